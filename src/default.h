@@ -1,0 +1,65 @@
+// The setup state and the configuration file that keeps it.
+#pragma once
+
+#include <cstdint>
+
+enum SCARD : int16_t {
+  M_NONE,
+  M_PC,
+  M_ADLIB,
+  M_SB,
+  M_PAS,
+  M_GUS,
+  M_WAVE,
+  M_CANVAS,
+  M_GMIDI,
+  M_SBAWE32,
+  M_LAST
+};
+
+enum CONTROL : int16_t { C_KEY, C_MOUSE, C_JOYSTICK, C_LAST };
+
+struct DMXCARD {
+  int16_t card; // SCARD
+  int16_t port;
+  int16_t midiport;
+  int16_t irq;
+  int16_t dma;
+};
+
+struct DMXINFO {
+  int16_t control; // CONTROL
+  DMXCARD m;       // music
+  DMXCARD d;       // sound effects
+  int16_t numdig;
+};
+
+struct CONTS {
+  int16_t up, down, left, right, fire, use;
+  int16_t key1, key2, key3, key4;
+  int16_t mouse[3]; // fire, strafe, forward
+  int16_t joy[4];   // fire, strafe, speed, use
+};
+
+inline constexpr int kNumMacros = 10;
+inline constexpr int kMacroSize = 40; // 39 characters and the terminator
+
+struct default_t {
+  const char *name;
+  void *location; // int16_t*, or the char[kMacroSize] of a chat macro
+  int16_t defaultvalue;
+};
+
+extern DMXINFO newc;
+extern CONTS curk;
+extern int16_t usemouse, usejoystick;
+extern char chatmacros[kNumMacros][kMacroSize];
+extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel,
+    usegamma;
+extern int16_t cdrom;
+extern const char *defaultfile;
+extern default_t defaults[];
+
+int CheckParm(const char *string);
+int M_LoadDefaults();
+void M_SaveDefaults();

@@ -1,0 +1,53 @@
+// What a backend (terminal, headless test double) supplies to the services
+// of platform.h.  Only the platform's own files include this.
+#pragma once
+
+#include <cstdint>
+
+class Backend {
+public:
+  virtual ~Backend() = default;
+
+  // Shows the text page and the cursor (console_cursor*) if they changed.
+  virtual void Present() = 0;
+  // Collects input into the key buffer (KeyPush); waits at most timeout_ms
+  // for some, forever when timeout_ms < 0.
+  virtual void Pump(int timeout_ms) = 0;
+  // Shift-state flags (KB_RSHIFT...) as the input shows them now.
+  virtual int ShiftState() = 0;
+  virtual int MouseReset() = 0;
+  virtual int MouseButtons() = 0;
+  virtual uint8_t GamePort() = 0;
+  virtual void Beep() = 0;
+  // Gives the terminal back as it was found (before an exec, an exit or a
+  // message on the standard output).  Harmless when called twice.
+  virtual void Restore() = 0;
+  // Replaces the process; returns only on failure.
+  virtual void Exec(const char *path, const char *const argv[]) = 0;
+  [[noreturn]] virtual void Exit(int status) = 0;
+  // Standard output after Restore().
+  virtual void Print(const char *text, int len) = 0;
+};
+
+// The backend in use; set once by the program's entry or the test harness.
+void SetBackend(Backend *b);
+Backend *CurrentBackend();
+
+// ---- the state the console services keep, for the backends -------------
+
+// The BIOS key buffer: key words with the shift flags they arrived with.
+struct KeyStroke {
+  uint16_t word;  // scan code << 8 | character
+  uint8_t shift;  // KB_* flags held with the key
+};
+bool KeyPush(KeyStroke k); // false when the buffer is full (the key is dropped)
+bool KeyPeek(KeyStroke *k);
+bool KeyPop(KeyStroke *k);
+void KeyFlush();
+
+// Cursor in 0-based cells; visible unless parked at column 1, row 25.
+int ConsoleCursorX();
+int ConsoleCursorY();
+
+// How long a poll that finds nothing waits for input, in milliseconds.
+inline constexpr int kPollWaitMs = 50;

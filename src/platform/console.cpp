@@ -1,0 +1,224 @@
+// The text page, console output, the BIOS key buffer and the services that
+// pass straight through to the backend.
+#include <cstdio>
+#include <cstring>
+
+#include "backend.h"
+#include "platform.h"
+
+uint8_t textpage[kPageBytes];
+
+namespace {
+
+Backend *backend = nullptr;
+
+int fg = 7, bg = 0;
+int curx = 0, cury = 0; // 0-based
+
+// The BIOS keeps 15 keystrokes; a terminal can deliver a burst (a paste), so
+// ours holds more.
+constexpr int kKeyBufSize = 64;
+KeyStroke keybuf[kKeyBufSize];
+int keyhead = 0, keycount = 0;
+int pendingscan = -1; // second code of an extended key read by getch
+
+uint8_t Attr() { return static_cast<uint8_t>((bg & 7) << 4 | (fg & 15)); }
+
+void PutCell(int x, int y, uint8_t ch) {
+  uint8_t *cell = textpage + (y * kScreenCols + x) * 2;
+  cell[0] = ch;
+  cell[1] = Attr();
+}
+
+void ScrollUp() {
+  std::memmove(textpage, textpage + kScreenCols * 2, kPageBytes - kScreenCols * 2);
+  for (int x = 0; x < kScreenCols; x++)
+    PutCell(x, kScreenRows - 1, ' ');
+}
+
+void NewLine() {
+  if (++cury >= kScreenRows) {
+    cury = kScreenRows - 1;
+    ScrollUp();
+  }
+}
+
+// Fetches input when the buffer is empty; a poll that finds nothing waits a
+// little on the input instead of spinning.
+bool KeyWaiting() {
+  backend->Present();
+  if (keycount > 0)
+    return true;
+  backend->Pump(0);
+  if (keycount == 0)
+    backend->Pump(kPollWaitMs);
+  return keycount > 0;
+}
+
+KeyStroke WaitKey() {
+  backend->Present();
+  while (keycount == 0)
+    backend->Pump(-1);
+  KeyStroke k;
+  KeyPop(&k);
+  return k;
+}
+
+} // namespace
+
+void SetBackend(Backend *b) { backend = b; }
+Backend *CurrentBackend() { return backend; }
+
+bool KeyPush(KeyStroke k) {
+  if (keycount == kKeyBufSize)
+    return false;
+  keybuf[(keyhead + keycount++) % kKeyBufSize] = k;
+  return true;
+}
+
+bool KeyPeek(KeyStroke *k) {
+  if (keycount == 0)
+    return false;
+  *k = keybuf[keyhead];
+  return true;
+}
+
+bool KeyPop(KeyStroke *k) {
+  if (!KeyPeek(k))
+    return false;
+  keyhead = (keyhead + 1) % kKeyBufSize;
+  keycount--;
+  return true;
+}
+
+void KeyFlush() {
+  keycount = 0;
+  pendingscan = -1;
+}
+
+int ConsoleCursorX() { return curx; }
+int ConsoleCursorY() { return cury; }
+
+void textcolor(int color) { fg = color & 15; }
+void textbackground(int color) { bg = color & 7; }
+
+void gotoxy(int x, int y) {
+  if (x < 1 || x > kScreenCols || y < 1 || y > kScreenRows)
+    return; // as conio: a position off the screen is ignored
+  curx = x - 1;
+  cury = y - 1;
+}
+
+int wherex() { return curx + 1; }
+int wherey() { return cury + 1; }
+
+int cprintf(const char *fmt, ...) {
+  char text[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  if (n < 0)
+    return n;
+  if (n >= static_cast<int>(sizeof text))
+    n = sizeof text - 1;
+  for (int i = 0; i < n; i++) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c == '\n') {
+      NewLine();
+    } else if (c == '\r') {
+      curx = 0;
+    } else {
+      PutCell(curx, cury, c);
+      if (++curx == kScreenCols) {
+        curx = 0;
+        NewLine();
+      }
+    }
+  }
+  return n;
+}
+
+void clrscr() {
+  for (int y = 0; y < kScreenRows; y++)
+    for (int x = 0; x < kScreenCols; x++)
+      PutCell(x, y, ' ');
+  curx = cury = 0;
+}
+
+void SetVideoMode3() {
+  fg = 7;
+  bg = 0;
+  clrscr();
+}
+
+int getch() {
+  if (pendingscan >= 0) {
+    int s = pendingscan;
+    pendingscan = -1;
+    return s;
+  }
+  KeyStroke k = WaitKey();
+  int ch = k.word & 0xFF;
+  if (ch == 0 || ch == 0xE0) {
+    pendingscan = k.word >> 8;
+    return 0;
+  }
+  return ch;
+}
+
+int kbhit() { return pendingscan >= 0 || KeyWaiting(); }
+
+int bioskey(int cmd) {
+  KeyStroke k;
+  switch (cmd) {
+  case KB_READ:
+    pendingscan = -1;
+    return WaitKey().word;
+  case KB_PEEK:
+    if (KeyWaiting() && KeyPeek(&k))
+      return k.word;
+    return 0;
+  case KB_SHIFT:
+    backend->Present();
+    backend->Pump(0);
+    return backend->ShiftState();
+  default:
+    return 0;
+  }
+}
+
+void Beep() { backend->Beep(); }
+
+int MouseReset() { return backend->MouseReset(); }
+void MouseHide() {}
+int MouseButtons() {
+  backend->Present();
+  backend->Pump(0);
+  return backend->MouseButtons();
+}
+
+uint8_t GamePort() {
+  backend->Present();
+  backend->Pump(0);
+  return backend->GamePort();
+}
+
+void DosExecResolved(const char *path, const char *const argv[]) { backend->Exec(path, argv); }
+
+int DosPrintf(const char *fmt, ...) {
+  char text[512];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  if (n < 0)
+    return n;
+  if (n >= static_cast<int>(sizeof text))
+    n = sizeof text - 1;
+  backend->Restore();
+  backend->Print(text, n);
+  return n;
+}
+
+void DosExit(int status) { backend->Exit(status); }

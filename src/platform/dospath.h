@@ -1,0 +1,13 @@
+// DOS names to host paths (for the platform's files and its tests).
+#pragma once
+
+#include <cstddef>
+
+// The host directory that stands for drive C: ($GORX_DRIVE_C, else
+// $XDG_DATA_HOME/gorxsetup/drive_c, else ~/.local/share/gorxsetup/drive_c).
+bool DriveCRoot(char *out, size_t n);
+// "c:\gorxdata\x" -> "<drive C>/gorxdata/x"; other names with '\' -> '/'.
+bool DosToHostPath(const char *dos, char *out, size_t n);
+// As DosToHostPath, then the last component found regardless of case when
+// the exact name is missing (left as spelled when nothing matches).
+bool FindHostFile(const char *dos, char *out, size_t n);

@@ -1,0 +1,134 @@
+// The test backend: input from a script, output kept for inspection.
+#include "headless.h"
+
+#include "cp437.h"
+#include "keys.h"
+#include "platform.h"
+
+namespace {
+// Polling loops (the capture windows) ask this often without input before a
+// test is taken to have run out of script.
+constexpr int kDryPolls = 200;
+} // namespace
+
+Headless &Headless::Key(uint16_t word, uint8_t flags) {
+  script.push_back({Step::Key, word, flags});
+  return *this;
+}
+
+Headless &Headless::Keys(std::initializer_list<uint16_t> words) {
+  for (uint16_t w : words)
+    Key(w);
+  return *this;
+}
+
+Headless &Headless::Type(const char *text) {
+  for (const char *p = text; *p; p++)
+    Key(KeyWordForChar(static_cast<uint8_t>(*p)));
+  return *this;
+}
+
+Headless &Headless::SetShift(uint8_t flags) {
+  script.push_back({Step::Shift, flags, 0});
+  return *this;
+}
+
+Headless &Headless::SetMouse(uint8_t buttons) {
+  script.push_back({Step::Mouse, buttons, 0});
+  return *this;
+}
+
+Headless &Headless::SetJoy(uint8_t port) {
+  script.push_back({Step::Joy, port, 0});
+  return *this;
+}
+
+bool Headless::Advance() {
+  while (!script.empty() && script.front().kind != Step::Key) {
+    const Step &s = script.front();
+    if (s.kind == Step::Shift)
+      shift = s.word;
+    else if (s.kind == Step::Mouse)
+      mouse = s.word;
+    else
+      joy = static_cast<uint8_t>(s.word);
+    script.pop_front();
+    idlePolls = 0;
+  }
+  return !script.empty();
+}
+
+void Headless::Idle() {
+  if (++idlePolls > kDryPolls)
+    throw HeadlessDry{};
+}
+
+void Headless::Pump(int timeout_ms) {
+  KeyStroke waiting;
+  if (KeyPeek(&waiting))
+    return;
+  if (!Advance()) {
+    if (timeout_ms < 0)
+      throw HeadlessDry{};
+    Idle();
+    return;
+  }
+  // One key at a time, so that state steps between keys keep their place.
+  const Step &s = script.front();
+  KeyPush({s.word, s.shift});
+  script.pop_front();
+  idlePolls = 0;
+}
+
+int Headless::ShiftState() {
+  Advance();
+  KeyStroke k;
+  if (KeyPeek(&k))
+    return shift | k.shift;
+  return shift;
+}
+
+int Headless::MouseButtons() {
+  Advance();
+  return mousePresent ? mouse : 0;
+}
+
+uint8_t Headless::GamePort() {
+  Advance();
+  return joy;
+}
+
+void Headless::Exec(const char *path, const char *const argv[]) {
+  execPath = path;
+  execArgv.clear();
+  for (int i = 0; argv[i]; i++)
+    execArgv.emplace_back(argv[i]);
+  if (execFails)
+    return;
+  throw HeadlessEnd{true, 0};
+}
+
+void Headless::Exit(int status) { throw HeadlessEnd{false, status}; }
+
+std::string Headless::Row(int row, int col, int width) {
+  std::string s;
+  for (int x = col; x < col + width && x < kScreenCols; x++) {
+    char u[4];
+    int n = Utf8Encode(kCp437Unicode[textpage[(row * kScreenCols + x) * 2]], u);
+    s.append(u, static_cast<size_t>(n));
+  }
+  return s;
+}
+
+std::string Headless::Attrs(int row, int col, int width) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string s;
+  for (int x = col; x < col + width && x < kScreenCols; x++) {
+    uint8_t a = AttrAt(x, row);
+    s += hex[a >> 4];
+    s += hex[a & 15];
+  }
+  return s;
+}
+
+uint8_t Headless::AttrAt(int col, int row) { return textpage[(row * kScreenCols + col) * 2 + 1]; }
