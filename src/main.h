@@ -21,6 +21,26 @@ void AnyKeyWindow(const Pup &pup);
 extern char keydesc[256][10];
 void MakeKeyLookup();
 
+// A list dialog: its popup, a menu opened on row `start`; Enter or F10
+// gives the accepted row in *row and 0, Esc gives -1.
+int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row);
+
+// A row of a device list: the device and the fields it has no use for.
+enum : unsigned { RESET_PORT = 1, RESET_MIDI = 2, RESET_IRQ = 4, RESET_DMA = 8 };
+struct CardRow {
+  int16_t card;
+  unsigned reset;
+};
+void ApplyCardRow(DMXCARD &card, const CardRow &row);
+
+// The row of a value list that holds `value`, else `fallback`.
+template <size_t N> int RowOf(const int16_t (&values)[N], int value, int fallback) {
+  for (size_t i = 0; i < N; i++)
+    if (values[i] == value)
+      return static_cast<int>(i);
+  return fallback;
+}
+
 // music
 int SetupMusic();
 int ChooseMusicCard();
@@ -40,3 +60,14 @@ int SmellsLikeSB(int *addr, int *irq, int *dma, int *midi);
 int SmellsLikeGUS(int *addr, int *irq, int *dma);
 
 extern menu_t mainmenu;
+
+// control
+int ChooseController();
+void ConfigControl();
+
+// netplay
+int ChooseNetplay();
+
+// warp
+extern int16_t nomonsters, respawn, deathmatch2;
+int WarpTime();

@@ -43,16 +43,22 @@ void NewLine() {
   }
 }
 
-// Fetches input when the buffer is empty; a poll that finds nothing waits a
-// little on the input instead of spinning.
+// Polls that found nothing since the last key was taken.
+int emptypolls = 0;
+
+// Fetches what input has arrived.  The first poll that finds nothing answers
+// at once (so emptying the buffer never waits); a poll loop's later polls
+// wait a little on the input instead of spinning.
 bool KeyWaiting() {
   backend->Present();
-  if (keycount > 0)
-    return true;
-  backend->Pump(0);
   if (keycount == 0)
+    backend->Pump(0);
+  if (keycount == 0 && emptypolls++ > 0)
     backend->Pump(kPollWaitMs);
-  return keycount > 0;
+  if (keycount == 0)
+    return false;
+  emptypolls = 0;
+  return true;
 }
 
 KeyStroke WaitKey() {
@@ -61,6 +67,7 @@ KeyStroke WaitKey() {
     backend->Pump(-1);
   KeyStroke k;
   KeyPop(&k);
+  emptypolls = 0;
   return k;
 }
 

@@ -1,6 +1,8 @@
 // The test backend: input from a script, output kept for inspection.
 #include "headless.h"
 
+#include <unistd.h>
+
 #include "cp437.h"
 #include "keys.h"
 #include "platform.h"
@@ -44,6 +46,7 @@ Headless &Headless::SetJoy(uint8_t port) {
 }
 
 bool Headless::Advance() {
+  bool changed = false;
   while (!script.empty() && script.front().kind != Step::Key) {
     const Step &s = script.front();
     if (s.kind == Step::Shift)
@@ -53,27 +56,26 @@ bool Headless::Advance() {
     else
       joy = static_cast<uint8_t>(s.word);
     script.pop_front();
-    idlePolls = 0;
+    changed = true;
   }
-  return !script.empty();
+  return changed;
 }
 
-void Headless::Idle() {
-  if (++idlePolls > kDryPolls)
-    throw HeadlessDry{};
-}
-
+// Input "arrives" only while the program waits: a poll that answers at once
+// sees nothing new, so emptying the buffer never eats the keys to come.
 void Headless::Pump(int timeout_ms) {
   KeyStroke waiting;
-  if (KeyPeek(&waiting))
+  if (timeout_ms == 0 || KeyPeek(&waiting))
     return;
-  if (!Advance()) {
-    if (timeout_ms < 0)
-      throw HeadlessDry{};
-    Idle();
+  if (Advance()) {
+    idlePolls = 0;
     return;
   }
-  // One key at a time, so that state steps between keys keep their place.
+  if (script.empty()) {
+    if (timeout_ms < 0 || ++idlePolls > kDryPolls)
+      throw HeadlessDry{};
+    return;
+  }
   const Step &s = script.front();
   KeyPush({s.word, s.shift});
   script.pop_front();
@@ -81,30 +83,23 @@ void Headless::Pump(int timeout_ms) {
 }
 
 int Headless::ShiftState() {
-  Advance();
   KeyStroke k;
   if (KeyPeek(&k))
     return shift | k.shift;
   return shift;
 }
 
-int Headless::MouseButtons() {
-  Advance();
-  return mousePresent ? mouse : 0;
-}
+int Headless::MouseButtons() { return mousePresent ? mouse : 0; }
 
-uint8_t Headless::GamePort() {
-  Advance();
-  return joy;
-}
+uint8_t Headless::GamePort() { return joy; }
 
 void Headless::Exec(const char *path, const char *const argv[]) {
   execPath = path;
   execArgv.clear();
   for (int i = 0; argv[i]; i++)
     execArgv.emplace_back(argv[i]);
-  if (execFails)
-    return;
+  if (execFails || access(path, X_OK) != 0)
+    return; // as execv fails
   throw HeadlessEnd{true, 0};
 }
 

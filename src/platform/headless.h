@@ -25,7 +25,8 @@ public:
     uint8_t shift; // Key: the flags held with it
   };
 
-  // Script: each step is taken when the program next polls or waits.
+  // Script: each step is taken when the program next waits for input (a
+  // blocking read, or a poll loop's waiting poll).
   Headless &Key(uint16_t word, uint8_t shift = 0);
   Headless &Keys(std::initializer_list<uint16_t> words);
   Headless &Type(const char *text); // characters of the US layout
@@ -62,9 +63,8 @@ public:
   void Print(const char *text, int len) override { output.append(text, static_cast<size_t>(len)); }
 
 private:
-  // Applies state steps at the front; gives false when the script is empty.
+  // Applies the state steps at the front; true when there were any.
   bool Advance();
-  void Idle(); // a poll found nothing: too many in a row means the script ran dry
   std::deque<Step> script;
   int idlePolls = 0;
 };

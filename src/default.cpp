@@ -1,0 +1,190 @@
+// The setup state and the game's configuration file (key, TABs, value).
+#include "default.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform.h"
+#include "setup.h"
+
+DMXINFO newc;
+CONTS curk;
+int16_t usemouse, usejoystick;
+char chatmacros[kNumMacros][kMacroSize];
+int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
+int16_t cdrom;
+const char *defaultfile;
+
+default_t defaults[] = {
+    {"mouse_sensitivity", &mouseSensitivity, 5},
+    {"sfx_volume", &sfxVolume, 8},
+    {"music_volume", &musicVolume, 8},
+    {"show_messages", &showMessages, 1},
+    {"key_right", &curk.right, 77},
+    {"key_left", &curk.left, 75},
+    {"key_up", &curk.up, 72},
+    {"key_down", &curk.down, 80},
+    {"key_strafeleft", &curk.key3, 51},
+    {"key_straferight", &curk.key4, 52},
+    {"key_fire", &curk.fire, 29},
+    {"key_use", &curk.use, 57},
+    {"key_strafe", &curk.key1, 56},
+    {"key_speed", &curk.key2, 54},
+    {"use_mouse", &usemouse, 1},
+    {"mouseb_fire", &curk.mouse[0], 0},
+    {"mouseb_strafe", &curk.mouse[1], 1},
+    {"mouseb_forward", &curk.mouse[2], 2},
+    {"use_joystick", &usejoystick, 0},
+    {"joyb_fire", &curk.joy[0], 0},
+    {"joyb_strafe", &curk.joy[1], 1},
+    {"joyb_use", &curk.joy[3], 3},
+    {"joyb_speed", &curk.joy[2], 2},
+    {"screenblocks", &screenblocks, 9},
+    {"detaillevel", &detailLevel, 0},
+    {"showmessages", &showMessages, 1},
+    {"snd_channels", &newc.numdig, 3},
+    {"snd_musicdevice", &newc.m.card, M_NONE},
+    {"snd_sfxdevice", &newc.d.card, M_NONE},
+    {"snd_sbport", &newc.m.port, 544},
+    {"snd_sbirq", &newc.d.irq, 5},
+    {"snd_sbdma", &newc.d.dma, 1},
+    {"snd_mport", &newc.m.midiport, 816},
+    {"usegamma", &usegamma, 0},
+    {"chatmacro0", chatmacros[0], 0},
+    {"chatmacro1", chatmacros[1], 0},
+    {"chatmacro2", chatmacros[2], 0},
+    {"chatmacro3", chatmacros[3], 0},
+    {"chatmacro4", chatmacros[4], 0},
+    {"chatmacro5", chatmacros[5], 0},
+    {"chatmacro6", chatmacros[6], 0},
+    {"chatmacro7", chatmacros[7], 0},
+    {"chatmacro8", chatmacros[8], 0},
+    {"chatmacro9", chatmacros[9], 0},
+    {"", nullptr, 0},
+};
+
+namespace {
+
+constexpr int kKeyMax = 79;
+constexpr int kValueMax = 49;
+
+bool IsMacro(const char *name) { return std::strncmp(name, "chatmacro", 9) == 0; }
+
+bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// One record: key, white space (line ends too), the rest of that line.
+// Over-long keys and values are cut; their tails are read and dropped.
+bool ReadRecord(DosFile *f, char *key, char *value) {
+  int c;
+  do
+    c = DosGetc(f);
+  while (IsWhite(c));
+  if (c < 0)
+    return false;
+  int n = 0;
+  for (; c >= 0 && !IsWhite(c); c = DosGetc(f))
+    if (n < kKeyMax)
+      key[n++] = static_cast<char>(c);
+  key[n] = 0;
+  while (IsWhite(c))
+    c = DosGetc(f);
+  if (c < 0)
+    return false; // a key with no value at the end of the file
+  n = 0;
+  for (; c >= 0 && c != '\n'; c = DosGetc(f))
+    if (n < kValueMax)
+      value[n++] = static_cast<char>(c);
+  value[n] = 0;
+  return true;
+}
+
+bool ParseNumber(const char *text, int16_t *out) {
+  const bool hex = text[0] == '0' && text[1] == 'x';
+  const char *start = hex ? text + 2 : text;
+  char *end;
+  long v = hex ? static_cast<long>(std::strtoul(start, &end, 16)) : std::strtol(start, &end, 0);
+  if (end == start)
+    return false;
+  *out = static_cast<int16_t>(v); // a 16-bit int keeps the low bits
+  return true;
+}
+
+void ParseMacro(const char *value, char *macro) {
+  const char *text = *value ? value + 1 : value; // past the opening quote
+  int n = 0;
+  while (text[n] && text[n] != '"' && n < kMacroSize - 1) {
+    macro[n] = text[n];
+    n++;
+  }
+  macro[n] = 0;
+}
+
+} // namespace
+
+int CheckParm(const char *string) {
+  for (int i = 1; i < myargc; i++)
+    if (std::strcmp(myargv[i], string) == 0)
+      return i;
+  return 0;
+}
+
+int M_LoadDefaults() {
+  for (default_t *d = defaults; *d->name; d++) {
+    if (IsMacro(d->name))
+      std::strcpy(static_cast<char *>(d->location), "no macro");
+    else
+      *static_cast<int16_t *>(d->location) = d->defaultvalue;
+  }
+
+  cdrom = 0;
+  defaultfile = "default.cfg";
+  if (CheckParm("-cdrom")) {
+    DosMkdir("c:\\gorxdata");
+    defaultfile = "c:\\gorxdata\\default.cfg";
+    cdrom = 1;
+  }
+  int i = CheckParm("-config");
+  if (i && i + 1 < myargc) // "-config" as the last word names nothing
+    defaultfile = myargv[i + 1];
+
+  DosFile *f = DosOpenRead(defaultfile);
+  if (!f)
+    return 0;
+  char key[kKeyMax + 1], value[kValueMax + 1];
+  while (ReadRecord(f, key, value)) {
+    for (default_t *d = defaults; *d->name; d++) {
+      if (std::strcmp(key, d->name) != 0)
+        continue;
+      if (IsMacro(d->name))
+        ParseMacro(value, static_cast<char *>(d->location));
+      else
+        ParseNumber(value, static_cast<int16_t *>(d->location));
+      break;
+    }
+  }
+  DosClose(f);
+
+  newc.d.port = newc.m.port;
+  newc.control = usemouse ? C_MOUSE : usejoystick ? C_JOYSTICK : C_KEY;
+  return 1;
+}
+
+void M_SaveDefaults() {
+  if (newc.m.port == -1)
+    newc.m.port = newc.d.port != -1 ? newc.d.port : 544;
+  if (newc.control == C_MOUSE)
+    usemouse = 1;
+  if (newc.control == C_JOYSTICK)
+    usejoystick = 1;
+
+  DosFile *f = DosOpenWrite(defaultfile);
+  if (!f)
+    return;
+  for (default_t *d = defaults; *d->name; d++) {
+    if (IsMacro(d->name))
+      DosFprintf(f, "%s\t\t\"%s\"\n", d->name, chatmacros[d->name[9] - '0']);
+    else
+      DosFprintf(f, "%s\t\t%i\n", d->name, *static_cast<int16_t *>(d->location));
+  }
+  DosClose(f); // a save that fails leaves the old file whole, silently
+}
