@@ -1,0 +1,16 @@
+#!/bin/sh
+# Lays out a demo game directory: the utility, stand-ins for the game and its
+# drivers, and the sample modem files.  An existing default.cfg is kept.
+set -e
+game=$1
+build=$(dirname "$2")
+src=$(dirname "$0")
+mkdir -p "$game"
+cp "$build/gorxsetup" "$game/gorxsetup"
+for prog in gorx2.exe netrig.exe comrig.exe; do
+  cp "$build/stub" "$game/$prog"
+done
+for f in MODEM.STR MODEM.NUM; do
+  [ -f "$src/$f" ] && cp "$src/$f" "$game/$f"
+done
+exit 0
