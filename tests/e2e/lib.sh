@@ -1,0 +1,59 @@
+# Shared by the end-to-end scripts: a game directory, the real binary in a
+# tmux pane of 80x25 on a server of its own, keys in, screen and files out.
+# Usage: . lib.sh "$1" "$2"   (path of gorxsetup, source directory)
+set -eu
+
+BIN=$(readlink -f "$1")
+SRC=$(readlink -f "$2")
+STUB=$(dirname "$BIN")/stub
+GAME=$(mktemp -d /tmp/gorxe2e.XXXXXX)
+SOCK=gorxe2e$$
+T="tmux -L $SOCK"
+
+cleanup() {
+  $T kill-server 2>/dev/null || true
+  rm -rf "$GAME"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  $T capture-pane -p -t e2e 2>/dev/null >&2 || true
+  exit 1
+}
+
+# Stand-ins for the programs the utility starts.
+stubs() {
+  for prog in "$@"; do cp "$STUB" "$GAME/$prog"; done
+}
+
+# Starts the utility with the given arguments; the pane stays after it ends
+# and shows its exit status.
+start() {
+  $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "cd '$GAME' && '$BIN' $*; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
+  $T set-option -t e2e status off >/dev/null
+  sleep 0.2
+}
+
+screen() { $T capture-pane -p -t e2e; }
+# Row N's text, or the attributes of its cells as two hex digits a cell.
+row_text() { $T capture-pane -p -e -t e2e | python3 "$SRC/tests/e2e/cells.py" | sed -n "s/^row $1 text //p"; }
+row_attrs() { $T capture-pane -p -e -t e2e | python3 "$SRC/tests/e2e/cells.py" | sed -n "s/^row $1 attrs //p"; }
+
+# Waits until the screen shows the text (a fixed string).
+wait_for() {
+  for _ in $(seq 1 100); do
+    screen | grep -qF -- "$1" && return 0
+    sleep 0.05
+  done
+  fail "never saw: $1"
+}
+
+keys() { $T send-keys -t e2e "$@"; sleep 0.1; }
+
+exit_status() {
+  wait_for "[exit "
+  screen | sed -n 's/.*\[exit \([0-9]*\)\].*/\1/p' | tail -n 1
+}
