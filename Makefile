@@ -3,7 +3,7 @@
 BUILD ?= build
 GAME  ?= $(BUILD)/game
 
-.PHONY: all build run test test-sanitize clean
+.PHONY: all build run test test-sanitize sanbuild clean
 
 all: build
 
@@ -20,7 +20,7 @@ test: build
 
 test-sanitize:
 	@$(MAKE) --no-print-directory BUILD=build-san CMAKEFLAGS=-DGORX_SANITIZE=ON sanbuild
-	@cd build-san && ctest --output-on-failure -j2 -E '^e2e'
+	@cd build-san && ctest --output-on-failure -j2
 
 sanbuild:
 	@cmake -S . -B $(BUILD) -G Ninja -DGORX_SANITIZE=ON >/dev/null
