@@ -1,0 +1,164 @@
+// pupack: packs the popup images' text art into C++ byte arrays.
+//
+// Usage:  pupack OUT.cpp OUT.h ART.txt...     write the packed images
+//         pupack --show ART.txt...            print each image as it decodes
+//
+// An art file, data/images/<name>.txt, holds one image named after the file:
+//
+//   # anything after '#' at the start of a line is a comment
+//   at 24 5             screen column and row of the top-left cell (0-based)
+//   size 32 15          optional: width and height, checked against the art
+//   byte ¤ 00           optional: in the art, ¤ stands for byte 0x00
+//   attr X 4E           optional: in the colours, X stands for attribute 0x4E
+//   art
+//   |┌──────┐|          one line per row, the cells between the two '|'
+//   ...
+//   colours
+//   |FFFFFFFF|          one letter per cell, the cell's colour role
+//   ...
+//
+// Art cells are UTF-8 characters as code page 437 draws them (box lines,
+// accented letters, ▒); each must be the glyph of exactly one byte.  Byte
+// 0x20 is the blank; bytes whose glyph is blank or shared (0x00, 0xFF) are
+// written with a "byte" line.  The colour letters:
+//
+//   F 1B  frame lines, separators, blank background, the "=" of key lines
+//   T 1F  item texts, radio labels, explanations in key lines
+//   K 1A  key names, captions set into separators
+//   B 71  title bar
+//   G 19  inner group frames
+//   E 0F  editable fields
+//   M 1C  warning message text
+//   R 14  red caption
+//   L 17  light grey on blue
+//   S 78  dark grey on light grey
+//   N 70  black on light grey
+//   P 77  light grey on light grey
+//   W 7F  white on light grey
+//
+// The image must fit the 80x25 screen.  A file that breaks a rule stops the
+// build with the file, the line and what is wrong.
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cp437.h"
+#include "pupart.h"
+
+namespace {
+
+int Fail(const std::string &what) {
+  std::fprintf(stderr, "pupack: %s\n", what.c_str());
+  return 1;
+}
+
+bool IsIdentifier(const std::string &s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
+    return false;
+  for (char c : s)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  return true;
+}
+
+char RoleLetter(uint8_t attr) {
+  static const char letters[] = "FTKBGEMRLSNPW";
+  for (const char *l = letters; *l; l++)
+    if (PupRoleAttr(static_cast<char32_t>(*l)) == attr)
+      return *l;
+  return '?';
+}
+
+void Show(const PupArt &art, size_t bytes) {
+  std::printf("%s: %dx%d at %d,%d, %zu bytes\n", art.name.c_str(), art.width, art.height, art.x, art.y, bytes);
+  for (int r = 0; r < art.height; r++) {
+    std::string cells, roles;
+    for (int c = 0; c < art.width; c++) {
+      const size_t i = static_cast<size_t>(r * art.width + c);
+      char buf[4];
+      cells.append(buf, static_cast<size_t>(Utf8Encode(kCp437Unicode[art.chars[i]], buf)));
+      roles += RoleLetter(art.attrs[i]);
+    }
+    std::printf("%2d |%s|  |%s|\n", art.y + r, cells.c_str(), roles.c_str());
+  }
+}
+
+std::string ByteArray(const std::vector<uint8_t> &data) {
+  std::string s;
+  char buf[8];
+  for (size_t i = 0; i < data.size(); i++) {
+    std::snprintf(buf, sizeof buf, "0x%02X,", data[i]);
+    s += (i % 12 == 0) ? "\n    " : " ";
+    s += buf;
+  }
+  return s;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool show = !args.empty() && args[0] == "--show";
+  if (show ? args.size() < 2 : args.size() < 3)
+    return Fail("usage: pupack OUT.cpp OUT.h ART.txt...  |  pupack --show ART.txt...");
+  const size_t first = show ? 1 : 2;
+
+  std::vector<PupArt> arts;
+  std::vector<std::vector<uint8_t>> packed;
+  for (size_t i = first; i < args.size(); i++) {
+    PupArt art;
+    std::string error;
+    if (!ReadPupArt(args[i], art, error))
+      return Fail(error);
+    if (!IsIdentifier(art.name))
+      return Fail(args[i] + ": \"" + art.name + "\" cannot name a C++ object");
+    for (const PupArt &a : arts)
+      if (a.name == art.name)
+        return Fail(args[i] + ": a second image named " + art.name);
+    std::vector<uint8_t> data = PackPup(art);
+    // The packer must agree with the format: decode what it made.
+    PupArt back;
+    if (!UnpackPup(data, back, error))
+      return Fail(args[i] + ": packed stream is broken: " + error);
+    if (back.chars != art.chars || back.attrs != art.attrs || back.x != art.x || back.y != art.y)
+      return Fail(args[i] + ": packed stream decodes to other cells");
+    arts.push_back(art);
+    packed.push_back(data);
+  }
+
+  if (show) {
+    for (size_t i = 0; i < arts.size(); i++)
+      Show(arts[i], packed[i].size());
+    return 0;
+  }
+
+  std::string h = "// The popup images, packed by pupack from data/images; do not edit.\n"
+                  "#pragma once\n\n#include \"setup.h\"\n\n";
+  std::string cpp = "// The popup images, packed by pupack from data/images; do not edit.\n"
+                    "#include \"images.h\"\n\nnamespace {\n";
+  std::string table = "const Pup *const kAllPups[] = {";
+  std::string names = "const char *const kAllPupNames[] = {";
+  for (size_t i = 0; i < arts.size(); i++) {
+    const std::string &n = arts[i].name;
+    h += "extern const Pup " + n + ";\n";
+    cpp += "\n// " + n + ": " + std::to_string(arts[i].width) + "x" + std::to_string(arts[i].height) + " at " +
+           std::to_string(arts[i].x) + "," + std::to_string(arts[i].y) + "\nconst uint8_t " + n +
+           "_bytes[] = {" + ByteArray(packed[i]) + "\n};\n";
+    table += (i ? ", &" : "&") + n;
+    names += (i ? ", \"" : "\"") + n + "\"";
+  }
+  h += "\n// Every image, for tests and tools.\nextern const Pup *const kAllPups[];\n"
+       "extern const char *const kAllPupNames[];\nextern const int kNumPups;\n";
+  cpp += "\n} // namespace\n\n";
+  for (const PupArt &a : arts)
+    cpp += "const Pup " + a.name + " = {" + a.name + "_bytes, sizeof " + a.name + "_bytes};\n";
+  cpp += "\n" + table + "};\n" + names + "};\nconst int kNumPups = " + std::to_string(arts.size()) + ";\n";
+
+  for (const auto &[path, text] : {std::pair{args[0], cpp}, std::pair{args[1], h}}) {
+    std::ofstream out(path, std::ios::binary);
+    if (!(out << text) || !out.flush())
+      return Fail(path + ": cannot be written");
+  }
+  return 0;
+}

@@ -1,0 +1,453 @@
+// Popup image text art: the art file reader, the packer and a checking decoder.
+#include "pupart.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "cp437.h"
+
+namespace {
+
+constexpr int kCols = 80, kRows = 25;
+constexpr int kHeaderSize = 9;
+constexpr int16_t kPupId = 1002;
+
+struct Role {
+  char32_t letter;
+  uint8_t attr;
+};
+
+// The colour roles of the images; a file adds its own letters with "attr".
+constexpr Role kRoles[] = {
+    {U'F', 0x1B}, // frame lines, separators, blank background, "=" of key lines
+    {U'T', 0x1F}, // item texts, radio labels, explanations in key lines
+    {U'K', 0x1A}, // key names, captions set into separators
+    {U'B', 0x71}, // title bar
+    {U'G', 0x19}, // inner group frames
+    {U'E', 0x0F}, // editable fields
+    {U'M', 0x1C}, // warning message
+    {U'R', 0x14}, // red caption
+    {U'L', 0x17}, // light grey on blue: message text, the background shade
+    {U'S', 0x78}, // the summary
+    {U'N', 0x70}, // black on light grey
+    {U'P', 0x77}, // light grey on light grey
+    {U'W', 0x7F}, // white on light grey
+};
+
+std::string Hex2(int v) {
+  static const char digits[] = "0123456789ABCDEF";
+  return std::string{digits[(v >> 4) & 15], digits[v & 15]};
+}
+
+std::string Utf8(char32_t u) {
+  char buf[4];
+  int n = Utf8Encode(u, buf);
+  return std::string(buf, static_cast<size_t>(n));
+}
+
+std::string Describe(char32_t u) {
+  std::ostringstream s;
+  s << "'" << Utf8(u) << "' (U+" << Hex2(static_cast<int>(u >> 8)) << Hex2(static_cast<int>(u & 0xFF)) << ")";
+  return s.str();
+}
+
+// Decodes one line of UTF-8; gives false on a malformed sequence.
+bool DecodeUtf8(const std::string &line, std::u32string &out) {
+  out.clear();
+  for (size_t i = 0; i < line.size();) {
+    auto b = static_cast<uint8_t>(line[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || line.size() - i <= static_cast<size_t>(extra))
+      return false;
+    char32_t u = extra == 0 ? b : b & (0x3F >> extra);
+    for (int k = 1; k <= extra; k++) {
+      auto c = static_cast<uint8_t>(line[i + static_cast<size_t>(k)]);
+      if ((c & 0xC0) != 0x80)
+        return false;
+      u = u << 6 | (c & 0x3F);
+    }
+    out.push_back(u);
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return true;
+}
+
+std::vector<std::string> Words(const std::u32string &line) {
+  std::vector<std::string> words;
+  std::string cur;
+  for (char32_t u : line) {
+    if (u == U' ' || u == U'\t') {
+      if (!cur.empty())
+        words.push_back(cur);
+      cur.clear();
+    } else {
+      cur += Utf8(u);
+    }
+  }
+  if (!cur.empty())
+    words.push_back(cur);
+  return words;
+}
+
+bool ParseInt(const std::string &s, int base, int &v) {
+  if (s.empty())
+    return false;
+  char *end = nullptr;
+  long n = std::strtol(s.c_str(), &end, base);
+  if (*end != 0 || n < INT_MIN || n > INT_MAX)
+    return false;
+  v = static_cast<int>(n);
+  return true;
+}
+
+// A row of a block: the text between the first and the last '|'.
+bool BlockRow(const std::u32string &line, std::u32string &row) {
+  size_t end = line.size();
+  while (end > 0 && (line[end - 1] == U' ' || line[end - 1] == U'\t'))
+    end--;
+  if (end < 2 || line[0] != U'|' || line[end - 1] != U'|')
+    return false;
+  row = line.substr(1, end - 2);
+  return true;
+}
+
+} // namespace
+
+int PupRoleAttr(char32_t letter) {
+  for (const Role &r : kRoles)
+    if (r.letter == letter)
+      return r.attr;
+  return -1;
+}
+
+bool ParsePupArt(const std::string &text, const std::string &name, const std::string &where,
+                 PupArt &art, std::string &error) {
+  art = PupArt{};
+  art.name = name;
+  std::map<char32_t, uint8_t> bytes, letters;
+  for (const Role &r : kRoles)
+    letters[r.letter] = r.attr;
+  std::vector<std::u32string> artRows, colourRows;
+  std::vector<int> artLines, colourLines;
+  int sizeW = -1, sizeH = -1;
+
+  std::vector<std::string> lines;
+  {
+    std::string cur;
+    for (char c : text) {
+      if (c == '\n') {
+        lines.push_back(cur);
+        cur.clear();
+      } else if (c != '\r') {
+        cur += c;
+      }
+    }
+    if (!cur.empty())
+      lines.push_back(cur);
+  }
+
+  auto fail = [&](int line, const std::string &what) {
+    error = where + ":" + std::to_string(line) + ": " + what;
+    return false;
+  };
+
+  enum { kNone, kArt, kColours } block = kNone;
+  bool seenArt = false, seenColours = false;
+  for (size_t n = 0; n < lines.size(); n++) {
+    const int lineNo = static_cast<int>(n) + 1;
+    std::u32string line;
+    if (!DecodeUtf8(lines[n], line))
+      return fail(lineNo, "not valid UTF-8");
+    std::u32string row;
+    if (block != kNone && !line.empty() && line[0] == U'|') {
+      if (!BlockRow(line, row))
+        return fail(lineNo, "a row must start and end with '|'");
+      (block == kArt ? artRows : colourRows).push_back(row);
+      (block == kArt ? artLines : colourLines).push_back(lineNo);
+      continue;
+    }
+    block = kNone;
+    std::vector<std::string> w = Words(line);
+    if (w.empty() || w[0][0] == '#')
+      continue;
+    if (w[0] == "at" && w.size() == 3) {
+      if (!ParseInt(w[1], 10, art.x) || !ParseInt(w[2], 10, art.y))
+        return fail(lineNo, "\"at\" wants a column and a row");
+    } else if (w[0] == "size" && w.size() == 3) {
+      if (!ParseInt(w[1], 10, sizeW) || !ParseInt(w[2], 10, sizeH))
+        return fail(lineNo, "\"size\" wants a width and a height");
+    } else if ((w[0] == "byte" || w[0] == "attr") && w.size() == 3) {
+      std::u32string glyph;
+      DecodeUtf8(w[1], glyph);
+      int v;
+      if (glyph.size() != 1 || w[2].size() != 2 || !ParseInt(w[2], 16, v))
+        return fail(lineNo, "\"" + w[0] + "\" wants one character and two hex digits");
+      if (glyph[0] == U'|')
+        return fail(lineNo, "'|' cannot stand for anything: it closes the rows");
+      (w[0] == "byte" ? bytes : letters)[glyph[0]] = static_cast<uint8_t>(v);
+    } else if (w[0] == "art" && w.size() == 1) {
+      if (seenArt)
+        return fail(lineNo, "a second \"art\" block");
+      block = kArt;
+      seenArt = true;
+    } else if (w[0] == "colours" && w.size() == 1) {
+      if (seenColours)
+        return fail(lineNo, "a second \"colours\" block");
+      block = kColours;
+      seenColours = true;
+    } else {
+      return fail(lineNo, "unknown line; expected at, size, byte, attr, art or colours");
+    }
+  }
+
+  const int last = static_cast<int>(lines.size());
+  if (art.x < 0 || art.y < 0)
+    return fail(last, "no \"at\" line with a column and a row of 0 or more");
+  if (artRows.empty())
+    return fail(last, "no \"art\" block");
+  art.height = static_cast<int>(artRows.size());
+  art.width = static_cast<int>(artRows[0].size());
+  if (art.width == 0)
+    return fail(artLines[0], "an empty art row");
+  if (sizeW >= 0 && (sizeW != art.width || sizeH != art.height))
+    return fail(last, "the art is " + std::to_string(art.width) + "x" + std::to_string(art.height) +
+                          ", \"size\" says " + std::to_string(sizeW) + "x" + std::to_string(sizeH));
+  if (art.x + art.width > kCols || art.y + art.height > kRows)
+    return fail(last, std::to_string(art.width) + "x" + std::to_string(art.height) + " at " +
+                          std::to_string(art.x) + "," + std::to_string(art.y) + " leaves the 80x25 screen");
+  if (colourRows.size() != artRows.size())
+    return fail(last, std::to_string(artRows.size()) + " art rows but " + std::to_string(colourRows.size()) +
+                          " colour rows");
+
+  for (int r = 0; r < art.height; r++) {
+    if (static_cast<int>(artRows[static_cast<size_t>(r)].size()) != art.width)
+      return fail(artLines[static_cast<size_t>(r)],
+                  "art row is " + std::to_string(artRows[static_cast<size_t>(r)].size()) + " cells, the first is " +
+                      std::to_string(art.width));
+    if (static_cast<int>(colourRows[static_cast<size_t>(r)].size()) != art.width)
+      return fail(colourLines[static_cast<size_t>(r)],
+                  "colour row is " + std::to_string(colourRows[static_cast<size_t>(r)].size()) +
+                      " cells, the art is " + std::to_string(art.width));
+    for (int c = 0; c < art.width; c++) {
+      char32_t g = artRows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      int b = bytes.count(g) ? bytes[g] : Cp437FromUnicode(g);
+      if (b < 0)
+        return fail(artLines[static_cast<size_t>(r)],
+                    "cell " + std::to_string(c + 1) + ": " + Describe(g) + " has no code page 437 byte");
+      char32_t l = colourRows[static_cast<size_t>(r)][static_cast<size_t>(c)];
+      if (!letters.count(l))
+        return fail(colourLines[static_cast<size_t>(r)],
+                    "cell " + std::to_string(c + 1) + ": " + Describe(l) + " is no colour letter");
+      art.chars.push_back(static_cast<uint8_t>(b));
+      art.attrs.push_back(letters[l]);
+    }
+  }
+  return true;
+}
+
+bool ReadPupArt(const std::string &path, PupArt &art, std::string &error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  std::string stem = path.substr(path.find_last_of('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  return ParsePupArt(text.str(), stem, path, art, error);
+}
+
+// ---- packing ---------------------------------------------------------------
+
+// The decoder's state after a cell: 0 after a literal, 1 inside a string of
+// plain characters, 2 after a run or inside per-character attributes.  The
+// current attribute is always that of the cell just placed, so the state
+// alone says what the next cell may cost.
+std::vector<uint8_t> PackPup(const PupArt &art) {
+  const int n = art.width * art.height;
+  const auto &ch = art.chars;
+  const auto &at = art.attrs;
+  constexpr int kInf = INT_MAX / 2;
+  enum Op : uint8_t { kPlain, kAttr, kLiteral, kRun };
+  struct Step {
+    int cost = kInf;
+    int from = -1; // previous position
+    int8_t fromState = -1;
+    Op op = kPlain;
+  };
+  std::vector<std::array<Step, 3>> dp(static_cast<size_t>(n) + 1);
+  dp[0][0].cost = 0;
+
+  // Cells equal to cell i from i on.
+  std::vector<int> same(static_cast<size_t>(n) + 1, 0);
+  for (int i = n - 1; i >= 0; i--)
+    same[static_cast<size_t>(i)] =
+        (i + 1 < n && ch[static_cast<size_t>(i)] == ch[static_cast<size_t>(i) + 1] &&
+         at[static_cast<size_t>(i)] == at[static_cast<size_t>(i) + 1])
+            ? same[static_cast<size_t>(i) + 1] + 1
+            : 1;
+
+  auto relax = [&](int to, int state, int cost, int from, int fromState, Op op) {
+    Step &s = dp[static_cast<size_t>(to)][static_cast<size_t>(state)];
+    if (cost < s.cost)
+      s = Step{cost, from, static_cast<int8_t>(fromState), op};
+  };
+
+  for (int i = 0; i < n; i++) {
+    const uint8_t c = ch[static_cast<size_t>(i)], a = at[static_cast<size_t>(i)];
+    const bool plainable = c != 0x00 && c != 0xFF;
+    int best = kInf, bestState = 0;
+    for (int s = 0; s < 3; s++) {
+      int cost = dp[static_cast<size_t>(i)][static_cast<size_t>(s)].cost;
+      if (cost >= kInf)
+        continue;
+      if (cost < best) {
+        best = cost;
+        bestState = s;
+      }
+      // Plain characters need a current attribute, which the start lacks.
+      if (plainable && s != 2 && i > 0 && at[static_cast<size_t>(i) - 1] == a)
+        relax(i + 1, 1, cost + 1, i, s, kPlain);
+      if (plainable && s != 0) // a string first switches with 0x00
+        relax(i + 1, 2, cost + (s == 1 ? 3 : 2), i, s, kAttr);
+      relax(i + 1, 0, cost + (s == 1 ? 4 : 3), i, s, kLiteral);
+    }
+    // A run of byte 0 cannot open the stream: its second byte would be 0,
+    // which asks for a pad, and a padded stream must open with a literal.
+    if (best < kInf && !(i == 0 && c == 0x00))
+      for (int k = 1; k <= same[static_cast<size_t>(i)]; k++)
+        relax(i + k, 2, best + 5, i, bestState, kRun);
+  }
+
+  int endState = 0;
+  for (int s = 1; s < 3; s++)
+    if (dp[static_cast<size_t>(n)][static_cast<size_t>(s)].cost <
+        dp[static_cast<size_t>(n)][static_cast<size_t>(endState)].cost)
+      endState = s;
+
+  struct Emit {
+    int at, state;
+    Op op;
+    int count;
+  };
+  std::vector<Emit> ops;
+  for (int pos = n, s = endState; pos > 0;) {
+    const Step &st = dp[static_cast<size_t>(pos)][static_cast<size_t>(s)];
+    ops.push_back({st.from, st.fromState, st.op, pos - st.from});
+    pos = st.from;
+    s = st.fromState;
+  }
+  std::reverse(ops.begin(), ops.end());
+
+  std::vector<uint8_t> stream;
+  for (const Emit &e : ops) {
+    const uint8_t c = ch[static_cast<size_t>(e.at)], a = at[static_cast<size_t>(e.at)];
+    switch (e.op) {
+    case kPlain:
+      stream.push_back(c);
+      break;
+    case kAttr:
+      if (e.state == 1)
+        stream.push_back(0x00);
+      stream.insert(stream.end(), {c, a});
+      break;
+    case kLiteral:
+      if (e.state == 1)
+        stream.push_back(0x00);
+      stream.insert(stream.end(), {0x00, c, a});
+      break;
+    case kRun: {
+      // Both count bytes are read as signed: 200 is 0x01 0xC8.
+      auto lo = static_cast<int8_t>(e.count & 0xFF);
+      int hi = (e.count - lo) / 256;
+      stream.insert(stream.end(), {0xFF, c, a, static_cast<uint8_t>(hi), static_cast<uint8_t>(lo)});
+      break;
+    }
+    }
+  }
+
+  std::vector<uint8_t> out = {
+      static_cast<uint8_t>(kPupId & 0xFF), static_cast<uint8_t>(kPupId >> 8),
+      static_cast<uint8_t>(art.width),     static_cast<uint8_t>(art.height),
+      static_cast<uint8_t>(art.x),         static_cast<uint8_t>(art.y),
+      0, 0, 0};
+  // The decoder takes a 0 at offset 10 for the sign of a pad byte at 9.
+  if (stream.size() > 1 && stream[1] == 0x00)
+    out.push_back(0x00);
+  out.insert(out.end(), stream.begin(), stream.end());
+  return out;
+}
+
+bool UnpackPup(const std::vector<uint8_t> &data, PupArt &art, std::string &error) {
+  if (data.size() < kHeaderSize + 1) {
+    error = "shorter than a header and one byte";
+    return false;
+  }
+  art.width = static_cast<int8_t>(data[2]);
+  art.height = static_cast<int8_t>(data[3]);
+  art.x = static_cast<int8_t>(data[4]);
+  art.y = static_cast<int8_t>(data[5]);
+  if (art.width < 1 || art.height < 1) {
+    error = "no cells";
+    return false;
+  }
+  const size_t total = static_cast<size_t>(art.width * art.height);
+  art.chars.clear();
+  art.attrs.clear();
+  size_t at = (data.size() > 10 && data[10] == 0) ? 10 : 9;
+  int state = 0;
+  auto need = [&](size_t k) {
+    if (at + k <= data.size())
+      return true;
+    error = "the stream ends inside a code after " + std::to_string(art.chars.size()) + " cells";
+    return false;
+  };
+  auto put = [&](uint8_t c, uint8_t a) {
+    art.chars.push_back(c);
+    art.attrs.push_back(a);
+  };
+  uint8_t attr = 0;
+  while (art.chars.size() < total) {
+    if (!need(1))
+      return false;
+    uint8_t code = data[at++];
+    if (code == 0x00 && state == 1) {
+      state = 2;
+    } else if (code == 0x00) {
+      if (!need(2))
+        return false;
+      attr = data[at + 1];
+      put(data[at], attr);
+      at += 2;
+      state = 0;
+    } else if (code == 0xFF) {
+      if (!need(4))
+        return false;
+      attr = data[at + 1];
+      int count = static_cast<int8_t>(data[at + 2]) * 256 + static_cast<int8_t>(data[at + 3]);
+      for (int k = 0; k < count && art.chars.size() < total; k++)
+        put(data[at], attr);
+      at += 4;
+      state = 2;
+    } else if (state == 2) {
+      if (!need(1))
+        return false;
+      attr = data[at++];
+      put(code, attr);
+    } else {
+      put(code, attr);
+      state = 1;
+    }
+  }
+  if (at != data.size()) {
+    error = std::to_string(data.size() - at) + " bytes left after the last cell";
+    return false;
+  }
+  return true;
+}
