@@ -1,0 +1,80 @@
+// The terminal's input bytes turned into PC key words, mouse button states
+// and modifier changes; no I/O, the caller supplies the bytes and the clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "backend.h"
+
+struct InputEvent {
+  enum Kind : uint8_t {
+    Key,       // key: a keystroke for the BIOS buffer
+    Mouse,     // buttons, x, y: the button state after a mouse report
+    Modifiers, // mods: the modifier keys now held (kitty reports)
+    Reply,     // a terminal's answer to a query: prefix, final, param
+  } kind;
+  KeyStroke key;
+  uint8_t buttons; // bit 0 left, bit 1 right, bit 2 middle
+  int x, y;        // 1-based terminal cell of the pointer
+  uint8_t mods;    // KB_* flags
+  char prefix;     // Reply: the private marker after CSI ('?', '>'...), or 0
+  char final;      // Reply: the final byte
+  int param;       // Reply: the first parameter (-1 when absent)
+};
+
+class KeyDecoder {
+public:
+  // escDelayMs: how long a lone Esc (or any unfinished sequence) waits for
+  // the rest before it is taken as typed.  utf8: input is UTF-8, else
+  // bytes from 0x80 are Latin-1.
+  explicit KeyDecoder(int escDelayMs = 25, bool utf8 = true);
+
+  // Bytes read from the terminal at time nowMs (any monotonic clock).
+  void Feed(const uint8_t *data, size_t n, int64_t nowMs);
+  void Feed(const char *text, int64_t nowMs);
+  // Resolves an unfinished sequence once its delay has passed.
+  void Tick(int64_t nowMs);
+  // Milliseconds until Tick would resolve the unfinished sequence, -1 when
+  // nothing waits.
+  int WaitMs(int64_t nowMs) const;
+
+  bool Next(InputEvent *e);
+  // Modifier keys held, as the kitty reports tell them (0 without them).
+  uint8_t HeldModifiers() const;
+
+private:
+  // Decodes one sequence at p[0..n); gives the bytes it takes, 0 when more
+  // are needed (never when `flush`).
+  size_t DecodeOne(const uint8_t *p, size_t n, bool flush);
+  size_t DecodeEsc(const uint8_t *p, size_t n, bool flush);
+  size_t DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt);
+  size_t DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt);
+  size_t DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t alt);
+  void CsiKey(char prefix, const int *params, const int *sub, int np, char final, uint8_t alt);
+  void KittyKey(int code, int shifted, int mods, int event);
+  void ModifierReport(int mods, int code, int event);
+  void Mouse(int b, int x, int y, bool release);
+  void Drain(bool flush);
+
+  void EmitKey(uint16_t word, uint8_t flags);
+  void Emit(const InputEvent &e);
+
+  int escDelay;
+  bool utf8;
+  uint8_t pending[256];
+  size_t npending = 0;
+  int64_t lastByte = 0;
+  enum class Skip : uint8_t { None, Csi, String } skip = Skip::None;
+
+  static constexpr int kQueue = 512;
+  InputEvent queue[kQueue];
+  int qhead = 0, qcount = 0;
+
+  uint8_t mouseButtons = 0;
+  // Which modifier keys of each side a kitty report holds, for the state.
+  uint8_t lctrl = 0, rctrl = 0, lalt = 0, ralt = 0, lshift = 0, rshift = 0;
+};
+
+// ESCDELAY from the environment when it is a number of milliseconds, else 25.
+int EscDelayFromEnv();

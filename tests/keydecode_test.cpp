@@ -1,0 +1,403 @@
+// The terminal input decoder: byte strings of the common terminals and the
+// key words, mouse states and modifier changes they must give.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "keydecode.h"
+#include "keys.h"
+#include "platform.h"
+
+namespace {
+
+constexpr uint8_t S = KB_LSHIFT, C = KB_CTRL, A = KB_ALT;
+
+struct Key {
+  uint16_t word;
+  uint8_t flags;
+  bool operator==(const Key &o) const { return word == o.word && flags == o.flags; }
+};
+
+std::ostream &operator<<(std::ostream &os, const Key &k) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "{0x%04X, %d}", k.word, k.flags);
+  return os << buf;
+}
+
+// Feeds the chunks 1 ms apart (well inside the Esc delay), then lets the
+// delay run out, and gives the keystrokes that came.
+std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true) {
+  KeyDecoder d(25, utf8);
+  int64_t t = 1000;
+  for (const std::string &c : chunks)
+    d.Feed(reinterpret_cast<const uint8_t *>(c.data()), c.size(), t++);
+  d.Tick(t + 25);
+  std::vector<Key> out;
+  InputEvent e;
+  while (d.Next(&e))
+    if (e.kind == InputEvent::Key)
+      out.push_back({e.key.word, e.key.shift});
+  return out;
+}
+
+struct Case {
+  const char *what;
+  std::vector<std::string> chunks;
+  std::vector<Key> want;
+};
+
+void Check(const std::vector<Case> &cases, bool utf8 = true) {
+  for (const Case &c : cases)
+    EXPECT_EQ(Keys(c.chunks, utf8), c.want) << c.what;
+}
+
+const std::string kNul(1, '\0');
+
+TEST(KeyDecode, TypedCharactersAndControlKeys) {
+  Check({
+      {"letter", {"a"}, {{0x1E61, 0}}},
+      {"capital carries Shift", {"A"}, {{0x1E41, S}}},
+      {"digit", {"1"}, {{0x0231, 0}}},
+      {"shifted digit", {"!"}, {{0x0221, S}}},
+      {"punctuation", {";/`"}, {{0x273B, 0}, {0x352F, 0}, {0x2960, 0}}},
+      {"shifted punctuation", {":?~"}, {{0x273A, S}, {0x353F, S}, {0x297E, S}}},
+      {"space", {" "}, {{key::Space, 0}}},
+      {"Enter as CR", {"\r"}, {{key::Enter, 0}}},
+      {"Enter as LF", {"\n"}, {{key::Enter, 0}}},
+      {"Tab", {"\t"}, {{key::Tab, 0}}},
+      {"Backspace as DEL", {"\x7f"}, {{key::Backspace, 0}}},
+      {"Backspace as BS", {"\x08"}, {{key::Backspace, 0}}},
+      {"Ctrl+letter", {"\x01\x1a"}, {{0x1E01, C}, {0x2C1A, C}}},
+      {"Ctrl+Space", {kNul}, {{0x3920, C}}},
+      {"Ctrl+backslash and friends", {"\x1c\x1d\x1e\x1f"},
+       {{0x2B1C, C}, {0x1B1D, C}, {0x071E, C}, {0x0C1F, C}}},
+      {"a burst keeps its order", {"ab\x1b[Bc"}, {{0x1E61, 0}, {0x3062, 0}, {key::Down, 0}, {0x2E63, 0}}},
+  });
+}
+
+TEST(KeyDecode, CursorAndEditingKeys) {
+  Check({
+      {"arrows, normal mode", {"\x1b[A\x1b[B\x1b[C\x1b[D"},
+       {{key::Up, 0}, {key::Down, 0}, {key::Right, 0}, {key::Left, 0}}},
+      {"arrows, application mode", {"\x1bOA\x1bOB\x1bOC\x1bOD"},
+       {{key::Up, 0}, {key::Down, 0}, {key::Right, 0}, {key::Left, 0}}},
+      {"Home: xterm, SS3, vt220/screen/tmux, rxvt", {"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
+       {{key::Home, 0}, {key::Home, 0}, {key::Home, 0}, {key::Home, 0}}},
+      {"End: xterm, SS3, vt220/screen/tmux, rxvt", {"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
+       {{key::End, 0}, {key::End, 0}, {key::End, 0}, {key::End, 0}}},
+      {"Ins Del PgUp PgDn", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+       {{key::Ins, 0}, {key::Del, 0}, {key::PgUp, 0}, {key::PgDn, 0}}},
+      {"Shift+Tab", {"\x1b[Z"}, {{key::ShiftTab, S}}},
+      {"keypad 5 without Num Lock: xterm, SS3, Linux console", {"\x1b[E\x1bOE\x1b[G"},
+       {{key::Center, 0}, {key::Center, 0}, {key::Center, 0}}},
+  });
+}
+
+TEST(KeyDecode, FunctionKeys) {
+  Check({
+      {"F1-F4 SS3 (xterm, screen, tmux)", {"\x1bOP\x1bOQ\x1bOR\x1bOS"},
+       {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}}},
+      {"F1-F5 Linux console", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
+       {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}, {key::F5, 0}}},
+      {"F1-F5 rxvt / vt220", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
+       {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}, {key::F5, 0}}},
+      {"F6-F12", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
+       {{key::F6, 0}, {key::F7, 0}, {key::F8, 0}, {key::F9, 0}, {key::F10, 0}, {key::F11, 0},
+        {key::F12, 0}}},
+      {"rxvt / Linux Shift+F3..F10 as F13..F20", {"\x1b[25~\x1b[34~"}, {{key::F3, S}, {key::F10, S}}},
+  });
+}
+
+TEST(KeyDecode, Modifiers) {
+  Check({
+      {"xterm Ctrl+Up", {"\x1b[1;5A"}, {{key::Up, C}}},
+      {"xterm Shift+PgUp", {"\x1b[5;2~"}, {{key::PgUp, S}}},
+      {"xterm Alt+F1", {"\x1b[1;3P"}, {{key::F1, A}}},
+      {"xterm Shift+F3 is not a position report", {"\x1b[1;2R"}, {{key::F3, S}}},
+      {"xterm Ctrl+Shift+F5", {"\x1b[15;6~"}, {{key::F5, S | C}}},
+      {"old xterm modifier inside SS3", {"\x1bO5P"}, {{key::F1, C}}},
+      {"xterm modifyOtherKeys Ctrl+a", {"\x1b[27;5;97~"}, {{0x1E01, C}}},
+      {"rxvt Shift+Ins", {"\x1b[2$"}, {{key::Ins, S}}},
+      {"rxvt Ctrl+F1", {"\x1b[11^"}, {{key::F1, C}}},
+      {"rxvt Ctrl+Shift+Del", {"\x1b[3@"}, {{key::Del, S | C}}},
+      {"rxvt Shift+Up", {"\x1b[a"}, {{key::Up, S}}},
+      {"rxvt Ctrl+Left", {"\x1bOd"}, {{key::Left, C}}},
+      {"rxvt Alt+Up", {"\x1b\x1b[A"}, {{key::Up, A}}},
+      {"Alt+SS3 key", {"\x1b\x1bOQ"}, {{key::F2, A}}},
+  });
+}
+
+TEST(KeyDecode, AltGivesThePcAltWords) {
+  Check({
+      {"Alt+letter", {"\x1bx"}, {{0x2D00, A}}},
+      {"Alt+capital", {"\x1bX"}, {{0x2D00, A | S}}},
+      {"Alt+digits", {"\x1b" "1", "\x1b" "0"}, {{0x7800, A}, {0x8100, A}}},
+      {"Alt+minus and equals", {"\x1b-\x1b="}, {{0x8200, A}, {0x8300, A}}},
+      {"Alt+Enter, Tab, Backspace", {"\x1b\r\x1b\t\x1b\x7f"}, {{0x1C00, A}, {0xA500, A}, {0x0E00, A}}},
+      {"Alt+Ctrl+letter", {"\x1b\x01"}, {{0x1E00, A | C}}},
+      {"Alt+[ once the delay ran out", {"\x1b["}, {{0x1A00, A}}},
+      {"Alt+O once the delay ran out", {"\x1bO"}, {{0x1800, A | S}}},
+      {"Alt+] once the delay ran out", {"\x1b]"}, {{0x1B00, A}}},
+      {"two Esc presses", {"\x1b\x1b"}, {{key::Esc, 0}, {key::Esc, 0}}},
+      {"Esc, then Alt+[", {"\x1b\x1b["}, {{key::Esc, 0}, {0x1A00, A}}},
+      {"Esc Esc x: Esc, then Alt+x", {"\x1b\x1bx"}, {{key::Esc, 0}, {0x2D00, A}}},
+  });
+}
+
+TEST(KeyDecode, KeypadInApplicationMode) {
+  Check({
+      {"digits", {"\x1bOp\x1bOq\x1bOu\x1bOy"}, {{0x5230, 0}, {0x4F31, 0}, {0x4C35, 0}, {0x4939, 0}}},
+      {"Enter", {"\x1bOM"}, {{key::Enter, 0}}},
+      {"operators", {"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn"},
+       {{0x372A, 0}, {0x4E2B, 0}, {0x4A2D, 0}, {0xE02F, 0}, {0x532E, 0}}},
+  });
+}
+
+TEST(KeyDecode, SequencesSplitAcrossReads) {
+  Check({
+      {"Esc | [ | A", {"\x1b", "[", "A"}, {{key::Up, 0}}},
+      {"modifier split", {"\x1b[1;", "5", "A"}, {{key::Up, C}}},
+      {"SS3 split", {"\x1bO", "P"}, {{key::F1, 0}}},
+      {"tilde split", {"\x1b[2", "4~"}, {{key::F12, 0}}},
+      {"Linux F-key split", {"\x1b[", "[", "B"}, {{key::F2, 0}}},
+      {"UTF-8 split", {"\xc3", "\xa9"}, {{0x0082, 0}}},
+      {"kitty split", {"\x1b[97;", "5u"}, {{0x1E01, C}}},
+      {"X10 mouse then a key", {"\x1b[M", " !", "!a"}, {{0x1E61, 0}}},
+  });
+}
+
+TEST(KeyDecode, UnknownAndBrokenInputLeaksNoKeys) {
+  Check({
+      {"unknown tilde key", {"\x1b[99~x"}, {{0x2D78, 0}}},
+      {"paste markers", {"\x1b[200~a\x1b[201~"}, {{0x1E61, 0}}},
+      {"cursor position report", {"\x1b[12;40R"}, {}},
+      {"device attributes reply", {"\x1b[?62;22c"}, {}},
+      {"kitty flags reply", {"\x1b[?0u"}, {}},
+      {"OSC reply ended by BEL", {"\x1b]11;rgb:0000/0000/0000\x07q"}, {{0x1071, 0}}},
+      {"DCS reply ended by ST", {"\x1bP>|xterm(390)\x1b\\q"}, {{0x1071, 0}}},
+      {"long parameter list", {"\x1b[1;2;3;4;5;6;7;8;9;10;11;12m"}, {}},
+      {"huge number", {"\x1b[99999999999999999999~"}, {}},
+      {"intermediate byte", {"\x1b[1 q"}, {}},
+      {"sequence cut by a new one", {"\x1b[1;5\x1b[B"}, {{key::Down, 0}}},
+      {"unfinished sequence at the end", {"\x1b[1;5"}, {}},
+      {"focus reports", {"\x1b[I\x1b[O"}, {}},
+      {"unknown SS3 key", {"\x1bOz"}, {}},
+      {"mouse wheel", {"\x1b[<64;3;4M"}, {}},
+  });
+}
+
+TEST(KeyDecode, Utf8AndLatin1) {
+  Check({
+      {"é is CP437 0x82", {"é"}, {{0x0082, 0}}},
+      {"ü, £, ß", {"ü£ß"}, {{0x0081, 0}, {0x009C, 0}, {0x00E1, 0}}},
+      {"no CP437 glyph: dropped", {"€☃"}, {}},
+      {"a glyph below 0x80 is not a control key", {"•"}, {}},
+      {"stray continuation byte", {"\xa9z"}, {{0x2C7A, 0}}},
+      {"invalid lead byte", {"\xffz"}, {{0x2C7A, 0}}},
+      {"lead byte cut short", {"\xc3z"}, {{0x2C7A, 0}}},
+      {"lead byte at the end", {"\xe2\x82"}, {}},
+      {"Alt+é", {"\x1b\xc3\xa9"}, {{0x0082, A}}},
+  });
+  Check({{"Latin-1 é", {"\xe9"}, {{0x0082, 0}}}, {"Latin-1 without glyph", {"\xa4"}, {}}}, false);
+}
+
+TEST(KeyDecode, KittyKeyReports) {
+  Check({
+      {"plain letter", {"\x1b[97u"}, {{0x1E61, 0}}},
+      {"Shift+letter", {"\x1b[97;2u"}, {{0x1E41, S}}},
+      {"Shift with the shifted key given", {"\x1b[49:33;2u"}, {{0x0221, S}}},
+      {"Shift+digit on the US layout", {"\x1b[49;2u"}, {{0x0221, S}}},
+      {"Ctrl+letter", {"\x1b[97;5u"}, {{0x1E01, C}}},
+      {"Alt+letter", {"\x1b[97;3u"}, {{0x1E00, A}}},
+      {"Ctrl+Alt+letter", {"\x1b[97;7u"}, {{0x1E00, A | C}}},
+      {"Esc, Enter, Tab, Backspace", {"\x1b[27u\x1b[13u\x1b[9u\x1b[127u"},
+       {{key::Esc, 0}, {key::Enter, 0}, {key::Tab, 0}, {key::Backspace, 0}}},
+      {"Shift+Tab", {"\x1b[9;2u"}, {{key::ShiftTab, S}}},
+      {"press, repeat, release", {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u"}, {{0x1E61, 0}, {0x1E61, 0}}},
+      {"legacy form with event type", {"\x1b[1;5:1A\x1b[1;5:3A"}, {{key::Up, C}}},
+      {"F3 as kitty sends it", {"\x1b[13~"}, {{key::F3, 0}}},
+      {"keypad", {"\x1b[57399u\x1b[57414u\x1b[57419u\x1b[57427u"},
+       {{0x5230, 0}, {key::Enter, 0}, {key::Up, 0}, {key::Center, 0}}},
+      {"F13 is Shift+F1", {"\x1b[57376u"}, {{key::F1, S}}},
+      {"non-ASCII key", {"\x1b[233u"}, {{0x0082, 0}}},
+      {"other private-use keys are dropped", {"\x1b[57358u\x1b[57428u"}, {}},
+      {"a modifier key alone is no keystroke", {"\x1b[57441;2u\x1b[57441;1:3u"}, {}},
+  });
+}
+
+std::vector<uint8_t> ModifierStates(const std::string &bytes) {
+  KeyDecoder d;
+  d.Feed(bytes.c_str(), 0);
+  std::vector<uint8_t> out;
+  InputEvent e;
+  while (d.Next(&e))
+    if (e.kind == InputEvent::Modifiers)
+      out.push_back(e.mods);
+  return out;
+}
+
+TEST(KeyDecode, KittyModifierKeysGiveTheShiftState) {
+  struct M {
+    const char *what;
+    std::string bytes;
+    std::vector<uint8_t> states;
+  } cases[] = {
+      {"right Ctrl press and release", "\x1b[57448;5:1u\x1b[57448;1:3u", {C, 0}},
+      {"right Shift press, field without it", "\x1b[57447;1:1u", {KB_RSHIFT}},
+      {"right Shift press, field with it", "\x1b[57447;2:1u", {KB_RSHIFT}},
+      {"left Shift", "\x1b[57441;2:1u\x1b[57441;1:3u", {S, 0}},
+      {"Alt and AltGr", "\x1b[57443;3:1u\x1b[57453;3:1u\x1b[57443;3:3u\x1b[57453;1:3u", {A, 0}},
+      {"both Ctrls: one released, still held", "\x1b[57442;5u\x1b[57448;5u\x1b[57442;5:3u", {C}},
+      {"both Shifts", "\x1b[57441;2u\x1b[57447;2u\x1b[57441;2:3u",
+       {S, S | KB_RSHIFT, KB_RSHIFT}},
+      {"a lost release heals on the next key", "\x1b[57448;5:1u\x1b[97;1:1u", {C, 0}},
+      {"repeat changes nothing", "\x1b[57448;5:1u\x1b[57448;5:2u", {C}},
+  };
+  for (const M &m : cases)
+    EXPECT_EQ(ModifierStates(m.bytes), m.states) << m.what;
+  KeyDecoder d;
+  d.Feed("\x1b[57447;1:1u", 0);
+  EXPECT_EQ(d.HeldModifiers(), KB_RSHIFT);
+  d.Feed("\x1b[57447;2:3u", 0);
+  EXPECT_EQ(d.HeldModifiers(), 0);
+}
+
+struct MouseState {
+  uint8_t buttons;
+  int x, y;
+  bool operator==(const MouseState &o) const { return buttons == o.buttons && x == o.x && y == o.y; }
+};
+
+std::ostream &operator<<(std::ostream &os, const MouseState &m) {
+  return os << "{" << int(m.buttons) << "," << m.x << "," << m.y << "}";
+}
+
+TEST(KeyDecode, MouseReports) {
+  struct M {
+    const char *what;
+    std::string bytes;
+    std::vector<MouseState> states;
+  } cases[] = {
+      {"SGR left press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", {{1, 10, 5}, {0, 10, 5}}},
+      {"SGR right, middle", "\x1b[<2;1;2M\x1b[<1;3;4M", {{2, 1, 2}, {6, 3, 4}}},
+      {"SGR drag keeps the button", "\x1b[<0;1;1M\x1b[<32;7;8M", {{1, 1, 1}, {1, 7, 8}}},
+      {"SGR with modifiers", "\x1b[<16;200;100M", {{1, 200, 100}}},
+      {"SGR wheel is no button", "\x1b[<65;1;1M", {}},
+      {"X10 press and release", "\x1b[M !!\x1b[M#\"#", {{1, 1, 1}, {0, 2, 3}}},
+      {"X10 right button", "\x1b[M\"**", {{2, 10, 10}}},
+  };
+  for (const M &m : cases) {
+    KeyDecoder d;
+    d.Feed(m.bytes.c_str(), 0);
+    std::vector<MouseState> got;
+    InputEvent e;
+    while (d.Next(&e)) {
+      EXPECT_NE(e.kind, InputEvent::Key) << m.what;
+      if (e.kind == InputEvent::Mouse)
+        got.push_back({e.buttons, e.x, e.y});
+    }
+    EXPECT_EQ(got, m.states) << m.what;
+  }
+}
+
+TEST(KeyDecode, TerminalRepliesAreReported) {
+  KeyDecoder d;
+  d.Feed("\x1b[?1u\x1b[?62;22c", 0);
+  InputEvent e;
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.kind, InputEvent::Reply);
+  EXPECT_EQ(e.prefix, '?');
+  EXPECT_EQ(e.final, 'u');
+  EXPECT_EQ(e.param, 1);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.final, 'c');
+  EXPECT_EQ(e.param, 62);
+  EXPECT_FALSE(d.Next(&e));
+}
+
+TEST(KeyDecode, LoneEscWaitsForTheDelay) {
+  KeyDecoder d(25);
+  InputEvent e;
+  EXPECT_EQ(d.WaitMs(0), -1);
+  d.Feed("\x1b", 100);
+  EXPECT_EQ(d.WaitMs(100), 25);
+  EXPECT_EQ(d.WaitMs(110), 15);
+  d.Tick(124);
+  EXPECT_FALSE(d.Next(&e)) << "Esc given before its delay ran out";
+  d.Tick(125);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, key::Esc);
+  EXPECT_EQ(d.WaitMs(125), -1);
+
+  // The delay counts from the last byte, so a slow sequence still decodes.
+  d.Feed("\x1b", 200);
+  d.Tick(220);
+  d.Feed("[", 220);
+  d.Tick(240);
+  d.Feed("B", 240);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, key::Down);
+  EXPECT_FALSE(d.Next(&e));
+
+  // A complete key needs no wait.
+  d.Feed("\x1b[A", 300);
+  EXPECT_EQ(d.WaitMs(300), -1);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, key::Up);
+}
+
+TEST(KeyDecode, EscDelayFromTheEnvironment) {
+  struct {
+    const char *value;
+    int ms;
+  } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25}, {"abc", 25}, {"10x", 25}, {"", 25}};
+  for (const auto &c : cases) {
+    if (c.value)
+      setenv("ESCDELAY", c.value, 1);
+    else
+      unsetenv("ESCDELAY");
+    EXPECT_EQ(EscDelayFromEnv(), c.ms) << (c.value ? c.value : "(unset)");
+  }
+  unsetenv("ESCDELAY");
+}
+
+// Whatever arrives, the decoder never holds more than its buffer, and once
+// the garbage is over a plain key comes through as itself.
+TEST(KeyDecode, GarbageNeverJamsTheDecoder) {
+  std::mt19937 rng(7);
+  const char alphabet[] = "\x1b[O;:0123456789<?M~uAPa$^\x07\\\xc3\xa9\x80 ";
+  for (int round = 0; round < 200; round++) {
+    KeyDecoder d;
+    int64_t t = 0;
+    for (int chunk = 0; chunk < 20; chunk++) {
+      std::string s;
+      int len = static_cast<int>(rng() % 40);
+      for (int i = 0; i < len; i++)
+        s += rng() % 4 ? alphabet[rng() % (sizeof alphabet - 1)] : static_cast<char>(rng());
+      d.Feed(reinterpret_cast<const uint8_t *>(s.data()), s.size(), t);
+      t += rng() % 40;
+      d.Tick(t);
+    }
+    d.Tick(t + 1000);
+    InputEvent e;
+    while (d.Next(&e)) {
+    }
+    d.Feed("z", t + 2000);
+    d.Tick(t + 3000);
+    ASSERT_TRUE(d.Next(&e)) << "round " << round;
+    EXPECT_EQ(e.key.word, 0x2C7A) << "round " << round;
+  }
+  // One sequence longer than the buffer is dropped whole.
+  KeyDecoder d;
+  std::string big = "\x1b[" + std::string(1000, '1');
+  d.Feed(big.c_str(), 0);
+  d.Feed("~q", 0);
+  InputEvent e;
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, 0x1071);
+}
+
+} // namespace
