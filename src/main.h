@@ -61,6 +61,15 @@ int SmellsLikeGUS(int *addr, int *irq, int *dma);
 
 extern menu_t mainmenu;
 
+// ---- value fields and the line editor (config, macros) ----------------
+// A field is the cells of a menu item: x, y, w.
+void Pos(const item_s *item);   // cursor to the field's first cell
+void Clear(const item_s *item); // blanks it in the current colours, parks the cursor
+// Edits `string` (at most maxlen - 1 characters) in the field; returns 13 or
+// 27, the key that ended it.  Characters in `refuse` are turned away like
+// any other key the editor does not take.
+int EditLine(const item_s *item, char *string, int maxlen, const char *refuse = nullptr);
+
 // control
 int ChooseController();
 void ConfigControl();
