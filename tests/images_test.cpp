@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "images.h"
+#include "main.h"
 #include "pupart.h"
 #include "setup.h"
 
@@ -423,5 +424,30 @@ TEST(PupImages, IrqErrorCaptionSitsInTheTopFrame) {
   EXPECT_EQ(CharAt(e, static_cast<int>(at) + 6, 6), 0xC4);
   EXPECT_NE(RowText(e, 17).find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
 }
+
+// A highlight bar must fall inside the image's frame, on the text of its row,
+// and must not cut a word: the cells just outside it are blank or frame.
+void ExpectBarsOverText(const menu_t &menu, const Pup &pup, const char *what) {
+  Page page = Decoded(pup);
+  pup_t h = PupHeader(pup.data);
+  auto blank = [&](int x, int y) { return CharAt(page, x, y) == ' ' || CharAt(page, x, y) == 0; };
+  for (int i = 0; i < menu.maxitems; i++) {
+    const item_s &it = menu.items[i];
+    SCOPED_TRACE(std::string(what) + " item " + std::to_string(i));
+    ASSERT_GT(it.x, h.x);
+    ASSERT_LT(it.x + it.w, h.x + h.width);
+    ASSERT_GT(it.y, h.y);
+    ASSERT_LT(it.y, h.y + h.height - 1);
+    int written = 0;
+    for (int x = it.x; x < it.x + it.w; x++)
+      written += !blank(x, it.y);
+    EXPECT_GT(written, 0) << "a bar over nothing";
+    EXPECT_FALSE(!blank(it.x, it.y) && !blank(it.x - 1, it.y) && it.x - 1 > h.x) << "cuts its text on the left";
+    EXPECT_FALSE(!blank(it.x + it.w - 1, it.y) && !blank(it.x + it.w, it.y) && it.x + it.w < h.x + h.width - 1)
+        << "cuts its text on the right";
+  }
+}
+
+TEST(PupImages, MainMenuBarsLieOverTheirRows) { ExpectBarsOverText(mainmenu, idmain2, "mainmenu"); }
 
 } // namespace
