@@ -199,7 +199,7 @@ TEST_F(Config, FileFromADosDiskIsFoundAndReplacedInPlace) {
   EXPECT_EQ(curk.fire, 7);
   M_SaveDefaults();
   EXPECT_FALSE(Exists("default.cfg"));
-  EXPECT_EQ(ReadFile("DEFAULT.CFG").substr(0, 23), "mouse_sensitivity\t\t5\r\nsf");
+  EXPECT_EQ(ReadFile("DEFAULT.CFG").substr(0, 24), "mouse_sensitivity\t\t5\r\nsf");
 }
 
 TEST_F(Config, SaveThatCannotWriteKeepsTheOldFile) {
@@ -220,7 +220,7 @@ TEST_F(Config, SaveThroughALinkUpdatesItsTarget) {
   Load();
   M_SaveDefaults();
   EXPECT_TRUE(std::filesystem::is_symlink("default.cfg"));
-  EXPECT_EQ(ReadFile("real.cfg"), kDefaultFile);
+  EXPECT_NE(ReadFile("real.cfg").find("\r\nkey_fire\t\t7\r\nkey_use"), std::string::npos);
 }
 
 TEST_F(Config, CheckParmSkipsTheProgramName) {

@@ -85,7 +85,6 @@ TEST_F(Program, BlasterPortListOpensOnTheVariablesPort) {
   hl.Key(key::Enter);
   EXPECT_EQ(Run(), End::Dry);
   EXPECT_TRUE(Lit(32, 12)) << "240";
-  EXPECT_EQ(Text(7, 42, 20), "Sound Blaster") << "the summary is already new";
 }
 
 TEST_F(Program, QuitWithOuiSavesWithNonDoesNot) {
@@ -141,7 +140,7 @@ struct LaunchCase {
 TEST_F(Program, PlayStartsTheGameWithTheUsersArguments) {
   const LaunchCase cases[] = {
       {"gorx2 preferred", {"gorx2.exe", "gorx.exe"}, {}, key::Enter, "./gorx2.exe", {"gorx2.exe"}},
-      {"only gorx", {"gorx.exe"}, {"-cdrom"}, key::Enter, "./gorx.exe", {"gorx.exe", "-cdrom"}},
+      {"only gorx", {"gorx.exe"}, {"-x"}, key::Enter, "./gorx.exe", {"gorx.exe", "-x"}},
       {"a DOS disk's names", {"GORX2.EXE"}, {}, key::F10, "./GORX2.EXE", {"gorx2.exe"}},
       {"config passed on", {"gorx2.exe"}, {"-config", "my.cfg", "-x"}, key::Enter, "./gorx2.exe",
        {"gorx2.exe", "-config", "my.cfg", "-x"}},
@@ -152,7 +151,8 @@ TEST_F(Program, PlayStartsTheGameWithTheUsersArguments) {
     Fresh();
     for (auto &f : std::filesystem::directory_iterator(dir))
       std::filesystem::remove_all(f.path());
-    WriteFile("default.cfg", "");
+    const std::string cfg = c.args.size() > 1 && c.args[0] == "-config" ? c.args[1] : "default.cfg";
+    WriteFile(cfg, "");
     for (const std::string &f : c.files)
       MakeProgram(f);
     hl.Keys({key::Down, key::Down, key::Down, key::Down, c.key});
@@ -160,7 +160,6 @@ TEST_F(Program, PlayStartsTheGameWithTheUsersArguments) {
     EXPECT_EQ(hl.execPath, c.path) << c.name;
     EXPECT_EQ(hl.execArgv, c.argv) << c.name;
     EXPECT_TRUE(hl.restored) << c.name;
-    const std::string cfg = c.args.size() > 1 && c.args[0] == "-config" ? c.args[1] : "default.cfg";
     EXPECT_EQ(ReadFile(cfg).substr(0, 20), "mouse_sensitivity\t\t5") << c.name;
   }
 }

@@ -1,6 +1,7 @@
 // The text page, console output, the BIOS key buffer and the services that
 // pass straight through to the backend.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "backend.h"
@@ -228,4 +229,7 @@ int DosPrintf(const char *fmt, ...) {
   return n;
 }
 
-void DosExit(int status) { backend->Exit(status); }
+void DosExit(int status) {
+  backend->Exit(status);
+  std::abort(); // a backend's Exit does not return
+}

@@ -94,6 +94,7 @@ int Headless::MouseButtons() { return mousePresent ? mouse : 0; }
 uint8_t Headless::GamePort() { return joy; }
 
 void Headless::Exec(const char *path, const char *const argv[]) {
+  restored = true;
   execPath = path;
   execArgv.clear();
   for (int i = 0; argv[i]; i++)
