@@ -448,6 +448,19 @@ void ExpectBarsOverText(const menu_t &menu, const Pup &pup, const char *what) {
   }
 }
 
-TEST(PupImages, MainMenuBarsLieOverTheirRows) { ExpectBarsOverText(mainmenu, idmain2, "mainmenu"); }
+TEST(PupImages, MenuBarsLieOverTheirRows) {
+  const struct {
+    const menu_t &menu;
+    const Pup &pup;
+    const char *name;
+  } menus[] = {
+      {mainmenu, idmain2, "mainmenu"},   {mcardmenu, mcard, "mcardmenu"},
+      {sbportmenu, sbport, "sbportmenu"}, {midiportmenu, midiport, "midiportmenu"},
+      {idcardmenu, idcard, "idcardmenu"}, {sbirqmenu, sbirq, "sbirqmenu"},
+      {sbdmamenu, sbdma, "sbdmamenu"},   {numdigmenu, numdig, "numdigmenu"},
+  };
+  for (const auto &m : menus)
+    ExpectBarsOverText(m.menu, m.pup, m.name);
+}
 
 } // namespace
