@@ -42,12 +42,14 @@ template <size_t N> int RowOf(const int16_t (&values)[N], int value, int fallbac
 }
 
 // music
+extern menu_t mcardmenu, sbportmenu, midiportmenu;
 int SetupMusic();
 int ChooseMusicCard();
 int ChooseSbPort(DMXCARD &card);
 int ChooseMidiPort(DMXCARD &card);
 
 // sfx
+extern menu_t idcardmenu, sbirqmenu, sbdmamenu, numdigmenu;
 int SetupFX();
 int ChooseFxCard();
 int ChooseSbIrq(DMXCARD &card);
