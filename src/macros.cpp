@@ -1,6 +1,7 @@
-// The line editor of the text fields.
+// The line editor of the text fields, and the chat macro editor.
 #include <cstring>
 
+#include "images.h"
 #include "main.h"
 
 namespace {
@@ -43,4 +44,51 @@ int EditLine(const item_s *item, char *string, int maxlen, const char *refuse) {
       Beep();
     }
   }
+}
+
+// ---- the chat macro editor -------------------------------------------------
+
+namespace {
+
+constexpr item_s MacroField(int16_t id) { return {id, 22, static_cast<int16_t>(7 + id), 40, -1, -1}; }
+
+item_s macrositems[kNumMacros] = {MacroField(0), MacroField(1), MacroField(2), MacroField(3),
+                                  MacroField(4), MacroField(5), MacroField(6), MacroField(7),
+                                  MacroField(8), MacroField(9)};
+
+void ShowMacro(int n) {
+  textcolor(15);
+  textbackground(1);
+  Clear(&macrositems[n]);
+  Pos(&macrositems[n]);
+  cprintf("%s", chatmacros[n]);
+}
+
+} // namespace
+
+menu_t macrosmenu = {macrositems, 0, kNumMacros, 127};
+
+void MacroConfig() {
+  SaveScreen();
+  DrawPup(macros);
+  for (int n = 0; n < kNumMacros; n++)
+    ShowMacro(n);
+  gotoxy(1, 25);
+  for (;;) {
+    SetupMenu(&macrosmenu);
+    const int n = GetMenuInput();
+    if (menukey == MK_ESC)
+      break;
+    if (menukey != MK_ENTER)
+      continue;
+    char text[kMacroSize];
+    std::strcpy(text, chatmacros[n]);
+    // The file keeps a macro between double quotes, and reads it back only
+    // up to the next one: a quote typed here would cut the macro.
+    if (EditLine(&macrositems[n], text, kMacroSize, "\"") == 13)
+      std::strcpy(chatmacros[n], text);
+    ShowMacro(n);
+    gotoxy(1, 25);
+  }
+  RestoreScreen();
 }

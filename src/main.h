@@ -82,3 +82,37 @@ int ChooseNetplay();
 // warp
 extern int16_t nomonsters, respawn, deathmatch2;
 int WarpTime();
+
+// ---- modem game, modem choice and chat macros (modem, macros) -------------
+void ChooseModem();
+int ModemConfig();
+void MacroConfig();
+extern menu_t macrosmenu;
+
+// The modem database, MODEM.STR, and the modem written to MODEM.CFG.
+inline constexpr int kMaxModems = 200;
+struct modem_t {
+  char name[64];
+  char init[64];
+  char hangup[64];
+  char baud[8];
+};
+extern modem_t modems[kMaxModems];
+extern int16_t numModems;
+int ParseMOGORX();
+void BlitModemNames(int start);
+// Gives `length` cells from column x, row y (0-based) the attribute `attr`.
+void AttriBar(int x, int y, int length, uint8_t attr);
+
+// The phone list, MODEM.NUM.
+inline constexpr int kMaxPhones = 40;
+struct phonelist_t {
+  char name[32];
+  char number[16];
+};
+extern phonelist_t phonelist[kMaxPhones];
+extern int16_t numInList;
+extern char chosenPhoneNum[16];
+int ParseMOGORXList();
+void BlitPhoneNumbers(int start);
+int ChooseOpponentInList();
