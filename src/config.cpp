@@ -1,5 +1,6 @@
 // The value fields, the device chooser and the keyboard, mouse and joystick
 // binding editors with their capture windows.
+#include "images.h"
 #include "main.h"
 
 // ---- value fields --------------------------------------------------------
@@ -11,4 +12,261 @@ void Clear(const item_s *item) {
   if (item->w > 0)
     cprintf("%*s", item->w, "");
   gotoxy(1, 25);
+}
+
+namespace {
+
+// A field showing `text` in the current colours.
+void ShowField(const item_s *item, const char *text) {
+  Clear(item);
+  Pos(item);
+  cprintf("%s", text);
+}
+
+// ---- the device chooser --------------------------------------------------
+
+item_s conselitems[] = {{0, 31, 11, 14, -1, -1}, {1, 31, 12, 14, -1, -1}, {2, 31, 13, 14, -1, -1}};
+enum { CONSEL_KEYBOARD, CONSEL_MOUSE, CONSEL_JOYSTICK };
+
+// ---- the keyboard editor -------------------------------------------------
+
+item_s idkeyselitems[] = {
+    {0, 47, 5, 8, -1, -1},  {1, 47, 6, 8, -1, -1},  {2, 47, 7, 8, -1, -1},  {3, 47, 8, 8, -1, -1},
+    {4, 47, 12, 8, -1, -1}, {5, 47, 13, 8, -1, -1}, {6, 47, 14, 8, -1, -1}, {7, 47, 15, 8, -1, -1},
+    {8, 47, 16, 8, -1, -1}, {9, 47, 17, 8, -1, -1},
+};
+
+// The action of each row; "Utiliser" comes before "Tir", speed is key2.
+constexpr int16_t CONTS::*kKeyFields[] = {&CONTS::up,   &CONTS::down, &CONTS::left, &CONTS::right,
+                                          &CONTS::use,  &CONTS::fire, &CONTS::key2, &CONTS::key1,
+                                          &CONTS::key3, &CONTS::key4};
+
+// A hand-edited file may hold any number; only 0..255 have names.
+const char *KeyName(int scan) { return scan >= 0 && scan < 256 ? keydesc[scan] : ""; }
+
+// ---- the button editors --------------------------------------------------
+
+item_s idmouselitems[] = {{0, 44, 9, 13, -1, -1}, {1, 44, 10, 13, -1, -1}, {2, 44, 11, 13, -1, -1}};
+item_s idjoyselitems[] = {
+    {0, 42, 10, 9, -1, -1}, {1, 42, 11, 9, -1, -1}, {2, 42, 12, 9, -1, -1}, {3, 42, 13, 9, -1, -1}};
+
+} // namespace
+
+menu_t conselmenu = {conselitems, 0, 3, 127};
+menu_t idkeyselmenu = {idkeyselitems, 0, 10, 127};
+menu_t idmouselmenu = {idmouselitems, 0, 3, 127};
+menu_t idjoyselmenu = {idjoyselitems, 0, 4, 127};
+
+namespace {
+
+constexpr char mousebuts[3][20] = {"LEFT BUTTON", "RIGHT BUTTON", "MID BUTTON"};
+constexpr char joybuts[4][20] = {"BUTTON 1", "BUTTON 2", "BUTTON 3", "BUTTON 4"};
+
+// The button slot of each row: fire, forward, strafe for the mouse; fire,
+// forward (kept as speed), use, strafe for the joystick.
+constexpr int16_t kMouseSlots[] = {0, 2, 1};
+constexpr int16_t kJoySlots[] = {0, 2, 3, 1};
+
+struct ButtonEditor {
+  const Pup *pup;
+  menu_t *menu;
+  const char (*names)[20];
+  int16_t numnames;
+  const int16_t *slots; // by row
+  int16_t rows;
+  bool mouse; // which array of CONTS
+  int (*capture)();
+};
+
+const char *ButtonName(const ButtonEditor &e, int button) {
+  return button >= 0 && button < e.numnames ? e.names[button] : "";
+}
+
+void IDConfigButtons(const ButtonEditor &e) {
+  SaveScreen();
+  DrawPup(*e.pup);
+  CONTS work = curk;
+  int16_t *buttons = e.mouse ? work.mouse : work.joy;
+  textcolor(15);
+  textbackground(1);
+  for (int row = 0; row < e.rows; row++)
+    ShowField(&e.menu->items[row], ButtonName(e, buttons[e.slots[row]]));
+  gotoxy(1, 25);
+  for (;;) {
+    SetupMenu(e.menu);
+    const int row = GetMenuInput();
+    if (menukey == MK_ENTER) {
+      const int button = e.capture();
+      if (button >= 0) {
+        buttons[e.slots[row]] = static_cast<int16_t>(button);
+        ShowField(&e.menu->items[row], ButtonName(e, button));
+        // One button does one thing.
+        for (int other = 0; other < e.rows; other++)
+          if (other != row && buttons[e.slots[other]] == button) {
+            buttons[e.slots[other]] = -1;
+            Clear(&e.menu->items[other]);
+          }
+      }
+      gotoxy(1, 25);
+    } else if (menukey == MK_F10) {
+      curk = work;
+      break;
+    } else if (menukey == MK_ESC) {
+      break;
+    }
+  }
+  RestoreScreen();
+}
+
+// The scan code of the key waiting, -1 for none (kbhit tells, not the key
+// word, which may be 0).
+int WaitingScan() { return kbhit() ? (bioskey(KB_PEEK) >> 8) & 0xFF : -1; }
+
+} // namespace
+
+// ---- the device chooser --------------------------------------------------
+
+void ConfigControl() {
+  SaveScreen();
+  DrawPup(consel);
+  for (;;) {
+    SetupMenu(&conselmenu);
+    const int item = GetMenuInput();
+    if (menukey == MK_ESC)
+      break;
+    if (menukey != MK_ENTER && menukey != MK_F10)
+      continue;
+    if (item == CONSEL_MOUSE) {
+      if (!mousepresent) {
+        ErrorWindow(mouspres);
+        continue;
+      }
+      IDConfigMouse();
+    } else if (item == CONSEL_JOYSTICK) {
+      IDConfigJoy();
+    } else {
+      IDConfigKeyboard();
+    }
+    break;
+  }
+  RestoreScreen();
+}
+
+// ---- the keyboard --------------------------------------------------------
+
+int GetScanCode() {
+  FlushKeys();
+  SaveScreen();
+  DrawPup(askpres);
+  int scan = 0;
+  while (scan == 0) {
+    // The key is looked at before the shift state so that the modifiers a
+    // key brings with it count as held: Ctrl with any key binds Ctrl.
+    const int waiting = WaitingScan();
+    const int shift = bioskey(KB_SHIFT);
+    if (shift & KB_CTRL)
+      scan = 29;
+    else if (shift & KB_ALT)
+      scan = 56;
+    else if (shift & KB_RSHIFT)
+      scan = 54;
+    else if (waiting == 28 || waiting == 14 || waiting == 0)
+      bioskey(KB_READ); // Enter and Backspace drive the editor, and 0 is no key
+    else if (waiting > 0)
+      scan = waiting;
+  }
+  RestoreScreen();
+  FlushKeys();
+  return scan;
+}
+
+void IDConfigKeyboard() {
+  SaveScreen();
+  DrawPup(idkeysel);
+  CONTS work = curk;
+  textcolor(15);
+  textbackground(1);
+  for (int row = 0; row < 10; row++)
+    ShowField(&idkeyselitems[row], KeyName(work.*kKeyFields[row]));
+  gotoxy(1, 25);
+  for (;;) {
+    SetupMenu(&idkeyselmenu);
+    const int row = GetMenuInput();
+    if (menukey == MK_ENTER) {
+      work.*kKeyFields[row] = static_cast<int16_t>(GetScanCode());
+      ShowField(&idkeyselitems[row], KeyName(work.*kKeyFields[row]));
+      gotoxy(1, 25);
+    } else if (menukey == MK_F10) {
+      curk = work;
+      break;
+    } else if (menukey == MK_ESC) {
+      break;
+    }
+  }
+  RestoreScreen();
+}
+
+// ---- mouse and joystick ----------------------------------------------------
+
+int GetMouseButton() {
+  // No flush first: an Esc typed ahead cancels at once.
+  SaveScreen();
+  DrawPup(mousentr);
+  int button;
+  for (;;) {
+    const int state = MouseButtons();
+    if (state & 1) {
+      button = 0;
+      break;
+    }
+    if (state & 2) {
+      button = 1;
+      break;
+    }
+    if (state & 4) {
+      button = 2;
+      break;
+    }
+    const int waiting = WaitingScan();
+    if (waiting == 1) {
+      button = -1;
+      break;
+    }
+    if (waiting >= 0)
+      bioskey(KB_READ);
+  }
+  RestoreScreen();
+  FlushKeys();
+  return button;
+}
+
+int GetJoyButton() {
+  SaveScreen();
+  DrawPup(mousentr);
+  FlushKeys();
+  int button = -2;
+  while (button == -2) {
+    const int lines = GamePort() >> 4; // active low
+    for (int b = 0; b < 4 && button == -2; b++)
+      if (!(lines & 1 << b))
+        button = b;
+    if (button == -2) {
+      const int waiting = WaitingScan();
+      if (waiting == 1)
+        button = -1;
+      else if (waiting >= 0)
+        getch(); // one code: an extended key goes in two rounds
+    }
+  }
+  RestoreScreen();
+  FlushKeys();
+  return button;
+}
+
+void IDConfigMouse() {
+  IDConfigButtons({&idmousel, &idmouselmenu, mousebuts, 3, kMouseSlots, 3, true, GetMouseButton});
+}
+
+void IDConfigJoy() {
+  IDConfigButtons({&idjoysel, &idjoyselmenu, joybuts, 4, kJoySlots, 4, false, GetJoyButton});
 }

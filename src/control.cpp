@@ -1,6 +1,35 @@
-// The controller type and the device chooser of the binding editors.
+// The controller type.
+#include "images.h"
 #include "main.h"
 
-// Not built yet: the main menu simply starts again.
-int ChooseController() { return -1; }
-void ConfigControl() {}
+namespace {
+
+item_s controlitems[] = {{0, 26, 11, 28, -1, -1}, {1, 26, 12, 28, -1, -1}, {2, 26, 13, 28, -1, -1}};
+menu_t controlmenu = {controlitems, 0, 3, 127};
+
+// The rows do not follow the order of CONTROL.
+struct ControlRow {
+  CONTROL control;
+  int16_t mouse, joystick;
+};
+constexpr ControlRow kControlRows[] = {{C_MOUSE, 1, 0}, {C_JOYSTICK, 0, 1}, {C_KEY, 0, 0}};
+constexpr int kKeyboardAlone = 2;
+
+} // namespace
+
+int ChooseController() {
+  int start = kKeyboardAlone; // C_KEY and anything unknown
+  if (newc.control == C_MOUSE)
+    start = 0;
+  else if (newc.control == C_JOYSTICK)
+    start = 1;
+  int row;
+  const int result = ChooseFromList(controlmenu, control, start, &row);
+  if (result == 0) {
+    newc.control = kControlRows[row].control;
+    usemouse = kControlRows[row].mouse;
+    usejoystick = kControlRows[row].joystick;
+  }
+  DrawCurrentConfig();
+  return result;
+}

@@ -29,10 +29,14 @@ const char cards[M_LAST][20] = {
 
 const char *CardName(int card) { return card >= 0 && card < M_LAST ? cards[card] : ""; }
 
+} // namespace
+
 void FlushKeys() {
   while (kbhit())
     getch();
 }
+
+namespace {
 
 void MessageWindow(const Pup &pup, bool escOnly) {
   SaveScreen();

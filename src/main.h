@@ -15,6 +15,8 @@ int QuitAndSave();
 void ErrorWindow(const Pup &pup);
 // Waits for any key, as the IRQ warning does, instead of Esc only.
 void AnyKeyWindow(const Pup &pup);
+// Drops every key waiting.
+void FlushKeys();
 // Runs the game (plain or warped) in our place; never returns.
 [[noreturn]] void LaunchGame(const char *const *options, int noptions, const char *failure);
 
@@ -72,9 +74,17 @@ void Clear(const item_s *item); // blanks it in the current colours, parks the c
 // any other key the editor does not take.
 int EditLine(const item_s *item, char *string, int maxlen, const char *refuse = nullptr);
 
-// control
+// control, config: the controller type and the binding editors
 int ChooseController();
 void ConfigControl();
+int GetScanCode();    // 1..255
+int GetMouseButton(); // 0..2, -1 on Esc
+int GetJoyButton();   // 0..3, -1 on Esc
+void IDConfigKeyboard();
+void IDConfigMouse();
+void IDConfigJoy();
+// Their menus remember the row last accepted for the whole run.
+extern menu_t conselmenu, idkeyselmenu, idmouselmenu, idjoyselmenu;
 
 // netplay
 int ChooseNetplay();

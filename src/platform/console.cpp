@@ -102,6 +102,7 @@ bool KeyPop(KeyStroke *k) {
 void KeyFlush() {
   keycount = 0;
   pendingscan = -1;
+  emptypolls = 0; // a fresh start: the next poll answers at once again
 }
 
 int ConsoleCursorX() { return curx; }

@@ -45,20 +45,21 @@ Headless &Headless::SetJoy(uint8_t port) {
   return *this;
 }
 
+// One state step a wait, as one press or release at a time: a button pressed
+// and released again is seen by the poll loop, and the release is what the
+// emptying of the buffer after it waits for, not the next key.
 bool Headless::Advance() {
-  bool changed = false;
-  while (!script.empty() && script.front().kind != Step::Key) {
-    const Step &s = script.front();
-    if (s.kind == Step::Shift)
-      shift = s.word;
-    else if (s.kind == Step::Mouse)
-      mouse = s.word;
-    else
-      joy = static_cast<uint8_t>(s.word);
-    script.pop_front();
-    changed = true;
-  }
-  return changed;
+  if (script.empty() || script.front().kind == Step::Key)
+    return false;
+  const Step &s = script.front();
+  if (s.kind == Step::Shift)
+    shift = s.word;
+  else if (s.kind == Step::Mouse)
+    mouse = s.word;
+  else
+    joy = static_cast<uint8_t>(s.word);
+  script.pop_front();
+  return true;
 }
 
 // Input "arrives" only while the program waits: a poll that answers at once

@@ -63,7 +63,7 @@ public:
   void Print(const char *text, int len) override { output.append(text, static_cast<size_t>(len)); }
 
 private:
-  // Applies the state steps at the front; true when there were any.
+  // Applies the state step at the front, if any; true when there was one.
   bool Advance();
   std::deque<Step> script;
   int idlePolls = 0;
