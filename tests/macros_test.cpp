@@ -1,0 +1,127 @@
+// The chat macro editor.
+#include "harness.h"
+
+namespace {
+
+class Macros : public Scenario {
+protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    Preset();
+  }
+  static void Preset() {
+    for (int n = 0; n < kNumMacros; n++)
+      std::snprintf(chatmacros[n], kMacroSize, "macro %d", n + 1);
+    macrosmenu.startitem = 0;
+  }
+  static std::string Field(int n) { return Text(7 + n, 22, 40); }
+  static std::string Colours(int n) { return Headless::Attrs(7 + n, 22, 40); }
+  static std::string Fill(const char *hex) {
+    std::string s;
+    for (int i = 0; i < 40; i++)
+      s += hex;
+    return s;
+  }
+};
+
+TEST_F(Macros, ShowsTheTenMacrosInTheirFields) {
+  std::strcpy(chatmacros[9], "a {brace} and a %d");
+  EXPECT_EQ(Call([] { MacroConfig(); }), End::Dry);
+  EXPECT_NE(Text(5).find("Dáfinition Macro"), std::string::npos);
+  EXPECT_EQ(Text(16, 18, 4), "#10");
+  for (int n = 0; n < kNumMacros; n++) {
+    EXPECT_EQ(Field(n), chatmacros[n]);
+    EXPECT_EQ(Colours(n), Fill(n == 0 ? "7F" : "1F")) << n; // the first is under the bar
+  }
+  EXPECT_EQ(layer, 1);
+}
+
+struct MacroCase {
+  const char *name;
+  std::vector<uint16_t> keys; // the list is still open after them
+  int macro;
+  const char *before, *after;
+  int beeps = 0;
+};
+
+std::vector<uint16_t> Keys(std::initializer_list<std::vector<uint16_t>> parts) {
+  std::vector<uint16_t> v;
+  for (const auto &p : parts)
+    v.insert(v.end(), p.begin(), p.end());
+  return v;
+}
+
+std::vector<uint16_t> Typed(const char *text) {
+  std::vector<uint16_t> v;
+  for (const char *p = text; *p; p++)
+    v.push_back(KeyWordForChar(static_cast<uint8_t>(*p)));
+  return v;
+}
+
+std::vector<uint16_t> Times(uint16_t k, int n) { return std::vector<uint16_t>(static_cast<size_t>(n), k); }
+
+TEST_F(Macros, EditPaths) {
+  using namespace key;
+  const std::string full(38, 'x'), full39 = full + "a";
+  const MacroCase cases[] = {
+      {"typing then Enter keeps the edit", Keys({{Enter}, Typed(" gg"), {Enter}}), 0, "hello", "hello gg"},
+      {"typing then Esc gives the old text back", Keys({{Down, Down, Enter}, Typed("xyz"), {Esc}}), 2,
+       "macro 3", "macro 3"},
+      {"deleting everything leaves an empty macro", Keys({Times(Down, 9), {Enter}, Times(Backspace, 8), {Enter}}),
+       9, "macro 10", "", 8},
+      {"the double quote is refused", Keys({{Enter}, Typed("say \"hi\""), {Enter}}), 0, "", "say hi", 2},
+      {"39 characters at most", Keys({{Enter}, Typed("abc"), {Enter}}), 0, full.c_str(),
+       full39.c_str(), 2},
+      {"characters from a hand-edited file stay", Keys({{Enter}, Typed("!"), {Enter}}), 0, "{x}|~", "{x}|~!"},
+      {"F1, F2 and F10 do nothing", {F1, F2, F10, Down, Enter, Typed("!")[0], Enter}, 1, "b", "b!"},
+  };
+  for (const MacroCase &c : cases) {
+    Preset();
+    std::strcpy(chatmacros[c.macro], c.before);
+    for (uint16_t k : c.keys)
+      hl.Key(k);
+    hl.beeps = 0;
+    ASSERT_EQ(Call([] { MacroConfig(); }), End::Dry) << c.name << ": the list stays open";
+    EXPECT_STREQ(chatmacros[c.macro], c.after) << c.name;
+    EXPECT_EQ(Field(c.macro), c.after) << c.name;
+    EXPECT_EQ(hl.beeps, c.beeps) << c.name;
+    for (int n = 0; n < kNumMacros; n++)
+      EXPECT_EQ(Colours(n), Fill(n == c.macro ? "7F" : "1F")) << c.name << ", field " << n;
+    EXPECT_EQ(wherex(), 1);
+    EXPECT_EQ(wherey(), 25);
+    KeyFlush();
+    hl = Headless();
+    layer = 0;
+  }
+}
+
+TEST_F(Macros, EscLeavesWithTheAcceptedEditsAndReopensOnTheLastEdited) {
+  using namespace key;
+  for (uint16_t k : Keys({Times(Down, 6), {Enter}, Typed("7"), {Enter, Esc}}))
+    hl.Key(k);
+  ASSERT_EQ(Call([] { MacroConfig(); }), End::Returned);
+  EXPECT_EQ(layer, 0);
+  EXPECT_STREQ(chatmacros[6], "macro 77");
+
+  ASSERT_EQ(Call([] { MacroConfig(); }), End::Dry);
+  EXPECT_TRUE(Lit(22, 13));
+  EXPECT_FALSE(Lit(22, 7));
+}
+
+TEST_F(Macros, EditedMacrosGoToTheConfigurationFileAndComeBack) {
+  using namespace key;
+  for (uint16_t k : Keys({{Down, Enter}, Times(Backspace, 7), Typed("GG, \"well played\" all"), {Enter, Esc}}))
+    hl.Key(k);
+  ASSERT_EQ(Call([] { MacroConfig(); }), End::Returned);
+  defaultfile = "default.cfg";
+  M_SaveDefaults();
+  EXPECT_NE(ReadFile("default.cfg").find("chatmacro1\t\t\"GG, well played all\"\r\n"), std::string::npos);
+
+  std::strcpy(chatmacros[1], "lost");
+  myargc = 0;
+  ASSERT_EQ(M_LoadDefaults(), 1);
+  EXPECT_STREQ(chatmacros[1], "GG, well played all");
+  EXPECT_STREQ(chatmacros[0], "macro 1");
+}
+
+} // namespace
