@@ -507,4 +507,25 @@ TEST_F(Modem, NoModemNumSaysSoAndGivesNothing) {
   EXPECT_TRUE(hl.ScriptDone());
 }
 
+// ---- the sample files of the demo game directory --------------------------
+
+TEST_F(Modem, DemoFilesReadAsCompleteRecords) {
+  const std::string demo = std::string(PUP_SOURCE_DIR) + "/../../demo/";
+  WriteFile("MODEM.STR", ReadFile(demo + "MODEM.STR"));
+  WriteFile("MODEM.NUM", ReadFile(demo + "MODEM.NUM"));
+  ASSERT_EQ(Call([] { ParseMOGORX(); }), End::Returned);
+  EXPECT_GT(numModems, 10) << "enough to scroll";
+  for (int i = 0; i < numModems; i++) {
+    const modem_t &m = modems[i];
+    EXPECT_TRUE(*m.name && *m.init && *m.hangup) << i;
+    EXPECT_LE(std::strlen(m.name), 27u) << m.name << " fits the list";
+    EXPECT_EQ(std::strspn(m.baud, "0123456789"), std::strlen(m.baud)) << m.name << ": " << m.baud;
+    EXPECT_EQ(std::strncmp(m.init, "AT", 2), 0) << m.name;
+  }
+  ASSERT_EQ(Call([] { ParseMOGORXList(); }), End::Returned);
+  EXPECT_GT(numInList, 10);
+  for (int i = 0; i < numInList; i++)
+    EXPECT_NE(std::strpbrk(phonelist[i].number, "0123456789"), nullptr) << phonelist[i].name;
+}
+
 } // namespace
