@@ -146,17 +146,21 @@ int QuitAndSave() {
   }
 }
 
-void LaunchGame(const char *const *options, int noptions, const char *failure) {
-  SetVideoMode3();
-  const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
-  // The whole command line goes on to the game, however long it is.
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions) {
+  // The whole command line goes on, however long it is.
   std::vector<const char *> args;
-  args.push_back(prog);
+  args.push_back(arg0);
   args.insert(args.end(), options, options + noptions);
   for (int i = 1; i < myargc; i++)
     args.push_back(myargv[i]);
   args.push_back(nullptr);
-  DosExec(prog, args.data());
+  DosExec(file, args.data());
+}
+
+void LaunchGame(const char *const *options, int noptions, const char *failure) {
+  SetVideoMode3();
+  const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
+  ExecProgram(prog, prog, options, noptions);
   DosPrintf("%s", failure);
   DosExit(0);
 }

@@ -86,12 +86,57 @@ void IDConfigJoy();
 // Their menus remember the row last accepted for the whole run.
 extern menu_t conselmenu, idkeyselmenu, idmouselmenu, idjoyselmenu;
 
-// netplay
-int ChooseNetplay();
+// ---- multiplayer (netplay, net, serial, warp) ---------------------------
+void ChooseNetplay();
 
-// warp
+// An option list for a driver: the entries in order, and room for the
+// number texts formatted into it.
+struct arglist_t {
+  const char *entry[16];
+  int16_t count;
+  char text[8][12];
+  int16_t texts;
+};
+void Arg(arglist_t &list, const char *entry);
+void ArgF(arglist_t &list, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+
+enum driver_t : int16_t { NETRIG, COMRIG };
+// Runs the driver in our place with entry 0, "-cdrom" when set, `options`
+// and then the user's own arguments; never returns.
+[[noreturn]] void LaunchDriver(driver_t driver, const arglist_t &options);
+// Runs `file` in our place with entry 0 `arg0`, `options` and the user's own
+// arguments.  Returns when it could not be started.
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions);
+
+struct net_t {
+  int16_t numberOfPlayers;
+  int16_t skillLevel;
+  int16_t deathMatch;
+  uint16_t networkSocket;
+  int16_t episode;
+};
+extern net_t info, netinfo;
+int NetworkConfig();
+
+struct serial_t {
+  int16_t skillLevel;
+  int16_t deathMatch;
+  int16_t episode;
+  int16_t comport;
+  int16_t comtype;
+  char phonenum[16];
+};
+extern serial_t sinfo, serialinfo;
+int SerialConfig();
+// The options a serial or modem game starts with, "-skill" to the port;
+// `map` is the warp map, 0 for a plain launch.
+void ComposeComrig(arglist_t &list, const serial_t &game, int map);
+
 extern int16_t nomonsters, respawn, deathmatch2;
+// The map chosen, 1 to 30, or 0 when cancelled.
 int WarpTime();
+
+extern menu_t netplaymenu, netwkmenu, cserialmenu, cwarpmenu;
 
 // ---- modem game, modem choice and chat macros (modem, macros) -------------
 void ChooseModem();
