@@ -1,0 +1,97 @@
+// The joystick device behind the game port: the Linux joystick API, opened
+// non-blocking, looked for again while missing.
+#include "joystick.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+char devpath[256] = "";
+int fd = -1;
+uint32_t held = 0;
+int64_t nexttry = 0; // monotonic ms before which a missing device is not looked for
+constexpr int kRetryMs = 250;
+
+int64_t NowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+const char *DevicePath() {
+  if (!devpath[0]) {
+    const char *env = std::getenv("GORX_JOYSTICK");
+    const char *p = env && *env ? env : "/dev/input/js0";
+    std::strncpy(devpath, p, sizeof devpath - 1);
+  }
+  return devpath;
+}
+
+void TryOpen() {
+  nexttry = NowMs() + kRetryMs;
+  fd = open(DevicePath(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  held = 0; // the driver's opening burst tells what is held
+}
+
+} // namespace
+
+uint32_t JoyFold(uint32_t mask, const js_event &e) {
+  if ((e.type & ~JS_EVENT_INIT) != JS_EVENT_BUTTON || e.number >= 32)
+    return mask;
+  const uint32_t bit = 1u << e.number;
+  return e.value ? mask | bit : mask & ~bit;
+}
+
+uint8_t JoyPortByte(uint32_t mask) { return static_cast<uint8_t>(~((mask & 0x0F) << 4)); }
+
+void JoySetDevice(const char *path) {
+  JoyClose();
+  devpath[0] = 0;
+  if (path)
+    std::strncpy(devpath, path, sizeof devpath - 1);
+  TryOpen();
+}
+
+int JoyFd() { return fd; }
+
+bool JoyRead() {
+  if (fd < 0)
+    return false;
+  const uint8_t before = JoyPortByte(held);
+  js_event ev[16];
+  for (;;) {
+    const ssize_t n = read(fd, ev, sizeof ev);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && errno == EAGAIN)
+      break;
+    if (n <= 0) {
+      // Unplugged (ENODEV) or the end of what stood for it: nothing is held.
+      JoyClose();
+      break;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(n) / sizeof ev[0]; i++)
+      held = JoyFold(held, ev[i]);
+  }
+  return JoyPortByte(held) != before;
+}
+
+uint8_t JoyGamePort() {
+  if (fd < 0 && NowMs() >= nexttry)
+    TryOpen();
+  JoyRead();
+  return JoyPortByte(held);
+}
+
+void JoyClose() {
+  if (fd >= 0)
+    close(fd);
+  fd = -1;
+  held = 0;
+  nexttry = 0;
+}

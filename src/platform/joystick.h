@@ -1,0 +1,28 @@
+// The first Linux joystick device read as the button lines of the PC game port.
+#pragma once
+
+#include <cstdint>
+
+#include <linux/joystick.h>
+
+// Buttons held as a mask, bit n for the device's button n.  Axis events and
+// buttons past 31 leave it as it is; the driver's opening burst (JS_EVENT_INIT)
+// counts like any other event, as it tells the state at that moment.
+uint32_t JoyFold(uint32_t held, const js_event &e);
+// The byte of port 0x201 for a mask: buttons 0..3 on bits 4..7, a 0 bit for
+// a button held; every other bit reads 1.
+uint8_t JoyPortByte(uint32_t held);
+
+// The device: "/dev/input/js0" unless GORX_JOYSTICK names another.  It is
+// opened when it appears and closed when it goes, and reads as nothing held
+// while it is missing.
+void JoySetDevice(const char *path); // tries at once; nullptr: the default
+int JoyFd();                         // -1 while there is no device
+// Takes every event waiting on the device (non-blocking); true when the
+// byte changed.  Call it when JoyFd() polls readable: a stick that moves
+// keeps the descriptor readable until it is drained.
+bool JoyRead();
+// Looks for the device again if it is missing (at most a few times a
+// second), takes what is waiting and gives the port byte.
+uint8_t JoyGamePort();
+void JoyClose();
