@@ -57,3 +57,6 @@ exit_status() {
   wait_for "[exit "
   screen | sed -n 's/.*\[exit \([0-9]*\)\].*/\1/p' | tail -n 1
 }
+
+# The key name $1, $2 times over, for keys: keys $(rep Down 18) Enter
+rep() { for _ in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
