@@ -449,6 +449,8 @@ void ExpectBarsOverText(const menu_t &menu, const Pup &pup, const char *what) {
 }
 
 TEST(PupImages, MenuBarsLieOverTheirRows) {
+  // The last item of the IPX dialog is the socket field, blank until drawn.
+  const menu_t netwkradios = {netwkmenu.items, 0, static_cast<int16_t>(netwkmenu.maxitems - 1), 127};
   const struct {
     const menu_t &menu;
     const Pup &pup;
@@ -458,6 +460,8 @@ TEST(PupImages, MenuBarsLieOverTheirRows) {
       {sbportmenu, sbport, "sbportmenu"}, {midiportmenu, midiport, "midiportmenu"},
       {idcardmenu, idcard, "idcardmenu"}, {sbirqmenu, sbirq, "sbirqmenu"},
       {sbdmamenu, sbdma, "sbdmamenu"},   {numdigmenu, numdig, "numdigmenu"},
+      {cwarpmenu, cwarp, "cwarpmenu"},   {netplaymenu, netplay, "netplaymenu"},
+      {cserialmenu, cserial, "cserialmenu"}, {netwkradios, netwk2, "netwkmenu"},
   };
   for (const auto &m : menus)
     ExpectBarsOverText(m.menu, m.pup, m.name);
