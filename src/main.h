@@ -84,7 +84,7 @@ void IDConfigKeyboard();
 void IDConfigMouse();
 void IDConfigJoy();
 // Their menus remember the row last accepted for the whole run.
-extern menu_t conselmenu, idkeyselmenu, idmouselmenu, idjoyselmenu;
+extern menu_t controlmenu, conselmenu, idkeyselmenu, idmouselmenu, idjoyselmenu;
 
 // ---- multiplayer (netplay, net, serial, warp) ---------------------------
 void ChooseNetplay();
@@ -171,3 +171,7 @@ extern char chosenPhoneNum[16];
 int ParseMOGORXList();
 void BlitPhoneNumbers(int start);
 int ChooseOpponentInList();
+
+// The modem game: the settings being edited, and those it was launched with.
+extern serial_t minfo, modeminfo;
+extern menu_t cmodemmenu;

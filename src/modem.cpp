@@ -318,5 +318,125 @@ int ChooseOpponentInList() {
 
 // ---- the modem game ------------------------------------------------------
 
-// Not built yet: as if the user cancelled.
-int ModemConfig() { return -1; }
+serial_t minfo, modeminfo;
+
+namespace {
+
+const radio_t mskill[] = {{28, 5, 1}, {28, 6, 2}, {28, 7, 3}, {28, 8, 4}};
+const radio_t mdeath[] = {{28, 10, 0}, {28, 11, 1}};
+const radio_t mcomport[] = {{28, 13, 1}, {28, 14, 2}, {42, 13, 3}, {42, 14, 4}};
+const radio_t mcomtype[] = {{28, 16, 0}, {28, 17, 1}, {28, 18, 2}};
+
+const radiogroup_t mskillg = {mskill, 4, &minfo.skillLevel, 15, 1};
+const radiogroup_t mdeathg = {mdeath, 2, &minfo.deathMatch, 15, 1};
+const radiogroup_t mcomportg = {mcomport, 4, &minfo.comport, 15, 1};
+const radiogroup_t mcomtypeg = {mcomtype, 3, &minfo.comtype, 15, 1};
+
+item_s cmodemitems[] = {
+    {0, 31, 5, 20, -1, -1},   {1, 31, 6, 20, -1, -1},   {2, 31, 7, 20, -1, -1},  {3, 31, 8, 20, -1, -1},
+    {4, 31, 10, 20, -1, -1},  {5, 31, 11, 20, -1, -1},  {6, 31, 13, 4, -1, 8},   {7, 31, 14, 4, -1, 9},
+    {8, 45, 13, 4, 6, -1},    {9, 45, 14, 4, 7, -1},    {10, 31, 16, 20, -1, -1}, {11, 31, 17, 20, -1, -1},
+    {12, 31, 18, 7, -1, -1},
+};
+constexpr int kDialItem = 12;
+
+// What Enter on each item stores.
+struct mchoice_t {
+  int16_t serial_t::*field;
+  int16_t value;
+};
+constexpr mchoice_t mchoices[] = {
+    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3},
+    {&serial_t::skillLevel, 4}, {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1},
+    {&serial_t::comport, 1},    {&serial_t::comport, 2},    {&serial_t::comport, 3},
+    {&serial_t::comport, 4},    {&serial_t::comtype, 0},    {&serial_t::comtype, 1},
+    {&serial_t::comtype, 2},
+};
+
+void DrawModemRadios() {
+  DrawRadios(&mskillg);
+  DrawRadios(&mdeathg);
+  DrawRadios(&mcomportg);
+  DrawRadios(&mcomtypeg);
+}
+
+// The number to dial, right of "Appeler".  A picked number can be longer
+// than the field; it is shown cut rather than drawn over the frame.
+void ShowPhoneNumber(const item_s &field) {
+  textcolor(15);
+  textbackground(0);
+  Clear(&field);
+  Pos(&field);
+  cprintf("%.*s", field.w, minfo.phonenum);
+  gotoxy(1, 25);
+}
+
+[[noreturn]] void LaunchModem(int map) {
+  modeminfo = minfo;
+  M_SaveDefaults();
+  RestoreScreen();
+  arglist_t options{};
+  ComposeComrig(options, modeminfo, map);
+  if (modeminfo.phonenum[0]) // a known number always dials
+    modeminfo.comtype = 2;
+  if (modeminfo.comtype == 1) {
+    Arg(options, "-answer");
+  } else if (modeminfo.comtype == 2) {
+    Arg(options, "-dial");
+    Arg(options, modeminfo.phonenum);
+  }
+  LaunchDriver(COMRIG, options);
+}
+
+} // namespace
+
+menu_t cmodemmenu = {cmodemitems, 0, 13, 127};
+
+int ModemConfig() {
+  const item_s phonefield = {2, 39, 18, 13, -1, -1};
+  minfo = modeminfo;
+  SaveScreen();
+  DrawPup(cmodem);
+  minfo.skillLevel = 2;
+  minfo.episode = 1;
+  minfo.deathMatch = 0;
+  minfo.comport = 1;
+  minfo.comtype = 1;
+  minfo.phonenum[0] = 0;
+  DrawModemRadios();
+  for (;;) {
+    SetupMenu(&cmodemmenu);
+    const int id = GetMenuInput();
+    switch (menukey) {
+    case MK_ENTER: {
+      minfo.*mchoices[id].field = mchoices[id].value;
+      if (id == kDialItem) {
+        char number[sizeof minfo.phonenum];
+        std::strcpy(number, minfo.phonenum);
+        if (EditLine(&phonefield, number, 12) == 13)
+          std::strcpy(minfo.phonenum, number);
+        ShowPhoneNumber(phonefield);
+      }
+      DrawModemRadios();
+      break;
+    }
+    case MK_F2:
+      if (ChooseOpponentInList()) {
+        std::strcpy(minfo.phonenum, chosenPhoneNum);
+        ShowPhoneNumber(phonefield);
+        minfo.comtype = 2;
+        DrawRadios(&mcomtypeg);
+      }
+      break;
+    case MK_F1: {
+      const int map = WarpTime();
+      if (map)
+        LaunchModem(map);
+      break;
+    }
+    case MK_F10: LaunchModem(0);
+    case MK_ESC: RestoreScreen(); return -1;
+    default: break;
+    }
+  }
+}
