@@ -48,7 +48,6 @@ std::string Str(const char *name) {
   return StripPadding(s);
 }
 
-// tparm's result for a capability with numeric parameters, padding removed.
 std::string Parm(const std::string &cap, int a, int b = 0) {
   if (cap.empty())
     return {};
@@ -275,6 +274,22 @@ TermCaps TermCaps::FromTerminfo() {
   return c;
 }
 
+bool TermCaps::ForType(const char *term, TermCaps *caps) {
+  static int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int err = 0;
+  TERMINAL *old = set_curterm(nullptr);
+  if (setupterm(term, devnull, &err) != 0) {
+    set_curterm(old);
+    return false;
+  }
+  if (old)
+    del_curterm(old);
+  *caps = FromTerminfo();
+  return true;
+}
+
+std::string TermParm(const std::string &cap, int a, int b) { return Parm(cap, a, b); }
+
 void OutBuf::Add(const char *s, size_t n) {
   if (n > kCap - len)
     n = kCap - len; // cannot happen for one page; never overrun
@@ -454,10 +469,11 @@ void ScreenWriter::AfterWrite(int y, int x) {
   }
 }
 
-void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, Pen &p, OutBuf &out,
-                              int *cx) const {
+void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &p,
+                              OutBuf &out, int *cx) const {
   const uint8_t *row = page + y * kCols * 2;
   int ty = oy + y;
+  *cx = ox + x1;
   for (int x = x0; x < x1;) {
     uint8_t ch = row[x * 2], attr = row[x * 2 + 1];
     if (caps.am && !caps.xenl && ty == rows - 1 && ox + x == cols - 1) {
@@ -466,11 +482,32 @@ void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, Pen &p
       continue;
     }
     const Glyph &g = glyphs[ch];
-    ApplyPen(PenFor(attr), p, out);
+    bool blank = g.len == 1 && g.bytes[0] == ' ' && !g.acs;
+    Pen want = PenFor(attr);
+    if (blank) {
+      // A blank shows only its background: whatever foreground is set will do.
+      want.fg = p.fg;
+      want.bold = p.bold && !(p.rev && !want.rev);
+    }
+    ApplyPen(want, p, out);
     SetAcs(g.acs, p, out);
     int run = 1;
-    while (x + run < x1 && row[(x + run) * 2] == ch && row[(x + run) * 2 + 1] == attr)
+    while (x + run < x1 && row[(x + run) * 2] == ch &&
+           (row[(x + run) * 2 + 1] == attr ||
+            (blank && (row[(x + run) * 2 + 1] & 0x70) == (attr & 0x70))))
       run++;
+    if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce &&
+        colour != Colour::Mono && !p.rev) {
+      // Trailing blanks erased in place: the cursor stays at their start,
+      // and the caller moves it anyway.
+      std::string e = Parm(caps.ech, run);
+      std::string r = caps.rep.empty() ? std::string() : Parm(caps.rep, ' ', run);
+      if (e.size() < static_cast<size_t>(run) && (r.empty() || e.size() < r.size())) {
+        out.Add(e);
+        *cx = ox + x;
+        return;
+      }
+    }
     if (run > 2 && !caps.rep.empty() && (g.len == 1 || repGlyphFirst)) {
       std::string r = Parm(caps.rep, g.len == 1 ? static_cast<uint8_t>(g.bytes[0]) : 'A', run);
       if (g.len > 1)
@@ -488,7 +525,6 @@ void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, Pen &p
       out.Add(g.bytes, g.len);
     x += run;
   }
-  *cx = ox + x1;
 }
 
 void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
@@ -528,7 +564,7 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
         probe->len = 0;
         Pen p = pen;
         int dummy;
-        WriteCells(page, y, curx - ox, x, p, *probe, &dummy);
+        WriteCells(page, y, curx - ox, x, false, p, *probe, &dummy);
         size_t bridgeCost = probe->len;
         probe->len = 0;
         int sx = curx, sy = cury;
@@ -539,14 +575,14 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
         cury = sy;
         loose = sl;
         if (bridgeCost < moveCost) {
-          WriteCells(page, y, curx - ox, x, pen, out, &dummy);
+          WriteCells(page, y, curx - ox, x, false, pen, out, &dummy);
           bridged = true;
         }
       }
       if (!bridged)
         MoveTo(tx, ty, out);
       int endx;
-      WriteCells(page, y, x, e, pen, out, &endx);
+      WriteCells(page, y, x, e, true, pen, out, &endx);
       if (caps.am && !caps.xenl && ty == rows - 1 && endx == cols)
         curx = cury = -1; // the last cell was left out: position not worth tracking
       else

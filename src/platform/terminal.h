@@ -24,7 +24,13 @@ struct TermCaps {
 
   // From the terminal description loaded by TerminalProblem / setupterm.
   static TermCaps FromTerminfo();
+  // Loads the description of terminal type `term` and takes its
+  // capabilities; false when terminfo does not know it.
+  static bool ForType(const char *term, TermCaps *caps);
 };
+
+// A capability with numeric parameters filled in, padding removed.
+std::string TermParm(const std::string &cap, int a, int b = 0);
 
 // A growing byte string of fixed capacity (no allocation while running).
 struct OutBuf {
@@ -70,9 +76,11 @@ private:
   void SetAcs(bool on, Pen &pen, OutBuf &out) const;
   void Reset(OutBuf &out);
   void MoveTo(int tx, int ty, OutBuf &out);
-  // Writes page cells x0..x1 of row y from the current cursor on.
-  void WriteCells(const uint8_t *page, int y, int x0, int x1, Pen &pen, OutBuf &out,
-                  int *curx) const;
+  // Writes page cells x0..x1 of row y from the current cursor on; gives
+  // the terminal column the cursor is left at.  mayErase: trailing blanks
+  // may be erased (ech) without moving the cursor over them.
+  void WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &pen,
+                  OutBuf &out, int *curx) const;
   void AfterWrite(int y, int x);
 
   TermCaps caps;
