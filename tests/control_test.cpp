@@ -1,6 +1,7 @@
 // The controller type, the device chooser, the binding editors and their
 // capture windows.
 #include "harness.h"
+#include "images.h"
 
 namespace {
 
@@ -53,6 +54,51 @@ protected:
     return v;
   }
 };
+
+// ---- the rows of the menus and their popups ---------------------------------
+
+// Each bar on the row of its action.  A dialog's bar covers its label; an
+// editor's bar is a field: blank in the popup, right of its label, inside
+// the frame.
+TEST_F(Controls, BarsLieOnTheRowsOfTheirLabels) {
+  const struct {
+    const menu_t &menu;
+    const Pup &pup;
+    bool field;
+    std::vector<const char *> labels;
+  } menus[] = {
+      {controlmenu, control, false, {"Clavier + Souris", "Clavier + Joystick", "Clavier seul"}},
+      {conselmenu, consel, false, {"Clavier", "Souris", "Joystick"}},
+      {idkeyselmenu, idkeysel, true,
+       {"Avant", "Arriêre", "Tourner ä gauche", "Tourner ä droite", "Utiliser", "Tir", "Vitesse on",
+        "Dápl. latáral on", "Dápl. latáral gauche", "Dápl. latáral droite"}},
+      {idmouselmenu, idmousel, true, {"Tir", "Avant", "Dápl. latáral on"}},
+      {idjoyselmenu, idjoysel, true, {"Tir", "Avant", "Utiliser", "Dápl. latáral"}},
+  };
+  for (const auto &m : menus) {
+    std::memset(textpage, 0, sizeof textpage);
+    DrawPup(m.pup);
+    const pup_t h = PupHeader(m.pup.data);
+    ASSERT_EQ(m.menu.maxitems, static_cast<int>(m.labels.size()));
+    for (int i = 0; i < m.menu.maxitems; i++) {
+      const item_s &it = m.menu.items[i];
+      SCOPED_TRACE(m.labels[i]);
+      EXPECT_EQ(it.id, i);
+      EXPECT_GT(it.x, h.x);
+      EXPECT_LT(it.x + it.w, h.x + h.width - 1);
+      if (m.field) {
+        EXPECT_EQ(Headless::Row(it.y, it.x, it.w + 1), std::string(static_cast<size_t>(it.w) + 1, ' '));
+        const std::string left = Text(it.y, h.x + 1, it.x - h.x - 1);
+        const size_t at = left.rfind(m.labels[i]);
+        ASSERT_NE(at, std::string::npos) << left;
+        EXPECT_EQ(left.substr(at), m.labels[i]) << "the label is the last thing left of the field";
+      } else {
+        const std::string bar = Text(it.y, it.x, it.w);
+        EXPECT_NE(bar.find(m.labels[i]), std::string::npos) << bar;
+      }
+    }
+  }
+}
 
 // ---- controller type --------------------------------------------------------
 
