@@ -462,6 +462,7 @@ TEST(PupImages, MenuBarsLieOverTheirRows) {
       {sbdmamenu, sbdma, "sbdmamenu"},   {numdigmenu, numdig, "numdigmenu"},
       {cwarpmenu, cwarp, "cwarpmenu"},   {netplaymenu, netplay, "netplaymenu"},
       {cserialmenu, cserial, "cserialmenu"}, {netwkradios, netwk2, "netwkmenu"},
+      {controlmenu, control, "controlmenu"}, {conselmenu, consel, "conselmenu"},
   };
   for (const auto &m : menus)
     ExpectBarsOverText(m.menu, m.pup, m.name);
