@@ -37,9 +37,8 @@ item_s idkeyselitems[] = {
 };
 
 // The action of each row; "Utiliser" comes before "Tir", speed is key2.
-constexpr int16_t CONTS::*kKeyFields[] = {&CONTS::up,   &CONTS::down, &CONTS::left, &CONTS::right,
-                                          &CONTS::use,  &CONTS::fire, &CONTS::key2, &CONTS::key1,
-                                          &CONTS::key3, &CONTS::key4};
+constexpr int16_t CONTS::*kKeyFields[] = {&CONTS::up,   &CONTS::down, &CONTS::left, &CONTS::right, &CONTS::use,
+                                          &CONTS::fire, &CONTS::key2, &CONTS::key1, &CONTS::key3,  &CONTS::key4};
 
 // A hand-edited file may hold any number; only 0..255 have names.
 const char *KeyName(int scan) { return scan >= 0 && scan < 256 ? keydesc[scan] : ""; }
@@ -267,6 +266,4 @@ void IDConfigMouse() {
   IDConfigButtons({&idmousel, &idmouselmenu, mousebuts, 3, kMouseSlots, 3, true, GetMouseButton});
 }
 
-void IDConfigJoy() {
-  IDConfigButtons({&idjoysel, &idjoyselmenu, joybuts, 4, kJoySlots, 4, false, GetJoyButton});
-}
+void IDConfigJoy() { IDConfigButtons({&idjoysel, &idjoyselmenu, joybuts, 4, kJoySlots, 4, false, GetJoyButton}); }

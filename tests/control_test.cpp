@@ -69,9 +69,11 @@ TEST_F(Controls, BarsLieOnTheRowsOfTheirLabels) {
   } menus[] = {
       {controlmenu, control, false, {"Clavier + Souris", "Clavier + Joystick", "Clavier seul"}},
       {conselmenu, consel, false, {"Clavier", "Souris", "Joystick"}},
-      {idkeyselmenu, idkeysel, true,
-       {"Avant", "Arriêre", "Tourner ä gauche", "Tourner ä droite", "Utiliser", "Tir", "Vitesse on",
-        "Dápl. latáral on", "Dápl. latáral gauche", "Dápl. latáral droite"}},
+      {idkeyselmenu,
+       idkeysel,
+       true,
+       {"Avant", "Arriêre", "Tourner ä gauche", "Tourner ä droite", "Utiliser", "Tir", "Vitesse on", "Dápl. latáral on",
+        "Dápl. latáral gauche", "Dápl. latáral droite"}},
       {idmouselmenu, idmousel, true, {"Tir", "Avant", "Dápl. latáral on"}},
       {idjoyselmenu, idjoysel, true, {"Tir", "Avant", "Utiliser", "Dápl. latáral"}},
   };
@@ -224,7 +226,7 @@ struct CaptureCase {
   int (*capture)();
   std::vector<uint16_t> ahead; // typed before the window opens
   std::function<void(Headless &)> script;
-  int result; // -99: still waiting
+  int result;                           // -99: still waiting
   int shift = 0, mouse = 0, joy = 0xF0; // held when the window opens
 };
 
@@ -238,29 +240,53 @@ TEST_F(Controls, CaptureWindows) {
       {"key: left Shift is not looked at", GetScanCode, {}, none, -99, KB_LSHIFT},
       {"key: left Shift with Z gives Z", GetScanCode, {}, [](Headless &h) { h.Key(0x2C5A, KB_LSHIFT); }, 44},
       {"key: Ctrl with a key gives CTRL", GetScanCode, {}, [](Headless &h) { h.Key(0x2E03, KB_CTRL); }, 29},
-      {"key: a key before Alt is the key", GetScanCode, {},
-       [](Headless &h) { h.Key(Char('a')).SetShift(KB_ALT); }, 30},
+      {"key: a key before Alt is the key", GetScanCode, {}, [](Headless &h) { h.Key(Char('a')).SetShift(KB_ALT); }, 30},
       {"key: Alt pressed alone while waiting", GetScanCode, {}, [](Headless &h) { h.SetShift(KB_ALT); }, 56},
-      {"key: typed-ahead keys are dropped", GetScanCode, {Char('a'), Char('s')},
-       [](Headless &h) { h.Key(Char('b')); }, 48},
-      {"key: Enter and Backspace refused", GetScanCode, {},
-       [](Headless &h) { h.Keys({Enter, Backspace, Enter, Tab}); }, 15},
+      {"key: typed-ahead keys are dropped",
+       GetScanCode,
+       {Char('a'), Char('s')},
+       [](Headless &h) { h.Key(Char('b')); },
+       48},
+      {"key: Enter and Backspace refused",
+       GetScanCode,
+       {},
+       [](Headless &h) {
+         h.Keys({Enter, Backspace, Enter, Tab});
+       },
+       15},
       {"key: Esc binds 1", GetScanCode, {}, [](Headless &h) { h.Key(Esc); }, 1},
       {"key: F10 binds 68", GetScanCode, {}, [](Headless &h) { h.Key(F10); }, 68},
-      {"key: a key with no scan code is dropped", GetScanCode, {},
-       [](Headless &h) { h.Keys({0x0082, Char('c')}); }, 46},
+      {"key: a key with no scan code is dropped",
+       GetScanCode,
+       {},
+       [](Headless &h) {
+         h.Keys({0x0082, Char('c')});
+       },
+       46},
       {"mouse: a button held is taken at once", GetMouseButton, {}, none, 2, 0, 4},
       {"mouse: lowest bit wins", GetMouseButton, {}, none, 0, 0, 7},
       {"mouse: right and middle", GetMouseButton, {}, none, 1, 0, 6},
       {"mouse: Esc typed ahead cancels at once", GetMouseButton, {Esc}, none, -1},
       {"mouse: a stray key before Esc", GetMouseButton, {Char('x'), Up}, [](Headless &h) { h.Key(Esc); }, -1},
-      {"mouse: keys do not end it", GetMouseButton, {}, [](Headless &h) { h.Keys({Char('x'), Enter}); }, -99},
+      {"mouse: keys do not end it",
+       GetMouseButton,
+       {},
+       [](Headless &h) {
+         h.Keys({Char('x'), Enter});
+       },
+       -99},
       {"mouse: pressed while waiting", GetMouseButton, {}, [](Headless &h) { h.Key(Char('x')).SetMouse(2); }, 1},
       {"joy: a button held is taken at once", GetJoyButton, {}, none, 2, 0, 0, 0xB0},
       {"joy: buttons 2 and 3 give 2", GetJoyButton, {}, none, 1, 0, 0, 0x90},
       {"joy: button 4", GetJoyButton, {}, none, 3, 0, 0, 0x70},
       {"joy: axis lines do not count", GetJoyButton, {}, none, -99, 0, 0, 0xFF},
-      {"joy: no pad waits for Esc", GetJoyButton, {}, [](Headless &h) { h.Keys({Char('x'), Up, Esc}); }, -1},
+      {"joy: no pad waits for Esc",
+       GetJoyButton,
+       {},
+       [](Headless &h) {
+         h.Keys({Char('x'), Up, Esc});
+       },
+       -1},
       {"joy: Esc typed ahead is dropped", GetJoyButton, {Esc}, none, -99},
       {"joy: pressed while waiting", GetJoyButton, {Esc}, [](Headless &h) { h.SetJoy(0xE0); }, 0},
   };
@@ -333,12 +359,24 @@ TEST_F(Editors, KeyboardF10StoresEscDrops) {
   auto keep = [](CONTS &) {};
   const EditorCase cases[] = {
       {"Enter and Backspace refused, then A on Avant",
-       [](Headless &h) { h.Keys({Enter, Enter, Backspace, Char('a'), F10}); }, [](CONTS &c) { c.up = 30; }},
-      {"Esc in the capture binds 1", [](Headless &h) { h.Keys({Down, Enter, Esc, F10}); },
+       [](Headless &h) {
+         h.Keys({Enter, Enter, Backspace, Char('a'), F10});
+       },
+       [](CONTS &c) { c.up = 30; }},
+      {"Esc in the capture binds 1",
+       [](Headless &h) {
+         h.Keys({Down, Enter, Esc, F10});
+       },
        [](CONTS &c) { c.down = 1; }},
-      {"Ctrl with a key", [](Headless &h) { h.Keys({Down, Down, Enter}).Key(0x2D18, KB_CTRL).Key(F10); },
+      {"Ctrl with a key",
+       [](Headless &h) {
+         h.Keys({Down, Down, Enter}).Key(0x2D18, KB_CTRL).Key(F10);
+       },
        [](CONTS &c) { c.left = 29; }},
-      {"Ctrl and Alt held", [](Headless &h) { h.Keys({Down, Down, Down, Enter}).SetShift(KB_CTRL | KB_ALT).SetShift(0).Key(F10); },
+      {"Ctrl and Alt held",
+       [](Headless &h) {
+         h.Keys({Down, Down, Down, Enter}).SetShift(KB_CTRL | KB_ALT).SetShift(0).Key(F10);
+       },
        [](CONTS &c) { c.right = 29; }},
       {"each row edits its own field",
        [](Headless &h) {
@@ -355,13 +393,26 @@ TEST_F(Editors, KeyboardF10StoresEscDrops) {
          c.key3 = 16;
          c.key4 = 17;
        }},
-      {"a key bound twice stays on both", [](Headless &h) { h.Keys({Down, Down, Down, Down, Down, Enter, Space, F10}); },
+      {"a key bound twice stays on both",
+       [](Headless &h) {
+         h.Keys({Down, Down, Down, Down, Down, Enter, Space, F10});
+       },
        [](CONTS &c) { c.fire = 57; }},
-      {"keypad 7 is Home", [](Headless &h) { h.Keys({Enter, 0x4737, F10}); }, [](CONTS &c) { c.up = 71; }},
+      {"keypad 7 is Home",
+       [](Headless &h) {
+         h.Keys({Enter, 0x4737, F10});
+       },
+       [](CONTS &c) { c.up = 71; }},
       {"several rows then Esc keeps everything",
-       [](Headless &h) { h.Keys({Enter, Char('a'), Down, Enter, Char('b'), Down}).Key(Enter).SetShift(KB_ALT).SetShift(0).Key(Esc); },
+       [](Headless &h) {
+         h.Keys({Enter, Char('a'), Down, Enter, Char('b'), Down}).Key(Enter).SetShift(KB_ALT).SetShift(0).Key(Esc);
+       },
        keep},
-      {"F1 and F2 do nothing", [](Headless &h) { h.Keys({F1, F2, F10}); }, keep},
+      {"F1 and F2 do nothing",
+       [](Headless &h) {
+         h.Keys({F1, F2, F10});
+       },
+       keep},
   };
   RunCases(IDConfigKeyboard, cases, std::size(cases));
 }
@@ -429,17 +480,29 @@ TEST_F(Editors, MouseF10StoresEscDrops) {
          c.mouse[0] = 0;
          c.mouse[2] = -1;
        }},
-      {"the button a row holds changes nothing", [](Headless &h) { h.Keys({Down, Enter}).SetMouse(1).SetMouse(0).Key(F10); },
+      {"the button a row holds changes nothing",
+       [](Headless &h) {
+         h.Keys({Down, Enter}).SetMouse(1).SetMouse(0).Key(F10);
+       },
        [](CONTS &) {}},
       {"left and right together on strafe: left",
-       [](Headless &h) { h.Keys({Down, Down, Enter}).SetMouse(3).SetMouse(0).Key(F10); },
+       [](Headless &h) {
+         h.Keys({Down, Down, Enter}).SetMouse(3).SetMouse(0).Key(F10);
+       },
        [](CONTS &c) {
          c.mouse[1] = 0;
          c.mouse[2] = -1;
        }},
-      {"right button to strafe fills only it", [](Headless &h) { h.Keys({Down, Down, Enter}).SetMouse(2).SetMouse(0).Key(F10); },
+      {"right button to strafe fills only it",
+       [](Headless &h) {
+         h.Keys({Down, Down, Enter}).SetMouse(2).SetMouse(0).Key(F10);
+       },
        [](CONTS &c) { c.mouse[1] = 1; }},
-      {"Esc cancels the capture", [](Headless &h) { h.Keys({Enter, Char('x'), Esc, F10}); }, [](CONTS &) {}},
+      {"Esc cancels the capture",
+       [](Headless &h) {
+         h.Keys({Enter, Char('x'), Esc, F10});
+       },
+       [](CONTS &) {}},
       {"reassignments then Esc keep everything",
        [](Headless &h) {
          h.Key(Enter).SetMouse(1).SetMouse(0).Keys({Down, Enter}).SetMouse(4).SetMouse(0).Key(Esc);
@@ -457,15 +520,23 @@ TEST_F(Editors, JoystickF10StoresEscDrops) {
          c.joy[0] = 0;
          c.joy[3] = -1;
        }},
-      {"buttons 2 and 3 on strafe give 2", [](Headless &h) { h.Keys({Down, Down, Down, Enter}).SetJoy(0x90).SetJoy(0xF0).Key(F10); },
+      {"buttons 2 and 3 on strafe give 2",
+       [](Headless &h) {
+         h.Keys({Down, Down, Down, Enter}).SetJoy(0x90).SetJoy(0xF0).Key(F10);
+       },
        [](CONTS &c) {
          c.joy[1] = 1;
          c.joy[2] = -1;
        }},
-      {"Esc cancels, stray keys dropped", [](Headless &h) { h.Keys({Enter, Char('x'), Up, Esc, F10}); },
+      {"Esc cancels, stray keys dropped",
+       [](Headless &h) {
+         h.Keys({Enter, Char('x'), Up, Esc, F10});
+       },
        [](CONTS &) {}},
       {"reassignments then Esc keep everything",
-       [](Headless &h) { h.Key(Enter).SetJoy(0x70).SetJoy(0xF0).Keys({Down, Enter}).SetJoy(0xD0).SetJoy(0xF0).Key(Esc); },
+       [](Headless &h) {
+         h.Key(Enter).SetJoy(0x70).SetJoy(0xF0).Keys({Down, Enter}).SetJoy(0xD0).SetJoy(0xF0).Key(Esc);
+       },
        [](CONTS &) {}},
   };
   RunCases(IDConfigJoy, cases, std::size(cases));
@@ -482,18 +553,47 @@ TEST_F(Editors, ButtonFieldsShowTheNames) {
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"mouse defaults", IDConfigMouse, kStartKeys, [](Headless &) {}, 44, 13, {9, 10, 11},
+      {"mouse defaults",
+       IDConfigMouse,
+       kStartKeys,
+       [](Headless &) {},
+       44,
+       13,
+       {9, 10, 11},
        {"LEFT BUTTON", "MID BUTTON", "RIGHT BUTTON"}},
-      {"mouse: left to Avant blanks Tir", IDConfigMouse, kStartKeys,
-       [](Headless &h) { h.Keys({Down, Enter}).SetMouse(1); }, 44, 13, {9, 10, 11},
+      {"mouse: left to Avant blanks Tir",
+       IDConfigMouse,
+       kStartKeys,
+       [](Headless &h) {
+         h.Keys({Down, Enter}).SetMouse(1);
+       },
+       44,
+       13,
+       {9, 10, 11},
        {"", "LEFT BUTTON", "RIGHT BUTTON"}},
-      {"mouse: unnamed buttons are blank", IDConfigMouse,
-       {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {3, -1, -7}, {}}, [](Headless &) {}, 44, 13, {9, 10, 11},
+      {"mouse: unnamed buttons are blank",
+       IDConfigMouse,
+       {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {3, -1, -7}, {}},
+       [](Headless &) {},
+       44,
+       13,
+       {9, 10, 11},
        {"", "", ""}},
-      {"joystick defaults", IDConfigJoy, kStartKeys, [](Headless &) {}, 42, 9, {10, 11, 12, 13},
+      {"joystick defaults",
+       IDConfigJoy,
+       kStartKeys,
+       [](Headless &) {},
+       42,
+       9,
+       {10, 11, 12, 13},
        {"BUTTON 1", "BUTTON 3", "BUTTON 4", "BUTTON 2"}},
-      {"joystick: unnamed buttons are blank", IDConfigJoy,
-       {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {}, {4, -1, 9, 3}}, [](Headless &) {}, 42, 9, {10, 11, 12, 13},
+      {"joystick: unnamed buttons are blank",
+       IDConfigJoy,
+       {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {}, {4, -1, 9, 3}},
+       [](Headless &) {},
+       42,
+       9,
+       {10, 11, 12, 13},
        {"", "", "BUTTON 4", ""}},
   };
   for (const Case &c : cases) {

@@ -19,8 +19,7 @@ protected:
   // Cells of `row` outside [col, col + w) are as SetUp left them.
   static bool RestUntouched(int row, int col, int w) {
     for (int x = 0; x < 80; x++)
-      if ((x < col || x >= col + w) &&
-          (textpage[(row * 80 + x) * 2] != '.' || Headless::AttrAt(x, row) != 0x35))
+      if ((x < col || x >= col + w) && (textpage[(row * 80 + x) * 2] != '.' || Headless::AttrAt(x, row) != 0x35))
         return false;
     return true;
   }
@@ -52,7 +51,7 @@ struct EditCase {
   int maxlen;
   std::vector<uint16_t> keys;
   const char *after;
-  int key;   // what EditLine returns
+  int key; // what EditLine returns
   int beeps;
   const char *refuse = nullptr;
 };
@@ -73,8 +72,7 @@ TEST_F(Fields, EditLineKeys) {
       {"Left arrow: two beeps, one deletion", "abc", 40, {Left, Enter}, "ab", 13, 2},
       {"Right arrow: two beeps", "abc", 40, {Right, Enter}, "abc", 13, 2},
       {"Up arrow: its H is appended", "ab", 40, {Up, Enter}, "abH", 13, 1},
-      {"braces, bar, tilde and accents refused", "", 40, {braceL, bar, braceR, tilde, eacute, Enter}, "", 13,
-       5},
+      {"braces, bar, tilde and accents refused", "", 40, {braceL, bar, braceR, tilde, eacute, Enter}, "", 13, 5},
       {"control codes refused", "x", 40, {Tab, 0x2E03, Enter}, "x", 13, 2},
       {"percent shown as is", "", 40, {0x0625, 0x2064, 0x0625, Enter}, "%d%", 13, 0},
       {"space and z are the bounds", "", 40, {Space, 0x2C7A, Enter}, " z", 13, 0},
