@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -483,30 +484,31 @@ void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool m
     }
     const Glyph &g = glyphs[ch];
     bool blank = g.len == 1 && g.bytes[0] == ' ' && !g.acs;
+    int run = 1;
+    while (x + run < x1 && row[(x + run) * 2] == ch && row[(x + run) * 2 + 1] == attr)
+      run++;
     Pen want = PenFor(attr);
-    if (blank) {
-      // A blank shows only its background: whatever foreground is set will do.
+    bool erase = false;
+    if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce &&
+        colour != Colour::Mono && !want.rev) {
+      size_t e = Parm(caps.ech, run).size();
+      size_t r = caps.rep.empty() || run < 2 ? SIZE_MAX : Parm(caps.rep, ' ', run).size();
+      erase = e < static_cast<size_t>(run) && e < r;
+    }
+    if (erase && want.bg == p.bg && !p.rev) {
+      // Erased cells take only the background (the foreground of a blank
+      // never shows): no colour change needed for them.
       want.fg = p.fg;
-      want.bold = p.bold && !(p.rev && !want.rev);
+      want.bold = p.bold;
     }
     ApplyPen(want, p, out);
     SetAcs(g.acs, p, out);
-    int run = 1;
-    while (x + run < x1 && row[(x + run) * 2] == ch &&
-           (row[(x + run) * 2 + 1] == attr ||
-            (blank && (row[(x + run) * 2 + 1] & 0x70) == (attr & 0x70))))
-      run++;
-    if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce &&
-        colour != Colour::Mono && !p.rev) {
+    if (erase) {
       // Trailing blanks erased in place: the cursor stays at their start,
       // and the caller moves it anyway.
-      std::string e = Parm(caps.ech, run);
-      std::string r = caps.rep.empty() ? std::string() : Parm(caps.rep, ' ', run);
-      if (e.size() < static_cast<size_t>(run) && (r.empty() || e.size() < r.size())) {
-        out.Add(e);
-        *cx = ox + x;
-        return;
-      }
+      out.Add(Parm(caps.ech, run));
+      *cx = ox + x;
+      return;
     }
     if (run > 2 && !caps.rep.empty() && (g.len == 1 || repGlyphFirst)) {
       std::string r = Parm(caps.rep, g.len == 1 ? static_cast<uint8_t>(g.bytes[0]) : 'A', run);
