@@ -625,8 +625,11 @@ void Terminal::Start() {
   // Entering: the alternate screen first, so that whatever is pushed
   // afterwards (keypad mode, a keyboard protocol) belongs to it and is
   // popped before leaving it.
+  // The same strings serve every way out and back (exit, exec, signals,
+  // SIGTSTP), so a mode added here is undone on all of them.
   enterLen = restoreLen = 0;
   AppendSeq(enterSeq, &enterLen, caps.smcup);
+  AppendSeq(enterSeq, &enterLen, keyboardPush);
   AppendSeq(enterSeq, &enterLen, caps.smkx);
   AppendSeq(enterSeq, &enterLen, caps.enacs);
   AppendSeq(enterSeq, &enterLen, caps.civis);
@@ -636,6 +639,7 @@ void Terminal::Start() {
     AppendSeq(restoreSeq, &restoreLen, caps.clear); // nothing to return to: leave it clean
   AppendSeq(restoreSeq, &restoreLen, caps.cnorm);
   AppendSeq(restoreSeq, &restoreLen, caps.rmkx);
+  AppendSeq(restoreSeq, &restoreLen, keyboardPop);
   AppendSeq(restoreSeq, &restoreLen, caps.rmcup);
 
   tcgetattr(ttyIn, &origTermios);

@@ -131,5 +131,8 @@ private:
   bool linuxConsole = false; // TIOCLINUX answers the shift state
   int cols = 80, rows = 25;
   bool tooSmall = false, tooSmallShown = false;
+  // A keyboard protocol (kitty's flags) pushed inside the alternate screen
+  // and popped before leaving it; none while no terminal has confirmed one.
+  std::string keyboardPush, keyboardPop;
   OutBuf out;
 };
