@@ -70,7 +70,11 @@ protected:
   }
   // Is the radio mark at x, y the bullet, in white on blue?
   static bool Marked(int x, int y) { return Headless::Row(y, x, 1) == kOn && Headless::AttrAt(x, y) == 0x1F; }
-  static bool Saved() { return ReadFile("default.cfg").substr(0, 20) == "mouse_sensitivity\t\t5"; }
+  // The whole configuration was written (whatever the values it holds).
+  static bool Saved() {
+    const std::string cfg = ReadFile("default.cfg");
+    return cfg.rfind("mouse_sensitivity\t\t", 0) == 0 && cfg.find("chatmacro9\t\t") != std::string::npos;
+  }
 
 private:
   Argv argstore;
