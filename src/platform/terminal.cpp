@@ -691,11 +691,8 @@ void Terminal::ReadSize() {
 }
 
 void Terminal::Service() {
-  if (wakePipe[0] >= 0) {
-    char buf[64];
-    while (read(wakePipe[0], buf, sizeof buf) > 0) {
-    }
-  }
+  if (!resized && !continued)
+    return;
   if (resized) {
     resized = 0;
     ReadSize();
@@ -770,8 +767,14 @@ void Terminal::Pump(int timeout_ms) {
     if (r < 0 && errno != EINTR)
       Hangup();
     now = NowMs();
-    if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN))
-      Present(); // a resize or a return from a stop: drains the wake-up too
+    if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN)) {
+      // A resize or a return from a stop: repaint at once, even while the
+      // program waits for a key.
+      char buf[64];
+      while (read(wakePipe[0], buf, sizeof buf) > 0) {
+      }
+      Present();
+    }
     if (r > 0 && (fds[0].revents & POLLIN)) {
       uint8_t buf[512];
       ssize_t n = read(ttyIn, buf, sizeof buf);
