@@ -12,8 +12,14 @@ def colour(n):
     return ANSI_TO_DOS[n % 8] + (8 if n >= 8 else 0)
 
 
+# capture-pane -e sends a colour only where it changes, also across line
+# ends, so the pen carries from one row to the next.
+pen = [7, 0, False, False]
+
+
 def cells(line):
-    fg, bg, bold, rev, out, i = 7, 0, False, False, [], 0
+    fg, bg, bold, rev = pen
+    out, i = [], 0
     while i < len(line):
         m = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
         if m:
@@ -63,7 +69,9 @@ def cells(line):
             f, b = b, f
         out.append((line[i], f, b))
         i += 1
-    out += [(" ", 7, 0)] * (80 - len(out))
+    pen[:] = [fg, bg, bold, rev]
+    # Trailing blanks are not sent: they keep the last background.
+    out += [(" ", fg, bg)] * (80 - len(out))
     return out[:80]
 
 
