@@ -72,42 +72,62 @@ TEST(KeyDecode, TypedCharactersAndControlKeys) {
       {"Backspace as BS", {"\x08"}, {{key::Backspace, 0}}},
       {"Ctrl+letter", {"\x01\x1a"}, {{0x1E01, C}, {0x2C1A, C}}},
       {"Ctrl+Space", {kNul}, {{0x3920, C}}},
-      {"Ctrl+backslash and friends", {"\x1c\x1d\x1e\x1f"},
+      {"Ctrl+backslash and friends",
+       {"\x1c\x1d\x1e\x1f"},
        {{0x2B1C, C}, {0x1B1D, C}, {0x071E, C}, {0x0C1F, C}}},
-      {"a burst keeps its order", {"ab\x1b[Bc"}, {{0x1E61, 0}, {0x3062, 0}, {key::Down, 0}, {0x2E63, 0}}},
+      {"a burst keeps its order",
+       {"ab\x1b[Bc"},
+       {{0x1E61, 0}, {0x3062, 0}, {key::Down, 0}, {0x2E63, 0}}},
   });
 }
 
 TEST(KeyDecode, CursorAndEditingKeys) {
   Check({
-      {"arrows, normal mode", {"\x1b[A\x1b[B\x1b[C\x1b[D"},
+      {"arrows, normal mode",
+       {"\x1b[A\x1b[B\x1b[C\x1b[D"},
        {{key::Up, 0}, {key::Down, 0}, {key::Right, 0}, {key::Left, 0}}},
-      {"arrows, application mode", {"\x1bOA\x1bOB\x1bOC\x1bOD"},
+      {"arrows, application mode",
+       {"\x1bOA\x1bOB\x1bOC\x1bOD"},
        {{key::Up, 0}, {key::Down, 0}, {key::Right, 0}, {key::Left, 0}}},
-      {"Home: xterm, SS3, vt220/screen/tmux, rxvt", {"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
+      {"Home: xterm, SS3, vt220/screen/tmux, rxvt",
+       {"\x1b[H\x1bOH\x1b[1~\x1b[7~"},
        {{key::Home, 0}, {key::Home, 0}, {key::Home, 0}, {key::Home, 0}}},
-      {"End: xterm, SS3, vt220/screen/tmux, rxvt", {"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
+      {"End: xterm, SS3, vt220/screen/tmux, rxvt",
+       {"\x1b[F\x1bOF\x1b[4~\x1b[8~"},
        {{key::End, 0}, {key::End, 0}, {key::End, 0}, {key::End, 0}}},
-      {"Ins Del PgUp PgDn", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
+      {"Ins Del PgUp PgDn",
+       {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"},
        {{key::Ins, 0}, {key::Del, 0}, {key::PgUp, 0}, {key::PgDn, 0}}},
       {"Shift+Tab", {"\x1b[Z"}, {{key::ShiftTab, S}}},
-      {"keypad 5 without Num Lock: xterm, SS3, Linux console", {"\x1b[E\x1bOE\x1b[G"},
+      {"keypad 5 without Num Lock: xterm, SS3, Linux console",
+       {"\x1b[E\x1bOE\x1b[G"},
        {{key::Center, 0}, {key::Center, 0}, {key::Center, 0}}},
   });
 }
 
 TEST(KeyDecode, FunctionKeys) {
   Check({
-      {"F1-F4 SS3 (xterm, screen, tmux)", {"\x1bOP\x1bOQ\x1bOR\x1bOS"},
+      {"F1-F4 SS3 (xterm, screen, tmux)",
+       {"\x1bOP\x1bOQ\x1bOR\x1bOS"},
        {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}}},
-      {"F1-F5 Linux console", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
+      {"F1-F5 Linux console",
+       {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
        {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}, {key::F5, 0}}},
-      {"F1-F5 rxvt / vt220", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
+      {"F1-F5 rxvt / vt220",
+       {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
        {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}, {key::F5, 0}}},
-      {"F6-F12", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
-       {{key::F6, 0}, {key::F7, 0}, {key::F8, 0}, {key::F9, 0}, {key::F10, 0}, {key::F11, 0},
+      {"F6-F12",
+       {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
+       {{key::F6, 0},
+        {key::F7, 0},
+        {key::F8, 0},
+        {key::F9, 0},
+        {key::F10, 0},
+        {key::F11, 0},
         {key::F12, 0}}},
-      {"rxvt / Linux Shift+F3..F10 as F13..F20", {"\x1b[25~\x1b[34~"}, {{key::F3, S}, {key::F10, S}}},
+      {"rxvt / Linux Shift+F3..F10 as F13..F20",
+       {"\x1b[25~\x1b[34~"},
+       {{key::F3, S}, {key::F10, S}}},
   });
 }
 
@@ -134,9 +154,16 @@ TEST(KeyDecode, AltGivesThePcAltWords) {
   Check({
       {"Alt+letter", {"\x1bx"}, {{0x2D00, A}}},
       {"Alt+capital", {"\x1bX"}, {{0x2D00, A | S}}},
-      {"Alt+digits", {"\x1b" "1", "\x1b" "0"}, {{0x7800, A}, {0x8100, A}}},
+      {"Alt+digits",
+       {"\x1b"
+        "1",
+        "\x1b"
+        "0"},
+       {{0x7800, A}, {0x8100, A}}},
       {"Alt+minus and equals", {"\x1b-\x1b="}, {{0x8200, A}, {0x8300, A}}},
-      {"Alt+Enter, Tab, Backspace", {"\x1b\r\x1b\t\x1b\x7f"}, {{0x1C00, A}, {0xA500, A}, {0x0E00, A}}},
+      {"Alt+Enter, Tab, Backspace",
+       {"\x1b\r\x1b\t\x1b\x7f"},
+       {{0x1C00, A}, {0xA500, A}, {0x0E00, A}}},
       {"Alt+Ctrl+letter", {"\x1b\x01"}, {{0x1E00, A | C}}},
       {"Alt+[ once the delay ran out", {"\x1b["}, {{0x1A00, A}}},
       {"Alt+O once the delay ran out", {"\x1bO"}, {{0x1800, A | S}}},
@@ -149,9 +176,12 @@ TEST(KeyDecode, AltGivesThePcAltWords) {
 
 TEST(KeyDecode, KeypadInApplicationMode) {
   Check({
-      {"digits", {"\x1bOp\x1bOq\x1bOu\x1bOy"}, {{0x5230, 0}, {0x4F31, 0}, {0x4C35, 0}, {0x4939, 0}}},
+      {"digits",
+       {"\x1bOp\x1bOq\x1bOu\x1bOy"},
+       {{0x5230, 0}, {0x4F31, 0}, {0x4C35, 0}, {0x4939, 0}}},
       {"Enter", {"\x1bOM"}, {{key::Enter, 0}}},
-      {"operators", {"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn"},
+      {"operators",
+       {"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn"},
        {{0x372A, 0}, {0x4E2B, 0}, {0x4A2D, 0}, {0xE02F, 0}, {0x532E, 0}}},
   });
 }
@@ -213,13 +243,17 @@ TEST(KeyDecode, KittyKeyReports) {
       {"Ctrl+letter", {"\x1b[97;5u"}, {{0x1E01, C}}},
       {"Alt+letter", {"\x1b[97;3u"}, {{0x1E00, A}}},
       {"Ctrl+Alt+letter", {"\x1b[97;7u"}, {{0x1E00, A | C}}},
-      {"Esc, Enter, Tab, Backspace", {"\x1b[27u\x1b[13u\x1b[9u\x1b[127u"},
+      {"Esc, Enter, Tab, Backspace",
+       {"\x1b[27u\x1b[13u\x1b[9u\x1b[127u"},
        {{key::Esc, 0}, {key::Enter, 0}, {key::Tab, 0}, {key::Backspace, 0}}},
       {"Shift+Tab", {"\x1b[9;2u"}, {{key::ShiftTab, S}}},
-      {"press, repeat, release", {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u"}, {{0x1E61, 0}, {0x1E61, 0}}},
+      {"press, repeat, release",
+       {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u"},
+       {{0x1E61, 0}, {0x1E61, 0}}},
       {"legacy form with event type", {"\x1b[1;5:1A\x1b[1;5:3A"}, {{key::Up, C}}},
       {"F3 as kitty sends it", {"\x1b[13~"}, {{key::F3, 0}}},
-      {"keypad", {"\x1b[57399u\x1b[57414u\x1b[57419u\x1b[57427u"},
+      {"keypad",
+       {"\x1b[57399u\x1b[57414u\x1b[57419u\x1b[57427u"},
        {{0x5230, 0}, {key::Enter, 0}, {key::Up, 0}, {key::Center, 0}}},
       {"F13 is Shift+F1", {"\x1b[57376u"}, {{key::F1, S}}},
       {"non-ASCII key", {"\x1b[233u"}, {{0x0082, 0}}},
@@ -251,8 +285,7 @@ TEST(KeyDecode, KittyModifierKeysGiveTheShiftState) {
       {"left Shift", "\x1b[57441;2:1u\x1b[57441;1:3u", {S, 0}},
       {"Alt and AltGr", "\x1b[57443;3:1u\x1b[57453;3:1u\x1b[57443;3:3u\x1b[57453;1:3u", {A, 0}},
       {"both Ctrls: one released, still held", "\x1b[57442;5u\x1b[57448;5u\x1b[57442;5:3u", {C}},
-      {"both Shifts", "\x1b[57441;2u\x1b[57447;2u\x1b[57441;2:3u",
-       {S, S | KB_RSHIFT, KB_RSHIFT}},
+      {"both Shifts", "\x1b[57441;2u\x1b[57447;2u\x1b[57441;2:3u", {S, S | KB_RSHIFT, KB_RSHIFT}},
       {"a lost release heals on the next key", "\x1b[57448;5:1u\x1b[97;1:1u", {C, 0}},
       {"repeat changes nothing", "\x1b[57448;5:1u\x1b[57448;5:2u", {C}},
   };
@@ -268,7 +301,9 @@ TEST(KeyDecode, KittyModifierKeysGiveTheShiftState) {
 struct MouseState {
   uint8_t buttons;
   int x, y;
-  bool operator==(const MouseState &o) const { return buttons == o.buttons && x == o.x && y == o.y; }
+  bool operator==(const MouseState &o) const {
+    return buttons == o.buttons && x == o.x && y == o.y;
+  }
 };
 
 std::ostream &operator<<(std::ostream &os, const MouseState &m) {
@@ -353,7 +388,8 @@ TEST(KeyDecode, EscDelayFromTheEnvironment) {
   struct {
     const char *value;
     int ms;
-  } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25}, {"abc", 25}, {"10x", 25}, {"", 25}};
+  } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25},
+               {"abc", 25},   {"10x", 25},  {"", 25}};
   for (const auto &c : cases) {
     if (c.value)
       setenv("ESCDELAY", c.value, 1);

@@ -27,8 +27,7 @@ public:
   };
 
   ModelTerm(int c, int r, bool autoMargin, bool lateWrap, bool eraseWithBg)
-      : cols(c), rows(r), am(autoMargin), xenl(lateWrap), bce(eraseWithBg),
-        grid(size_t(c) * r) {}
+      : cols(c), rows(r), am(autoMargin), xenl(lateWrap), bce(eraseWithBg), grid(size_t(c) * r) {}
 
   void Feed(const char *p, size_t n) {
     for (size_t i = 0; i < n; i++)
@@ -136,8 +135,14 @@ private:
       pending = false;
       break;
     }
-    case 'G': cx = std::min(n, cols) - 1; pending = false; break;
-    case 'C': cx = std::min(cx + n, cols - 1); pending = false; break;
+    case 'G':
+      cx = std::min(n, cols) - 1;
+      pending = false;
+      break;
+    case 'C':
+      cx = std::min(cx + n, cols - 1);
+      pending = false;
+      break;
     case 'b':
       for (int i = 0; i < n; i++)
         Put(last);
@@ -161,8 +166,10 @@ private:
       }
       break;
     case 'm': Sgr(); break;
-    case 'h': case 'l': case 't': break; // modes (tmux's 34h), window ops
-    case 'c': break;                     // the Linux console's cursor shape
+    case 'h':
+    case 'l':
+    case 't': break; // modes (tmux's 34h), window ops
+    case 'c': break; // the Linux console's cursor shape
     default: unknown += std::string("CSI ") + char(f) + "; ";
     }
   }
@@ -187,7 +194,10 @@ private:
         unknown += std::string("ESC ") + char(b) + "; ";
       }
       return;
-    case State::Charset: acs = b == '0'; state = State::Ground; return;
+    case State::Charset:
+      acs = b == '0';
+      state = State::Ground;
+      return;
     case State::Charset1: state = State::Ground; return;
     case State::Csi:
       if (b >= '0' && b <= '9') {
@@ -456,7 +466,8 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
     auto bar = [&](int row, bool on, uint8_t *p) {
       for (int x = 21; x < 60; x++) {
         uint8_t *c = p + (row * 80 + x) * 2;
-        c[1] = on ? 0x7F : (c[0] == ' ' && x - 21 >= int(std::strlen(items[row - 12])) ? 0x1B : 0x1F);
+        c[1] =
+            on ? 0x7F : (c[0] == ' ' && x - 21 >= int(std::strlen(items[row - 12])) ? 0x1B : 0x1F);
       }
     };
     bar(12, true, page);
@@ -475,8 +486,8 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
       w.Frame(page, 0, 24, out);
       t.Feed(out.data, out.len);
       ASSERT_TRUE(Shows(t, caps, true, page, 0, 0));
-      EXPECT_LE(out.len * 10, floor * 11) << "move " << move << ": "
-                                          << std::string(out.data, out.len);
+      EXPECT_LE(out.len * 10, floor * 11)
+          << "move " << move << ": " << std::string(out.data, out.len);
     }
   }
 }

@@ -33,9 +33,11 @@ uint8_t UsShift(uint8_t c) {
 uint16_t AltWord(uint8_t c) {
   switch (c) {
   case kEsc: return 0x0100;
-  case '\r': case '\n': return 0x1C00;
+  case '\r':
+  case '\n': return 0x1C00;
   case '\t': return 0xA500;
-  case 0x7F: case 0x08: return 0x0E00;
+  case 0x7F:
+  case 0x08: return 0x0E00;
   case ' ': return 0x3920;
   default: break;
   }
@@ -72,14 +74,31 @@ uint16_t CtrlWord(uint8_t c) {
 void PlainKey(uint8_t c, uint16_t *word, uint8_t *flags) {
   *flags = 0;
   switch (c) {
-  case 0x00: *word = 0x3920; *flags = KB_CTRL; return; // Ctrl+Space
-  case 0x1C: *word = 0x2B1C; *flags = KB_CTRL; return;
-  case 0x1D: *word = 0x1B1D; *flags = KB_CTRL; return;
-  case 0x1E: *word = 0x071E; *flags = KB_CTRL; return;
-  case 0x1F: *word = 0x0C1F; *flags = KB_CTRL; return;
-  case 0x08: case 0x7F: *word = key::Backspace; return;
+  case 0x00:
+    *word = 0x3920;
+    *flags = KB_CTRL;
+    return; // Ctrl+Space
+  case 0x1C:
+    *word = 0x2B1C;
+    *flags = KB_CTRL;
+    return;
+  case 0x1D:
+    *word = 0x1B1D;
+    *flags = KB_CTRL;
+    return;
+  case 0x1E:
+    *word = 0x071E;
+    *flags = KB_CTRL;
+    return;
+  case 0x1F:
+    *word = 0x0C1F;
+    *flags = KB_CTRL;
+    return;
+  case 0x08:
+  case 0x7F: *word = key::Backspace; return;
   case '\t': *word = key::Tab; return;
-  case '\r': case '\n': *word = key::Enter; return;
+  case '\r':
+  case '\n': *word = key::Enter; return;
   default: break;
   }
   *word = KeyWordForChar(c);
@@ -121,14 +140,24 @@ constexpr uint16_t kKeypadDigit[10] = {0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34,
 uint16_t TildeKey(int n, uint8_t *extra) {
   *extra = 0;
   switch (n) {
-  case 1: case 7: return key::Home;
+  case 1:
+  case 7: return key::Home;
   case 2: return key::Ins;
   case 3: return key::Del;
-  case 4: case 8: return key::End;
+  case 4:
+  case 8: return key::End;
   case 5: return key::PgUp;
   case 6: return key::PgDn;
-  case 11: case 12: case 13: case 14: case 15: return kF[n - 11];
-  case 17: case 18: case 19: case 20: case 21: return kF[n - 12];
+  case 11:
+  case 12:
+  case 13:
+  case 14:
+  case 15: return kF[n - 11];
+  case 17:
+  case 18:
+  case 19:
+  case 20:
+  case 21: return kF[n - 12];
   case 23: return key::F11;
   case 24: return key::F12;
   case 57427: return key::Center; // kitty's keypad 5 without Num Lock
@@ -184,19 +213,29 @@ uint16_t Ss3Key(uint8_t f, uint8_t *extra) {
 
 // kitty's numbers for keys without a character (the Private Use Area).
 enum : int {
-  kKittyF13 = 57376, kKittyF24 = 57387, kKittyKp0 = 57399, kKittyKpBegin = 57427,
-  kKittyLShift = 57441, kKittyLCtrl = 57442, kKittyLAlt = 57443, kKittyRShift = 57447,
-  kKittyRCtrl = 57448, kKittyRAlt = 57449, kKittyIsoLevel3 = 57453, kKittyIsoLevel5 = 57454,
-  kPuaFirst = 57344, kPuaLast = 63743,
+  kKittyF13 = 57376,
+  kKittyF24 = 57387,
+  kKittyKp0 = 57399,
+  kKittyKpBegin = 57427,
+  kKittyLShift = 57441,
+  kKittyLCtrl = 57442,
+  kKittyLAlt = 57443,
+  kKittyRShift = 57447,
+  kKittyRCtrl = 57448,
+  kKittyRAlt = 57449,
+  kKittyIsoLevel3 = 57453,
+  kKittyIsoLevel5 = 57454,
+  kPuaFirst = 57344,
+  kPuaLast = 63743,
 };
 
 uint16_t KittyKeypad(int code) {
   if (code >= kKittyKp0 && code < kKittyKp0 + 10)
     return kKeypadDigit[code - kKittyKp0];
-  static constexpr uint16_t kRest[] = {
-      0x532E,    0xE02F,      0x372A,      0x4A2D,   0x4E2B,    key::Enter, 0x0D3D,
-      0x332C,    key::Left,   key::Right,  key::Up,  key::Down, key::PgUp,  key::PgDn,
-      key::Home, key::End,    key::Ins,    key::Del, key::Center};
+  static constexpr uint16_t kRest[] = {0x532E,     0xE02F,    0x372A,    0x4A2D,     0x4E2B,
+                                       key::Enter, 0x0D3D,    0x332C,    key::Left,  key::Right,
+                                       key::Up,    key::Down, key::PgUp, key::PgDn,  key::Home,
+                                       key::End,   key::Ins,  key::Del,  key::Center};
   int i = code - (kKittyKp0 + 10);
   if (i >= 0 && i < static_cast<int>(sizeof kRest / sizeof kRest[0]))
     return kRest[i];
@@ -299,7 +338,7 @@ void KeyDecoder::Drain(bool flush) {
       continue;
     }
     if (skip == Skip::String) { // the tail of an overlong OSC or DCS string
-      if (c == kEsc) { // ST; "ESC \" alone is swallowed below
+      if (c == kEsc) {          // ST; "ESC \" alone is swallowed below
         skip = Skip::None;
         continue;
       }
@@ -398,7 +437,10 @@ size_t KeyDecoder::DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t al
     EmitKey(w, alt);
     return 1;
   }
-  size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  size_t len = c >= 0xC2 && c <= 0xDF   ? 2
+               : c >= 0xE0 && c <= 0xEF ? 3
+               : c >= 0xF0 && c <= 0xF4 ? 4
+                                        : 0;
   if (len == 0)
     return 1; // a stray continuation or an invalid lead byte
   char32_t u = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
@@ -511,7 +553,8 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
   case 'D': word = key::Left; break;
   case 'H': word = key::Home; break;
   case 'F': word = key::End; break;
-  case 'E': case 'G': word = key::Center; break;
+  case 'E':
+  case 'G': word = key::Center; break;
   case 'P': word = key::F1; break;
   case 'Q': word = key::F2; break;
   case 'S': word = key::F4; break;
@@ -520,12 +563,30 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
     if (param(0, 0) == 1 && np >= 2)
       word = key::F3;
     break;
-  case 'Z': word = key::ShiftTab; extra = KB_LSHIFT; break;
-  case 'a': word = key::Up; extra = KB_LSHIFT; break; // rxvt's Shift+arrows
-  case 'b': word = key::Down; extra = KB_LSHIFT; break;
-  case 'c': word = key::Right; extra = KB_LSHIFT; break;
-  case 'd': word = key::Left; extra = KB_LSHIFT; break;
-  case '~': case '$': case '^': case '@':
+  case 'Z':
+    word = key::ShiftTab;
+    extra = KB_LSHIFT;
+    break;
+  case 'a':
+    word = key::Up;
+    extra = KB_LSHIFT;
+    break; // rxvt's Shift+arrows
+  case 'b':
+    word = key::Down;
+    extra = KB_LSHIFT;
+    break;
+  case 'c':
+    word = key::Right;
+    extra = KB_LSHIFT;
+    break;
+  case 'd':
+    word = key::Left;
+    extra = KB_LSHIFT;
+    break;
+  case '~':
+  case '$':
+  case '^':
+  case '@':
     if (param(0, 0) == 27 && np >= 3) { // xterm's modifyOtherKeys
       KittyKey(param(2, 0), -1, mods, 0);
       return;
@@ -602,7 +663,8 @@ void KeyDecoder::KittyKey(int code, int shifted, int mods, int event) {
   case 27: word = alt ? 0x0100 : key::Esc; break;
   case 13: word = alt ? 0x1C00 : ctrl ? 0x1C0A : key::Enter; break;
   case 9: word = alt ? 0xA500 : ctrl ? 0x9400 : shift ? key::ShiftTab : key::Tab; break;
-  case 127: case 8: word = alt ? 0x0E00 : ctrl ? 0x0E7F : key::Backspace; break;
+  case 127:
+  case 8: word = alt ? 0x0E00 : ctrl ? 0x0E7F : key::Backspace; break;
   default: break;
   }
   if (word == 0 && code >= kKittyF13 && code <= kKittyF24) {
@@ -619,7 +681,8 @@ void KeyDecoder::KittyKey(int code, int shifted, int mods, int event) {
     else if (ctrl)
       word = CtrlWord(c) ? CtrlWord(c) : KeyWordForChar(c);
     else if (shift)
-      word = KeyWordForChar(shifted >= 32 && shifted < 127 ? static_cast<uint8_t>(shifted) : UsShift(c));
+      word = KeyWordForChar(shifted >= 32 && shifted < 127 ? static_cast<uint8_t>(shifted)
+                                                           : UsShift(c));
     else
       word = KeyWordForChar(c);
   } else if (word == 0 && code >= 128 && !(code >= kPuaFirst && code <= kPuaLast)) {
@@ -633,12 +696,31 @@ void KeyDecoder::ModifierReport(int mods, int code, int event) {
   uint8_t *side = nullptr; // the modifier key this report is about
   uint8_t kind = 0;
   switch (code) {
-  case kKittyLShift: side = &lshift; kind = KB_LSHIFT; break;
-  case kKittyRShift: side = &rshift; kind = KB_LSHIFT; break;
-  case kKittyLCtrl: side = &lctrl; kind = KB_CTRL; break;
-  case kKittyRCtrl: side = &rctrl; kind = KB_CTRL; break;
-  case kKittyLAlt: side = &lalt; kind = KB_ALT; break;
-  case kKittyRAlt: case kKittyIsoLevel3: side = &ralt; kind = KB_ALT; break;
+  case kKittyLShift:
+    side = &lshift;
+    kind = KB_LSHIFT;
+    break;
+  case kKittyRShift:
+    side = &rshift;
+    kind = KB_LSHIFT;
+    break;
+  case kKittyLCtrl:
+    side = &lctrl;
+    kind = KB_CTRL;
+    break;
+  case kKittyRCtrl:
+    side = &rctrl;
+    kind = KB_CTRL;
+    break;
+  case kKittyLAlt:
+    side = &lalt;
+    kind = KB_ALT;
+    break;
+  case kKittyRAlt:
+  case kKittyIsoLevel3:
+    side = &ralt;
+    kind = KB_ALT;
+    break;
   default: break;
   }
   // The report's modifier field tells which kinds are held (a lost release
@@ -672,7 +754,7 @@ void KeyDecoder::Mouse(int b, int x, int y, bool release) {
   if (b < 0)
     return;
   if (b & 64)
-    return; // wheel: no button of the PC mouse
+    return;                                        // wheel: no button of the PC mouse
   static constexpr uint8_t kBit[4] = {1, 4, 2, 0}; // left, middle, right, none
   uint8_t bit = kBit[b & 3];
   bool motion = b & 32;

@@ -189,22 +189,55 @@ int Ansi(int dos) { return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4)
 // code page 437 glyph it can draw (the doubled lines as single ones).
 char AcsFor(uint8_t c) {
   switch (c) {
-  case 0xB3: case 0xBA: return 'x';
-  case 0xC4: case 0xCD: return 'q';
-  case 0xB4: case 0xB5: case 0xB6: case 0xB9: return 'u';
-  case 0xC3: case 0xC6: case 0xC7: case 0xCC: return 't';
-  case 0xBF: case 0xB7: case 0xB8: case 0xBB: return 'k';
-  case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';
-  case 0xC0: case 0xC8: case 0xD3: case 0xD4: return 'm';
-  case 0xD9: case 0xBC: case 0xBD: case 0xBE: return 'j';
-  case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';
-  case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';
-  case 0xC5: case 0xCE: case 0xD7: case 0xD8: return 'n';
-  case 0xB0: case 0xB1: case 0xB2: return 'a';
+  case 0xB3:
+  case 0xBA: return 'x';
+  case 0xC4:
+  case 0xCD: return 'q';
+  case 0xB4:
+  case 0xB5:
+  case 0xB6:
+  case 0xB9: return 'u';
+  case 0xC3:
+  case 0xC6:
+  case 0xC7:
+  case 0xCC: return 't';
+  case 0xBF:
+  case 0xB7:
+  case 0xB8:
+  case 0xBB: return 'k';
+  case 0xDA:
+  case 0xC9:
+  case 0xD5:
+  case 0xD6: return 'l';
+  case 0xC0:
+  case 0xC8:
+  case 0xD3:
+  case 0xD4: return 'm';
+  case 0xD9:
+  case 0xBC:
+  case 0xBD:
+  case 0xBE: return 'j';
+  case 0xC1:
+  case 0xCA:
+  case 0xCF:
+  case 0xD0: return 'v';
+  case 0xC2:
+  case 0xCB:
+  case 0xD1:
+  case 0xD2: return 'w';
+  case 0xC5:
+  case 0xCE:
+  case 0xD7:
+  case 0xD8: return 'n';
+  case 0xB0:
+  case 0xB1:
+  case 0xB2: return 'a';
   case 0xDB: return '0';
   case 0xF8: return 'f';
   case 0xF1: return 'g';
-  case 0x07: case 0xF9: case 0xFA: return '~';
+  case 0x07:
+  case 0xF9:
+  case 0xFA: return '~';
   case 0xF3: return 'y';
   case 0xF2: return 'z';
   case 0xE3: return '{';
@@ -438,8 +471,7 @@ void ScreenWriter::MoveTo(int tx, int ty, OutBuf &out) {
     if (tx == 0)
       consider(caps.cr);
   }
-  if (cury >= 0 && ty == cury + 1 && !caps.cr.empty() && !caps.cud1.empty() &&
-      caps.cud1 == "\n") {
+  if (cury >= 0 && ty == cury + 1 && !caps.cr.empty() && !caps.cud1.empty() && caps.cud1 == "\n") {
     // CR LF: raw mode leaves LF a plain line feed.
     std::string s = caps.cr + caps.cud1;
     if (tx > 0)

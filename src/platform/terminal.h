@@ -79,8 +79,8 @@ private:
   // Writes page cells x0..x1 of row y from the current cursor on; gives
   // the terminal column the cursor is left at.  mayErase: trailing blanks
   // may be erased (ech) without moving the cursor over them.
-  void WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &pen,
-                  OutBuf &out, int *curx) const;
+  void WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &pen, OutBuf &out,
+                  int *curx) const;
   void AfterWrite(int y, int x);
 
   TermCaps caps;
