@@ -463,6 +463,7 @@ TEST(PupImages, MenuBarsLieOverTheirRows) {
       {cwarpmenu, cwarp, "cwarpmenu"},   {netplaymenu, netplay, "netplaymenu"},
       {cserialmenu, cserial, "cserialmenu"}, {netwkradios, netwk2, "netwkmenu"},
       {controlmenu, control, "controlmenu"}, {conselmenu, consel, "conselmenu"},
+      {cmodemmenu, cmodem, "cmodemmenu"},
   };
   for (const auto &m : menus)
     ExpectBarsOverText(m.menu, m.pup, m.name);

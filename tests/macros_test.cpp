@@ -31,6 +31,7 @@ TEST_F(Macros, ShowsTheTenMacrosInTheirFields) {
   EXPECT_EQ(Text(16, 18, 4), "#10");
   for (int n = 0; n < kNumMacros; n++) {
     EXPECT_EQ(Field(n), chatmacros[n]);
+    EXPECT_EQ(Headless::Row(7 + n, 62, 2), " │") << n << ": the field ends inside the frame";
     EXPECT_EQ(Colours(n), Fill(n == 0 ? "7F" : "1F")) << n; // the first is under the bar
   }
   EXPECT_EQ(layer, 1);

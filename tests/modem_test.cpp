@@ -680,10 +680,19 @@ TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
   modeminfo = minfo = serial_t{4, 1, 7, 4, 0, "999"};
   ASSERT_EQ(Game({}), End::Dry);
   EXPECT_NE(Text(3).find("Configuration Modem"), std::string::npos);
-  EXPECT_TRUE(Marked(28, 6)) << "Normal skill";
-  EXPECT_TRUE(Marked(28, 10)) << "cooperative";
-  EXPECT_TRUE(Marked(28, 13)) << "COM1";
-  EXPECT_EQ(MarkedMethod(), 1) << "waiting for a call";
+  struct Radio {
+    int x, y;
+    bool on;
+  } radios[] = {{28, 5, false},  {28, 6, true},   {28, 7, false},  {28, 8, false},  {28, 10, true},
+                {28, 11, false}, {28, 13, true},  {28, 14, false}, {42, 13, false}, {42, 14, false},
+                {28, 16, false}, {28, 17, true},  {28, 18, false}};
+  for (const Radio &r : radios) {
+    EXPECT_EQ(Marked(r.x, r.y), r.on) << r.x << "," << r.y;
+    EXPECT_EQ(Headless::Row(r.y, r.x - 1, 1), "(") << r.x << "," << r.y;
+    EXPECT_EQ(Headless::Row(r.y, r.x + 1, 1), ")") << r.x << "," << r.y;
+  }
+  EXPECT_EQ(Headless::Row(18, 31, 7), "Appeler");
+  EXPECT_EQ(Headless::Row(18, 38, 16), std::string(15, ' ') + "│") << "the phone field, blank inside the frame";
   EXPECT_EQ(PhoneField(), "");
   EXPECT_STREQ(minfo.phonenum, "");
   EXPECT_TRUE(Lit(31, 18)) << "Appeler";
