@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "dosfault.h"
 #include "dospath.h"
 #include "platform.h"
 
@@ -120,6 +121,12 @@ namespace {
 
 DosFile files[4];
 
+// The test hook: a count and a compare per step, nothing else in real runs.
+unsigned saveSteps, failStep;
+
+// Counts one step of a save; true when it is the one to fail.
+bool Injected() { return ++saveSteps == failStep && failStep != 0; }
+
 DosFile *Slot() {
   for (DosFile &f : files)
     if (!f.fp)
@@ -128,6 +135,13 @@ DosFile *Slot() {
 }
 
 } // namespace
+
+void DosFailAt(int step) {
+  failStep = step > 0 ? static_cast<unsigned>(step) : 0;
+  saveSteps = 0;
+}
+
+int DosSteps() { return static_cast<int>(saveSteps); }
 
 DosFile *DosOpenRead(const char *name) {
   char path[PATH_MAX];
@@ -177,9 +191,13 @@ DosFile *DosOpenWrite(const char *name) {
   } else if (!Copy(f->target, sizeof f->target, path)) {
     return nullptr;
   }
+  // A file we may not write stays as it is, though the directory would let
+  // us put a new one in its place.
+  if (lstat(f->target, &st) == 0 && faccessat(AT_FDCWD, f->target, W_OK, AT_EACCESS) != 0)
+    return nullptr;
   if (!Copy(f->temp, sizeof f->temp, f->target, ".XXXXXX"))
     return nullptr;
-  int fd = mkstemp(f->temp);
+  int fd = Injected() ? -1 : mkstemp(f->temp);
   if (fd < 0)
     return nullptr;
   mode_t mode;
@@ -207,7 +225,7 @@ int DosFprintf(DosFile *f, const char *fmt, ...) {
   va_start(ap, fmt);
   int n = std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
-  if (n < 0 || n >= static_cast<int>(sizeof text)) {
+  if (Injected() || n < 0 || n >= static_cast<int>(sizeof text)) {
     f->failed = true;
     return -1;
   }
@@ -225,9 +243,10 @@ bool DosClose(DosFile *f) {
     return false;
   bool ok = true;
   if (f->writing) {
-    ok = !f->failed && std::fflush(f->fp) == 0 && fsync(fileno(f->fp)) == 0;
-    ok = std::fclose(f->fp) == 0 && ok;
-    ok = ok && std::rename(f->temp, f->target) == 0;
+    ok = !f->failed && std::fflush(f->fp) == 0 && !Injected();
+    ok = ok && fsync(fileno(f->fp)) == 0 && !Injected();
+    ok = std::fclose(f->fp) == 0 && !Injected() && ok;
+    ok = ok && !Injected() && std::rename(f->temp, f->target) == 0;
     if (!ok)
       unlink(f->temp);
   } else {
