@@ -259,6 +259,9 @@ int ParseMOGORXList() {
     // with an empty line, gives an empty list.
     if (!ReadField(r, p.name, sizeof p.name))
       break;
+    // A number the file does not hold is empty, never one left from an
+    // earlier reading (someone else's).
+    p.number[0] = 0;
     bool ok = SkipSpace(r);
     ok = ReadField(r, p.number, sizeof p.number) && ok;
     ok = SkipSpace(r) && ok;

@@ -204,6 +204,16 @@ TEST_F(Modem, ReadsModemNum) {
   }
 }
 
+TEST_F(Modem, AnEntryWithoutItsNumberLineHasNoNumberFromAnEarlierReading) {
+  WriteFile("MODEM.NUM", "Bob\n555-0100\n\nCarol\n555-0101\n");
+  ASSERT_EQ(Call([] { ParseMOGORXList(); }), End::Returned);
+  WriteFile("MODEM.NUM", "Bob\n555-0100\n\nCarol\n");
+  ASSERT_EQ(Call([] { ParseMOGORXList(); }), End::Returned);
+  ASSERT_EQ(numInList, 2);
+  EXPECT_STREQ(phonelist[1].name, "Carol");
+  EXPECT_STREQ(phonelist[1].number, "");
+}
+
 TEST_F(Modem, PhoneListKeepsTheFirst40AndSortsLikeTheModems) {
   WriteFile("MODEM.NUM", Entries(45));
   ASSERT_EQ(Call([] { ParseMOGORXList(); }), End::Returned);
