@@ -7,18 +7,8 @@ namespace {
 
 class Config : public Scenario {
 protected:
-  std::vector<std::string> store;
-  std::vector<char *> argv;
-
   int Load(std::vector<std::string> args = {}) {
-    args.insert(args.begin(), "gorxsetup");
-    store = args;
-    argv.clear();
-    for (auto &a : store)
-      argv.push_back(a.data());
-    argv.push_back(nullptr);
-    myargc = static_cast<int>(store.size());
-    myargv = argv.data();
+    Args(std::move(args));
     newc = DMXINFO{};
     newc.m = newc.d = DMXCARD{M_NONE, -1, -1, -1, -1};
     return M_LoadDefaults();

@@ -34,9 +34,7 @@ protected:
     unsetenv("BLASTER");
     unsetenv("ULTRASND");
     SetBackend(&hl);
-    KeyFlush();
-    layer = 0;
-    std::memset(textpage, 0, sizeof textpage);
+    Fresh();
   }
 
   void TearDown() override {
@@ -57,15 +55,30 @@ protected:
     }
   }
 
-  // The whole program, as started with `args` after its name.
-  End Run(std::vector<std::string> args = {}) {
+  // The command line the program sees: its name, then `args`.
+  void Args(std::vector<std::string> args) {
     args.insert(args.begin(), "gorxsetup");
     argstore = args;
     argvs.clear();
     for (std::string &a : argstore)
       argvs.push_back(a.data());
     argvs.push_back(nullptr);
-    return Call([&] { SetupMain(static_cast<int>(argstore.size()), argvs.data()); });
+    myargc = static_cast<int>(argstore.size());
+    myargv = argvs.data();
+  }
+
+  // The whole program, as started with `args` after its name.
+  End Run(std::vector<std::string> args = {}) {
+    Args(std::move(args));
+    return Call([&] { SetupMain(myargc, myargv); });
+  }
+
+  // Starts over: a new script, an empty key buffer, no layer, a blank page.
+  void Fresh() {
+    hl = Headless();
+    KeyFlush();
+    layer = 0;
+    std::memset(textpage, 0, sizeof textpage);
   }
 
   static void WriteFile(const std::string &name, const std::string &bytes) {

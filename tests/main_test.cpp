@@ -6,12 +6,6 @@ namespace {
 
 class Program : public Scenario {
 protected:
-  // Starts over in the same directory, as a new run of the program would.
-  void Fresh() {
-    hl = Headless();
-    KeyFlush();
-    layer = 0;
-  }
   static bool MainOn(int item) { return Lit(21, mainitems_rows[item]); }
   static constexpr int mainitems_rows[] = {12, 13, 14, 15, 16, 18, 19};
 };

@@ -27,9 +27,7 @@ protected:
   }
   // Ends a scenario left waiting inside a dialog and starts afresh.
   void Again() {
-    KeyFlush();
-    hl = Headless();
-    layer = 0;
+    Fresh();
     Blank();
   }
 
@@ -564,9 +562,7 @@ protected:
     Reset();
   }
   void Reset() {
-    KeyFlush();
-    hl = Headless();
-    layer = 0;
+    Fresh();
     Blank();
     SaveScreen(); // the chooser's screen
     minfo = modeminfo = serial_t{};
@@ -577,16 +573,6 @@ protected:
     defaultfile = "default.cfg";
     std::filesystem::remove("default.cfg");
     Args({});
-  }
-  void Args(const Argv &args) {
-    argstore = args;
-    argstore.insert(argstore.begin(), "gorxsetup");
-    argvs.clear();
-    for (std::string &a : argstore)
-      argvs.push_back(a.data());
-    argvs.push_back(nullptr);
-    myargc = static_cast<int>(argstore.size());
-    myargv = argvs.data();
   }
   int result = -99;
   End Game(const Keys &keys) {
@@ -605,9 +591,6 @@ protected:
   }
   static std::string PhoneField() { return Text(18, 39, 13); }
 
-private:
-  Argv argstore;
-  std::vector<char *> argvs;
 };
 
 struct VectorCase {

@@ -27,10 +27,7 @@ protected:
   }
   // The state of a fresh run, over the main screen: no file, no arguments.
   void Reset() {
-    hl = Headless();
-    KeyFlush();
-    layer = 0;
-    std::memset(textpage, 0, sizeof textpage);
+    Fresh();
     SaveScreen();
     for (auto &f : std::filesystem::directory_iterator(dir))
       std::filesystem::remove_all(f.path());
@@ -42,17 +39,6 @@ protected:
     cdrom = 0;
     defaultfile = "default.cfg";
     Args({});
-  }
-  // The utility's own command line after its name.
-  void Args(const Argv &args) {
-    argstore = args;
-    argstore.insert(argstore.begin(), "gorxsetup");
-    argvs.clear();
-    for (std::string &a : argstore)
-      argvs.push_back(a.data());
-    argvs.push_back(nullptr);
-    myargc = static_cast<int>(argstore.size());
-    myargv = argvs.data();
   }
   void Press(const Keys &keys) {
     for (uint16_t k : keys)
@@ -76,9 +62,6 @@ protected:
     return cfg.rfind("mouse_sensitivity\t\t", 0) == 0 && cfg.find("chatmacro9\t\t") != std::string::npos;
   }
 
-private:
-  Argv argstore;
-  std::vector<char *> argvs;
 };
 
 struct Flags {

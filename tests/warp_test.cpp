@@ -24,10 +24,7 @@ protected:
   }
   // A fresh script over the main screen, all toggles off.
   void Reset() {
-    hl = Headless();
-    KeyFlush();
-    layer = 0;
-    std::memset(textpage, 0, sizeof textpage);
+    Fresh();
     SaveScreen(); // the main screen
     nomonsters = respawn = deathmatch2 = 0;
     cwarpmenu.startitem = 0;
