@@ -514,4 +514,27 @@ TEST(Presenter, RunsUseRep) {
   EXPECT_TRUE(Shows(t, caps, true, page, 0, 0));
 }
 
+// The mouse driver is present where the terminal reports the buttons.
+TEST(Terminal, WhichTerminalsReportTheMouse) {
+  struct Case {
+    const char *term;
+    const char *kmous;
+    bool gpm, reports;
+  } cases[] = {
+      {"xterm-256color", "\x1b[<", false, true},
+      {"screen", "\x1b[M", false, true},
+      {"foot", "", false, true}, // an xterm-like family without kmous here
+      {"screen.xterm-256color", "", false, true},
+      {"stterm", "", false, false}, // a name only beginning like a family
+      {"vt100", "", false, false},
+      {"dumb", "", false, false},
+      {"linux", "\x1b[M", false, false}, // the console reports through gpm
+      {"linux", "\x1b[M", true, true},
+      {"linux-16color", "", true, false},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(ReportsMouse(c.term, c.kmous, c.gpm), c.reports)
+        << c.term << " kmous \"" << c.kmous << "\" gpm " << c.gpm;
+}
+
 } // namespace

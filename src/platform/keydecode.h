@@ -42,6 +42,9 @@ public:
   bool Next(InputEvent *e);
   // Modifier keys held, as the kitty reports tell them (0 without them).
   uint8_t HeldModifiers() const;
+  // Takes every modifier key as released: their releases went unseen (the
+  // protocol was off while the program was stopped).
+  void ForgetModifiers() { lctrl = rctrl = lalt = ralt = lshift = rshift = 0; }
 
 private:
   // Decodes one sequence at p[0..n); gives the bytes it takes, 0 when more

@@ -17,11 +17,14 @@
 #include <time.h>
 #include <unistd.h>
 
-// term.h alone: curses.h would turn getch() and friends into macros.
-#include <term.h>
-
 #include "cp437.h"
+#include "joystick.h"
 #include "platform.h"
+
+// term.h alone: curses.h would turn getch() and friends into macros.  Last:
+// it defines the capability names (lines, buttons...) as macros.
+#include <term.h>
+#undef buttons // a field of InputEvent; the capability is not used
 
 namespace {
 
@@ -149,7 +152,11 @@ void OnStop(int) {
 
 void OnCont(int) {
   int saved = errno;
-  continued = 1; // after a SIGSTOP the screen may have been drawn over
+  // After a SIGSTOP (which no handler sees) a shell may have put its own
+  // modes back, and the screen may have been drawn over.
+  if (active)
+    tcsetattr(ttyIn, TCSANOW, &rawTermios);
+  continued = 1;
   Wake();
   errno = saved;
 }
@@ -175,6 +182,22 @@ void AppendSeq(char *buf, int *len, const std::string &s) {
     *len += static_cast<int>(s.size());
   }
 }
+
+// The xterm mouse modes: presses and releases, reported in SGR form where
+// the terminal has it (X10's otherwise, which the decoder reads too).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// The kitty keyboard protocol: the query, and the flags pushed once it is
+// known: disambiguate, report event types, alternate keys, all keys as
+// escape codes (so that Ctrl, Alt and Shift alone are reported).
+constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[c";
+constexpr char kKeyboardPush[] = "\x1b[>15u";
+constexpr char kKeyboardPop[] = "\x1b[<u";
+// How long the terminal has to answer the query.  Every terminal answers
+// the device attributes (CSI c) at once, so this is only spent on a link
+// that is slow or a terminal that is silent.
+constexpr int kAnswerMs = 100;
 
 int64_t NowMs() {
   struct timespec ts;
@@ -323,6 +346,28 @@ bool TermCaps::ForType(const char *term, TermCaps *caps) {
 }
 
 std::string TermParm(const std::string &cap, int a, int b) { return Parm(cap, a, b); }
+
+bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
+  auto family = [term](const char *name) {
+    size_t n = std::strlen(name);
+    return std::strncmp(term, name, n) == 0 &&
+           (term[n] == 0 || term[n] == '-' || term[n] == '.' || term[n] == '+');
+  };
+  if (family("linux") || family("con80x25"))
+    return gpm && !kmous.empty();
+  if (!kmous.empty())
+    return true;
+  // Entries of terminals that speak the xterm mouse modes but whose
+  // description (or the one installed here) lacks kmous.
+  static constexpr const char *kXtermLike[] = {
+      "xterm",   "rxvt",  "screen",  "tmux",  "alacritty", "foot",   "kitty", "st",
+      "wezterm", "konsole", "gnome", "vte",   "putty",     "mintty", "iterm", "iTerm2",
+      "contour", "ghostty", "mlterm", "terminator", "Eterm", "aterm", "urxvt"};
+  for (const char *name : kXtermLike)
+    if (family(name))
+      return true;
+  return false;
+}
 
 void OutBuf::Add(const char *s, size_t n) {
   if (n > kCap - len)
@@ -654,25 +699,13 @@ void Terminal::Start() {
     linuxConsole = ioctl(ttyIn, TIOCLINUX, &arg) == 0;
   }
 
-  // Entering: the alternate screen first, so that whatever is pushed
-  // afterwards (keypad mode, a keyboard protocol) belongs to it and is
-  // popped before leaving it.
-  // The same strings serve every way out and back (exit, exec, signals,
-  // SIGTSTP), so a mode added here is undone on all of them.
-  enterLen = restoreLen = 0;
-  AppendSeq(enterSeq, &enterLen, caps.smcup);
-  AppendSeq(enterSeq, &enterLen, keyboardPush);
-  AppendSeq(enterSeq, &enterLen, caps.smkx);
-  AppendSeq(enterSeq, &enterLen, caps.enacs);
-  AppendSeq(enterSeq, &enterLen, caps.civis);
-  AppendSeq(restoreSeq, &restoreLen, caps.rmacs);
-  AppendSeq(restoreSeq, &restoreLen, caps.sgr0);
-  if (caps.smcup.empty())
-    AppendSeq(restoreSeq, &restoreLen, caps.clear); // nothing to return to: leave it clean
-  AppendSeq(restoreSeq, &restoreLen, caps.cnorm);
-  AppendSeq(restoreSeq, &restoreLen, caps.rmkx);
-  AppendSeq(restoreSeq, &restoreLen, keyboardPop);
-  AppendSeq(restoreSeq, &restoreLen, caps.rmcup);
+  {
+    const char *term = std::getenv("TERM");
+    mouse = ReportsMouse(term ? term : "", Str("kmous"), access("/dev/gpmctl", F_OK) == 0);
+  }
+  keyboardPush.clear();
+  keyboardPop.clear();
+  BuildSequences();
 
   tcgetattr(ttyIn, &origTermios);
   rawTermios = origTermios;
@@ -706,6 +739,85 @@ void Terminal::Start() {
   TakeAgain();
   writer.AssumeCleared(false);
   ReadSize();
+  Negotiate();
+}
+
+void Terminal::BuildSequences() {
+  // Entering: the alternate screen first, so that whatever is switched on
+  // afterwards (a keyboard protocol, mouse reports, keypad mode) belongs to
+  // it and is switched off before leaving it.  The same strings serve every
+  // way out and back (exit, exec, signals, SIGTSTP), so a mode added here
+  // is undone on all of them.
+  enterLen = restoreLen = 0;
+  AppendSeq(enterSeq, &enterLen, caps.smcup);
+  AppendSeq(enterSeq, &enterLen, keyboardPush);
+  if (mouse)
+    AppendSeq(enterSeq, &enterLen, kMouseOn);
+  AppendSeq(enterSeq, &enterLen, caps.smkx);
+  AppendSeq(enterSeq, &enterLen, caps.enacs);
+  AppendSeq(enterSeq, &enterLen, caps.civis);
+  AppendSeq(restoreSeq, &restoreLen, caps.rmacs);
+  AppendSeq(restoreSeq, &restoreLen, caps.sgr0);
+  if (caps.smcup.empty())
+    AppendSeq(restoreSeq, &restoreLen, caps.clear); // nothing to return to: leave it clean
+  AppendSeq(restoreSeq, &restoreLen, caps.cnorm);
+  AppendSeq(restoreSeq, &restoreLen, caps.rmkx);
+  if (mouse)
+    AppendSeq(restoreSeq, &restoreLen, kMouseOff);
+  AppendSeq(restoreSeq, &restoreLen, keyboardPop);
+  AppendSeq(restoreSeq, &restoreLen, caps.rmcup);
+}
+
+void Terminal::Negotiate() {
+  // A terminal with the protocol answers CSI ? u with its flags before it
+  // answers CSI c; any other answers only CSI c (or nothing at all).  Keys
+  // typed meanwhile go to the key buffer as usual.
+  WriteAll(ttyOut, kKeyboardQuery, sizeof kKeyboardQuery - 1);
+  bool flags = false, answered = false;
+  const int64_t end = NowMs() + kAnswerMs;
+  while (!answered) {
+    const int64_t now = NowMs();
+    if (now >= end)
+      break;
+    struct pollfd pf = {ttyIn, POLLIN, 0};
+    int r = poll(&pf, 1, static_cast<int>(end - now));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0)
+      Hangup();
+    if (r == 0)
+      break;
+    uint8_t buf[256];
+    ssize_t n = read(ttyIn, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+      continue;
+    if (n <= 0)
+      Hangup();
+    decoder.Feed(buf, static_cast<size_t>(n), NowMs());
+    InputEvent e;
+    while (decoder.Next(&e)) {
+      if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'u')
+        flags = !answered;
+      else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'c')
+        answered = true;
+      else
+        Take(e);
+    }
+  }
+  if (!flags || !answered)
+    return;
+  // The handlers must never see the pop without the push having been sent.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
+    sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  keyboardPush = kKeyboardPush;
+  keyboardPop = kKeyboardPop;
+  BuildSequences();
+  if (active)
+    WriteAll(ttyOut, kKeyboardPush, sizeof kKeyboardPush - 1);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void Terminal::ReadSize() {
@@ -731,6 +843,9 @@ void Terminal::Service() {
   }
   if (continued) {
     continued = 0;
+    // Whatever was held when it stopped was let go unseen.
+    decoder.ForgetModifiers();
+    held = clicked = tapped = 0;
     writer.Invalidate();
     writer.AssumeCleared(false);
     tooSmallShown = false;
@@ -782,7 +897,7 @@ void Terminal::Hangup() {
 
 void Terminal::Pump(int timeout_ms) {
   int64_t start = NowMs();
-  bool gotKey = false;
+  bool woke = false;
   for (;;) {
     int64_t now = NowMs();
     int wait = -1;
@@ -793,13 +908,26 @@ void Terminal::Pump(int timeout_ms) {
     int esc = decoder.WaitMs(now);
     if (esc >= 0 && (wait < 0 || esc < wait))
       wait = esc;
-    struct pollfd fds[2] = {{ttyIn, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    int nfds = wakePipe[0] >= 0 ? 2 : 1;
-    int r = poll(fds, static_cast<nfds_t>(nfds), wait);
+    // The joystick is watched only once the program has read the game port
+    // (which opens it): a missing pad is looked for by the game port reads
+    // of the capture loop, which polls every kPollWaitMs anyway.
+    struct pollfd fds[3];
+    nfds_t nfds = 0;
+    fds[nfds++] = {ttyIn, POLLIN, 0};
+    int wake = -1, joy = -1;
+    if (wakePipe[0] >= 0) {
+      wake = static_cast<int>(nfds);
+      fds[nfds++] = {wakePipe[0], POLLIN, 0};
+    }
+    if (JoyFd() >= 0) {
+      joy = static_cast<int>(nfds);
+      fds[nfds++] = {JoyFd(), POLLIN, 0};
+    }
+    int r = poll(fds, nfds, wait);
     if (r < 0 && errno != EINTR)
       Hangup();
     now = NowMs();
-    if (r > 0 && nfds == 2 && (fds[1].revents & POLLIN)) {
+    if (r > 0 && wake >= 0 && (fds[wake].revents & POLLIN)) {
       // A resize or a return from a stop: repaint at once, even while the
       // program waits for a key.
       char buf[64];
@@ -807,6 +935,10 @@ void Terminal::Pump(int timeout_ms) {
       }
       Present();
     }
+    // A moving stick keeps its descriptor readable: always drain it.  Only
+    // a button that changed is worth the program's look.
+    if (r > 0 && joy >= 0 && fds[joy].revents != 0 && JoyRead())
+      woke |= !tooSmall;
     if (r > 0 && (fds[0].revents & POLLIN)) {
       uint8_t buf[512];
       ssize_t n = read(ttyIn, buf, sizeof buf);
@@ -819,20 +951,58 @@ void Terminal::Pump(int timeout_ms) {
     }
     decoder.Tick(now);
     InputEvent e;
-    while (decoder.Next(&e)) {
-      // Keys typed while the page cannot be shown are not acted on.
-      if (e.kind == InputEvent::Key && !tooSmall)
-        gotKey |= KeyPush(e.key);
-    }
-    if (gotKey)
+    while (decoder.Next(&e))
+      woke |= Take(e);
+    if (woke)
       return;
     if (timeout_ms >= 0 && NowMs() - start >= timeout_ms)
       return;
   }
 }
 
+bool Terminal::Take(const InputEvent &e) {
+  // Input while the page cannot be shown is not acted on.
+  if (tooSmall)
+    return false;
+  switch (e.kind) {
+  case InputEvent::Key:
+    // A press seen before a later key belongs to that key, not to a
+    // capture window opened by it.
+    clicked = tapped = 0;
+    return KeyPush(e.key);
+  case InputEvent::Mouse:
+    if (!mouse)
+      return false;
+    held = e.buttons;
+    clicked |= e.buttons;
+    return true;
+  case InputEvent::Modifiers:
+    tapped |= e.mods;
+    return true;
+  default:
+    return false; // a late answer to a query
+  }
+}
+
+int Terminal::MouseReset() {
+  held = clicked = 0;
+  return mouse ? 0xFFFF : 0;
+}
+
+int Terminal::MouseButtons() {
+  int b = held | clicked;
+  clicked = 0;
+  return tooSmall ? 0 : b;
+}
+
+uint8_t Terminal::GamePort() {
+  uint8_t b = JoyGamePort();
+  return tooSmall ? JoyPortByte(0) : b;
+}
+
 int Terminal::ShiftState() {
-  int f = decoder.HeldModifiers();
+  int f = tooSmall ? 0 : decoder.HeldModifiers() | tapped;
+  tapped = 0;
   KeyStroke k;
   if (KeyPeek(&k))
     f |= k.shift;

@@ -32,6 +32,11 @@ struct TermCaps {
 // A capability with numeric parameters filled in, padding removed.
 std::string TermParm(const std::string &cap, int a, int b = 0);
 
+// Whether a terminal of type `term` reports mouse buttons: its description
+// has a mouse key (kmous), or it belongs to a family known to speak the xterm
+// mouse modes.  The Linux console reports only through gpm (`gpm` running).
+bool ReportsMouse(const char *term, const std::string &kmous, bool gpm);
+
 // A growing byte string of fixed capacity (no allocation while running).
 struct OutBuf {
   static constexpr size_t kCap = 192 * 1024;
@@ -108,16 +113,27 @@ public:
   void Present() override;
   void Pump(int timeout_ms) override;
   int ShiftState() override;
-  int MouseReset() override { return 0; }
-  int MouseButtons() override { return 0; }
-  uint8_t GamePort() override { return 0xF0; }
+  int MouseReset() override;
+  int MouseButtons() override;
+  uint8_t GamePort() override;
   void Beep() override;
   void Restore() override;
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void Print(const char *text, int len) override;
 
+  // What Start found the terminal to offer and switched on.
+  bool MouseReporting() const { return mouse; }
+  bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+
 private:
+  void BuildSequences();
+  // Asks for the kitty keyboard protocol and pushes its flags when the
+  // terminal says it has it.
+  void Negotiate();
+  // A decoded event: true when the program should look again (a key, a
+  // button or a modifier changed).
+  bool Take(const InputEvent &e);
   void Service(); // resize and return from a stop, flagged by the signals
   void ReadSize();
   void Flush();
@@ -131,6 +147,11 @@ private:
   bool linuxConsole = false; // TIOCLINUX answers the shift state
   int cols = 80, rows = 25;
   bool tooSmall = false, tooSmallShown = false;
+  bool mouse = false; // mouse reporting switched on
+  // The buttons as last reported, and those pressed since the program last
+  // looked: a click whose press and release arrive together still counts.
+  uint8_t held = 0, clicked = 0;
+  uint8_t tapped = 0; // the same for the modifier keys (kitty reports)
   // A keyboard protocol (kitty's flags) pushed inside the alternate screen
   // and popped before leaving it; none while no terminal has confirmed one.
   std::string keyboardPush, keyboardPop;

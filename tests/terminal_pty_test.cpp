@@ -1,0 +1,657 @@
+// The terminal backend on a pseudo-terminal of its own: what it asks the
+// terminal and switches on, what it makes of the answers, the mouse, the
+// modifier keys and the joystick behind it, and the terminal it leaves on
+// every way out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <linux/joystick.h>
+
+#include "backend.h"
+#include "joystick.h"
+#include "main.h"
+#include "platform.h"
+#include "setup.h"
+#include "terminal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+constexpr char kQuery[] = "\x1b[?u\x1b[c";
+constexpr char kPush[] = "\x1b[>15u";
+constexpr char kPop[] = "\x1b[<u";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+// What a terminal with the keyboard protocol answers, and what any other does.
+constexpr char kKittyAnswer[] = "\x1b[?0u\x1b[?62;22c";
+constexpr char kPlainAnswer[] = "\x1b[?62;22c";
+
+int reportFd = -1; // the program's end of the report pipe
+
+// One line from the program under test to the test.
+void Report(const char *fmt, ...) {
+  char line[256];
+  va_list ap;
+  va_start(ap, fmt);
+  int n = std::vsnprintf(line, sizeof line - 1, fmt, ap);
+  va_end(ap);
+  line[n++] = '\n';
+  ssize_t w = write(reportFd, line, static_cast<size_t>(n));
+  (void)w;
+}
+
+Terminal programTerminal; // started only in the program's process
+
+std::string Describe(int status) {
+  if (WIFEXITED(status))
+    return "exit " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status))
+    return "signal " + std::to_string(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+bool SameModes(const termios &a, const termios &b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+// Where the last copy of `what` starts in `s`; -1 when there is none.
+long Last(const std::string &s, const std::string &what) {
+  size_t p = s.rfind(what);
+  return p == std::string::npos ? -1 : static_cast<long>(p);
+}
+
+// A run of the backend as a user's shell would start it: a runner leads the
+// session of a fresh 80x25 pseudo-terminal and the program is its foreground
+// job, so that job control stops it and a hang-up reaches it as it would a
+// real one.
+class PtyProgram {
+public:
+  std::string out;   // everything the program wrote to its terminal
+  pid_t pid = -1;    // the program
+  termios before{};  // the terminal's modes as the program found them
+  int status = -1;   // the program's wait status, once it ended
+  int startMs = -1;  // how long Terminal::Start took
+  bool keyboard = false, mouse = false;
+
+  PtyProgram() = default;
+  PtyProgram(const PtyProgram &) = delete;
+  PtyProgram &operator=(const PtyProgram &) = delete;
+
+  ~PtyProgram() {
+    if (runner > 0) {
+      if (status < 0 && pid > 0)
+        kill(pid, SIGKILL);
+      kill(runner, SIGKILL);
+      waitpid(runner, nullptr, 0);
+    }
+    for (int fd : {master, slave, reports})
+      if (fd >= 0)
+        close(fd);
+  }
+
+  // Starts the program with TERM=term; `answer` is sent as soon as the
+  // terminal is asked about its keyboard (nullptr: a silent terminal), and
+  // `typed` just before it.  body's result is the exit status.
+  void Run(const char *term, const char *answer, std::function<int()> body, Env env = {},
+           const std::string &typed = "") {
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+    ASSERT_EQ(tcgetattr(slave, &before), 0);
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    std::fflush(nullptr);
+    runner = fork();
+    ASSERT_GE(runner, 0);
+    if (runner == 0) {
+      close(master);
+      close(p[0]);
+      login_tty(slave);
+      signal(SIGHUP, SIG_IGN); // the shell outlives a hang-up; its job sees it
+      setenv("TERM", term, 1);
+      setenv("LANG", "C.UTF-8", 1);
+      unsetenv("LC_ALL");
+      unsetenv("LC_CTYPE");
+      setenv("GORX_JOYSTICK", "/nonexistent/js0", 1);
+      for (auto &[k, v] : env)
+        setenv(k.c_str(), v.c_str(), 1);
+      pid_t prog = fork();
+      if (prog == 0) {
+        setpgid(0, 0);
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(0, getpgrp());
+        signal(SIGTTOU, SIG_DFL);
+        signal(SIGHUP, SIG_DFL);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none); // the crashes below are on purpose
+        reportFd = p[1];
+        Report("pid %d", getpid());
+        Program(body);
+      }
+      setpgid(prog, prog);
+      int st = 0;
+      while (waitpid(prog, &st, 0) < 0 && errno == EINTR) {
+      }
+      dprintf(p[1], "status %d\n", st);
+      _exit(0);
+    }
+    close(p[1]);
+    reports = p[0];
+    pid = std::atoi(Await("pid").c_str());
+    ASSERT_TRUE(WaitFor(kQuery)) << "the keyboard query never came";
+    Send(typed);
+    if (answer)
+      Send(answer);
+    std::string started = Await("started");
+    int k = 0, m = 0;
+    ASSERT_EQ(std::sscanf(started.c_str(), "%d %d %d", &startMs, &k, &m), 3) << started;
+    keyboard = k;
+    mouse = m;
+  }
+
+  // Reads what the program writes until `text` shows after position
+  // `from` of the output; false when it did not within ms.
+  bool WaitFor(const std::string &text, size_t from = 0, int ms = 5000) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (out.find(text, from) == std::string::npos) {
+      if (Clock::now() > end)
+        return false;
+      Poll(20);
+    }
+    return true;
+  }
+
+  void Send(const std::string &bytes) {
+    if (bytes.empty())
+      return;
+    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+
+  // The rest of the program's next report line that starts with `key`.
+  std::string Await(const std::string &key, int ms = 5000) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      size_t nl;
+      while ((nl = reportBuf.find('\n')) != std::string::npos) {
+        std::string line = reportBuf.substr(0, nl);
+        reportBuf.erase(0, nl + 1);
+        if (line.rfind("status ", 0) == 0)
+          status = std::atoi(line.c_str() + 7);
+        if (line.rfind(key + " ", 0) == 0 || line == key)
+          return line.size() > key.size() ? line.substr(key.size() + 1) : "";
+      }
+      if (Clock::now() > end)
+        return "(no " + key + ")";
+      Poll(20);
+    }
+  }
+
+  // Waits for the program to end; false when it did not within ms.
+  bool End(int ms = 5000) {
+    if (status < 0)
+      Await("status", ms);
+    return status >= 0;
+  }
+
+  void Resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master, TIOCSWINSZ, &ws);
+  }
+
+  // The terminal goes away, as when its window is closed.
+  void HangUp() {
+    close(slave);
+    close(master);
+    slave = master = -1;
+  }
+
+  termios Modes() {
+    termios t{};
+    tcgetattr(slave, &t);
+    return t;
+  }
+
+  // The program's state letter from /proc (R, S, T...).
+  char State() {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), {});
+    size_t p = s.rfind(')');
+    return p != std::string::npos && p + 2 < s.size() ? s[p + 2] : '?';
+  }
+
+  // CPU time the program has used, in clock ticks.
+  long CpuTicks() {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), {});
+    size_t p = s.rfind(')');
+    long utime = 0, stime = 0;
+    // After the name: state, then fields 4 to 13, then utime and stime.
+    std::sscanf(s.c_str() + p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime,
+                &stime);
+    return utime + stime;
+  }
+
+  // Goes on reading for ms.
+  void Idle(int ms) {
+    auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end)
+      Poll(10);
+  }
+
+  void Poll(int ms) {
+    pollfd fds[2] = {{master, POLLIN, 0}, {reports, POLLIN, 0}};
+    if (poll(fds, 2, ms) <= 0)
+      return;
+    char buf[4096];
+    if (master >= 0 && (fds[0].revents & POLLIN)) {
+      ssize_t n = read(master, buf, sizeof buf);
+      if (n > 0)
+        out.append(buf, static_cast<size_t>(n));
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      ssize_t n = read(reports, buf, sizeof buf);
+      if (n > 0)
+        reportBuf.append(buf, static_cast<size_t>(n));
+    }
+  }
+
+private:
+  [[noreturn]] static void Program(const std::function<int()> &body) {
+    std::string problem = TerminalProblem();
+    if (!problem.empty()) {
+      Report("started -1 0 0 %s", problem.c_str());
+      _exit(99);
+    }
+    JoySetDevice(nullptr); // as named by GORX_JOYSTICK
+    layer = 0;
+    std::memset(textpage, 0, sizeof textpage);
+    KeyFlush();
+    auto t0 = Clock::now();
+    programTerminal.Start();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
+    Report("started %d %d %d", static_cast<int>(ms), programTerminal.KeyboardProtocol(),
+           programTerminal.MouseReporting());
+    SetBackend(&programTerminal);
+    int r = body();
+    programTerminal.Restore();
+    _exit(r);
+  }
+
+  int master = -1, slave = -1, reports = -1;
+  pid_t runner = -1;
+  std::string reportBuf;
+};
+
+// The program reads one key and reports its word.
+int ReadOneKey() {
+  Report("key %04x", bioskey(KB_READ));
+  return 0;
+}
+
+TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
+  struct Case {
+    const char *what;
+    const char *answer;
+    bool pushed;
+  } cases[] = {
+      {"flags, then the attributes", kKittyAnswer, true},
+      {"the attributes alone", kPlainAnswer, false},
+      {"flags after the attributes", "\x1b[?62;22c\x1b[?0u", false},
+      {"silence", nullptr, false},
+  };
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyProgram p;
+    // A key typed while the program waits for the answer is kept for it.
+    p.Run("xterm-256color", c.answer, ReadOneKey, {}, "a");
+    EXPECT_EQ(p.keyboard, c.pushed);
+    if (c.answer) {
+      EXPECT_LT(p.startMs, 100) << "an answered query must not wait out the delay";
+    } else {
+      EXPECT_GE(p.startMs, 90) << "a silent terminal gets its time to answer";
+      EXPECT_LT(p.startMs, 1000);
+    }
+    EXPECT_EQ(p.Await("key"), "1e61");
+    ASSERT_TRUE(p.End());
+    EXPECT_EQ(Describe(p.status), "exit 0");
+    EXPECT_LT(p.out.find(caps.smcup), p.out.find(kQuery)) << "asked inside the alternate screen";
+    if (c.pushed) {
+      EXPECT_LT(p.out.find(kQuery), p.out.find(kPush));
+      EXPECT_EQ(p.out.find(kPush), p.out.rfind(kPush)) << "pushed once";
+      EXPECT_GT(Last(p.out, kPop), Last(p.out, kPush));
+      EXPECT_LT(Last(p.out, kPop), Last(p.out, caps.rmcup)) << "popped before leaving";
+    } else {
+      EXPECT_EQ(p.out.find(kPush), std::string::npos);
+      EXPECT_EQ(p.out.find(kPop), std::string::npos);
+    }
+  }
+}
+
+// In the capture window a lone Ctrl, Alt or right Shift binds at once, as on
+// the PC, from the terminal's reports of the modifier keys themselves.
+TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {
+  struct Case {
+    const char *what;
+    const char *input, *release;
+    int scan;
+  } cases[] = {
+      {"left Ctrl held", "\x1b[57442;5u", "\x1b[57442;1:3u", 29},
+      {"right Ctrl tapped: press and release at once", "\x1b[57448;5u\x1b[57448;1:3u", "", 29},
+      {"left Alt held", "\x1b[57443;3u", "\x1b[57443;1:3u", 56},
+      {"AltGr held", "\x1b[57449;3u", "\x1b[57449;1:3u", 56},
+      {"right Shift held", "\x1b[57447;2u", "\x1b[57447;1:3u", 54},
+      {"left Shift binds nothing; the key after it does",
+       "\x1b[57441;2u\x1b[57441;1:3u\x1b[97;1u\x1b[97;1:3u", "", 30},
+      {"Ctrl with a key binds Ctrl", "\x1b[57442;5u\x1b[120;5u", "\x1b[120;5:3u\x1b[57442;1:3u",
+       29},
+  };
+  const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+  PtyProgram p;
+  p.Run("xterm-256color", kKittyAnswer, [n] {
+    for (int i = 0; i < n; i++) {
+      bioskey(KB_READ); // the test's go-ahead: the last case is over
+      Report("scan %d", GetScanCode());
+    }
+    return 0;
+  });
+  ASSERT_TRUE(p.keyboard);
+  size_t from = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    p.Send("\x1b[103u\x1b[103;1:3u"); // g, pressed and released
+    ASSERT_TRUE(p.WaitFor("Appuyez", from));
+    from = p.out.rfind("Appuyez") + 1;
+    p.Send(c.input);
+    EXPECT_EQ(p.Await("scan"), std::to_string(c.scan));
+    p.Send(c.release);
+  }
+  ASSERT_TRUE(p.End());
+  EXPECT_EQ(Describe(p.status), "exit 0");
+}
+
+TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
+  struct Case {
+    const char *term;
+    bool reports;
+  } cases[] = {{"xterm-256color", true}, {"tmux-256color", true}, {"vt100", false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.term);
+    TermCaps caps;
+    ASSERT_TRUE(TermCaps::ForType(c.term, &caps));
+    PtyProgram p;
+    p.Run(c.term, kPlainAnswer, [] {
+      Report("reset %x", MouseReset());
+      return 0;
+    });
+    EXPECT_EQ(p.mouse, c.reports);
+    EXPECT_EQ(p.Await("reset"), c.reports ? "ffff" : "0");
+    ASSERT_TRUE(p.End());
+    if (c.reports) {
+      EXPECT_LT(p.out.find(caps.smcup), p.out.find(kMouseOn)) << "on inside the alternate screen";
+      EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn));
+      EXPECT_LT(Last(p.out, kMouseOff), Last(p.out, caps.rmcup)) << "off before leaving it";
+    } else {
+      EXPECT_EQ(p.out.find("\x1b[?1000"), std::string::npos);
+    }
+  }
+}
+
+TEST(TerminalPty, TheMouseCaptureTakesTheButtonsTheTerminalReports) {
+  struct Case {
+    const char *what;
+    const char *input, *release;
+    int button;
+  } cases[] = {
+      {"SGR left held", "\x1b[<0;10;5M", "\x1b[<0;10;5m", 0},
+      {"SGR right clicked: press and release at once", "\x1b[<2;10;5M\x1b[<2;10;5m", "", 1},
+      {"SGR middle held", "\x1b[<1;3;4M", "\x1b[<1;3;4m", 2},
+      {"X10 left held", "\x1b[M !!", "\x1b[M#!!", 0},
+      {"the wheel is no button; Esc cancels", "\x1b[<64;3;4M\x1b", "", -1},
+  };
+  const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+  PtyProgram p;
+  p.Run("xterm-256color", kPlainAnswer, [n] {
+    MouseReset();
+    for (int i = 0; i <= n; i++) {
+      bioskey(KB_READ); // the test's go-ahead
+      Report("button %d", GetMouseButton());
+    }
+    return 0;
+  });
+  size_t from = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    p.Send("g");
+    ASSERT_TRUE(p.WaitFor("Click the new Button", from));
+    from = p.out.rfind("Click the new Button") + 1;
+    p.Send(c.input);
+    EXPECT_EQ(p.Await("button"), std::to_string(c.button));
+    p.Send(c.release);
+  }
+  // A click made before the key that opens the capture belongs to that
+  // moment, not to the capture: it waits for a new one.
+  p.Send("\x1b[<0;10;5M\x1b[<0;10;5mg");
+  ASSERT_TRUE(p.WaitFor("Click the new Button", from));
+  p.Idle(200);
+  p.Send("\x1b");
+  EXPECT_EQ(p.Await("button"), "-1");
+  ASSERT_TRUE(p.End());
+}
+
+js_event Button(int number, int value, bool init = false) {
+  return js_event{0, static_cast<int16_t>(value),
+                  static_cast<uint8_t>(JS_EVENT_BUTTON | (init ? JS_EVENT_INIT : 0)),
+                  static_cast<uint8_t>(number)};
+}
+
+// A pad plugged in while the capture window waits is found and its button
+// taken; the wait leaves the processor idle.  (A FIFO stands for the device.)
+TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
+  char tmpl[] = "/tmp/gorxjoy.XXXXXX";
+  std::filesystem::path dir = mkdtemp(tmpl), dev = dir / "js0";
+  int pad = -1;
+  {
+    PtyProgram p;
+    p.Run("xterm-256color", kPlainAnswer,
+          [] {
+            Report("button %d", GetJoyButton());
+            return 0;
+          },
+          {{"GORX_JOYSTICK", dev.string()}});
+    ASSERT_TRUE(p.WaitFor("Click the new Button"));
+    p.Idle(300);
+    long cpu0 = p.CpuTicks();
+    auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    long used = p.CpuTicks() - cpu0;
+    double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+    EXPECT_LT(used, 0.05 * secs * sysconf(_SC_CLK_TCK))
+        << used << " ticks in " << secs << " s while waiting";
+
+    ASSERT_EQ(mkfifo(dev.c_str(), 0600), 0);
+    pad = open(dev.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(pad, 0);
+    js_event burst[] = {Button(0, 0, true), Button(1, 0, true), Button(2, 0, true)};
+    ASSERT_EQ(write(pad, burst, sizeof burst), static_cast<ssize_t>(sizeof burst));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    js_event press = Button(2, 1);
+    ASSERT_EQ(write(pad, &press, sizeof press), static_cast<ssize_t>(sizeof press));
+    EXPECT_EQ(p.Await("button", 3000), "2");
+    ASSERT_TRUE(p.End());
+  }
+  close(pad);
+  std::filesystem::remove_all(dir);
+}
+
+// Every way the program can end gives the terminal back: the modes it found,
+// the keyboard protocol popped and mouse reporting off before the alternate
+// screen is left; a crash still ends by its signal.
+TEST(TerminalPty, EveryWayOutGivesTheTerminalBack) {
+  struct Case {
+    const char *what;
+    std::function<int()> body;
+    int signal; // sent from outside; 0: a key
+    const char *ends;
+  } cases[] = {
+      {"returns", [] { return bioskey(KB_READ) ? 0 : 1; }, 0, "exit 0"},
+      {"exits", []() -> int {
+         bioskey(KB_READ);
+         DosExit(3);
+       }, 0, "exit 3"},
+      {"starts another program", [] {
+         bioskey(KB_READ);
+         const char *argv[] = {"true", nullptr};
+         CurrentBackend()->Exec("/bin/true", argv);
+         return 9;
+       }, 0, "exit 0"},
+      {"crashes", [] {
+         bioskey(KB_READ);
+         raise(SIGSEGV);
+         return 9;
+       }, 0, "signal 11"},
+      {"aborts", []() -> int {
+         bioskey(KB_READ);
+         std::abort();
+       }, 0, "signal 6"},
+      {"SIGTERM", []() -> int { for (;;) bioskey(KB_READ); }, SIGTERM, "exit 143"},
+      {"SIGINT", []() -> int { for (;;) bioskey(KB_READ); }, SIGINT, "exit 130"},
+      {"SIGHUP", []() -> int { for (;;) bioskey(KB_READ); }, SIGHUP, "exit 129"},
+  };
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, c.body);
+    ASSERT_TRUE(p.keyboard && p.mouse);
+    EXPECT_FALSE(SameModes(p.Modes(), p.before)) << "raw while it runs";
+    p.Idle(50);
+    if (c.signal)
+      kill(p.pid, c.signal);
+    else
+      p.Send("x");
+    ASSERT_TRUE(p.End());
+    p.Idle(50);
+    EXPECT_EQ(Describe(p.status), c.ends);
+    EXPECT_TRUE(SameModes(p.Modes(), p.before)) << "the modes it found";
+    long rmcup = Last(p.out, caps.rmcup);
+    EXPECT_GT(Last(p.out, kPop), Last(p.out, kPush));
+    EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn));
+    EXPECT_LT(Last(p.out, kPop), rmcup);
+    EXPECT_LT(Last(p.out, kMouseOff), rmcup);
+    EXPECT_GT(Last(p.out, caps.cnorm), Last(p.out, caps.civis)) << "the cursor shown again";
+  }
+}
+
+// The terminal goes away: the program ends at once, saving nothing, and
+// does not spin on the dead descriptor.
+TEST(TerminalPty, AHangUpEndsTheProgram) {
+  PtyProgram p;
+  p.Run("xterm-256color", kPlainAnswer, []() -> int {
+    for (;;)
+      bioskey(KB_READ);
+  });
+  p.Idle(50);
+  auto t0 = Clock::now();
+  p.HangUp();
+  ASSERT_TRUE(p.End(2000)) << "still running after the hang-up";
+  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));
+  EXPECT_EQ(Describe(p.status), "exit 1");
+}
+
+// Job control: stopped, the terminal is as the program found it; continued,
+// the program takes it again with its modes and repaints.
+TEST(TerminalPty, StopAndContinue) {
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  PtyProgram p;
+  p.Run("xterm-256color", kKittyAnswer, ReadOneKey);
+  ASSERT_TRUE(p.WaitFor(caps.clear)); // the first frame
+  size_t mark = p.out.size();
+  kill(p.pid, SIGTSTP);
+  for (int i = 0; i < 100 && p.State() != 'T'; i++)
+    p.Poll(20);
+  ASSERT_EQ(p.State(), 'T');
+  p.Idle(50);
+  std::string stopped = p.out.substr(mark);
+  EXPECT_NE(stopped.find(kPop), std::string::npos);
+  EXPECT_NE(stopped.find(kMouseOff), std::string::npos);
+  EXPECT_NE(stopped.find(caps.rmcup), std::string::npos);
+  EXPECT_TRUE(SameModes(p.Modes(), p.before));
+
+  mark = p.out.size();
+  kill(p.pid, SIGCONT);
+  ASSERT_TRUE(p.WaitFor(caps.clear, mark)) << "no repaint";
+  std::string back = p.out.substr(mark);
+  size_t smcup = back.find(caps.smcup);
+  EXPECT_NE(smcup, std::string::npos);
+  EXPECT_GT(back.find(kPush), smcup);
+  EXPECT_GT(back.find(kMouseOn), smcup);
+  EXPECT_FALSE(SameModes(p.Modes(), p.before));
+  p.Send("\x1b[120u");
+  EXPECT_EQ(p.Await("key"), "2d78");
+  ASSERT_TRUE(p.End());
+  EXPECT_TRUE(SameModes(p.Modes(), p.before));
+}
+
+// Too small for the page: one line that tells both sizes, keys not acted
+// on, and the page back when there is room again.
+TEST(TerminalPty, ATerminalTooSmallForThePage) {
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  PtyProgram p;
+  p.Run("xterm-256color", kPlainAnswer, [] {
+    gotoxy(30, 12);
+    cprintf("the page");
+    gotoxy(1, 25);
+    return ReadOneKey();
+  });
+  ASSERT_TRUE(p.WaitFor("the page"));
+  size_t mark = p.out.size();
+  p.Resize(70, 20);
+  ASSERT_TRUE(p.WaitFor("needs 80x25, has 70x20", mark));
+  p.Send("a");
+  p.Idle(100);
+  EXPECT_EQ(p.out.find("the page", mark), std::string::npos);
+  mark = p.out.size();
+  p.Resize(100, 30);
+  ASSERT_TRUE(p.WaitFor("the page", mark)) << "no repaint";
+  p.Send("b");
+  EXPECT_EQ(p.Await("key"), "3062") << "the key typed while too small is dropped";
+  ASSERT_TRUE(p.End());
+}
+
+} // namespace
