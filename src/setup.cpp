@@ -98,9 +98,13 @@ void DecodePup(const uint8_t *data, size_t len, uint8_t *page) {
 }
 
 void DrawDimEdge(const Pup &pup) {
+  if (pup.size < kPupHeaderSize)
+    return;
   pup_t h = PupHeader(pup.data);
   int x = h.x, y = h.y, w = h.width, ht = h.height;
-  if (x + w + 1 > 79 || y + ht > 24)
+  // A header no image of ours has (off the top or left, or empty) casts no
+  // shadow rather than one outside the page.
+  if (x < 0 || y < 0 || w < 1 || ht < 1 || x + w + 1 > 79 || y + ht > 24)
     return;
   for (int r = y + 1; r <= y + ht; r++)
     for (int c = x + w; c <= x + w + 1; c++)
