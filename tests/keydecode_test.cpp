@@ -351,6 +351,19 @@ TEST(KeyDecode, TerminalRepliesAreReported) {
   EXPECT_EQ(e.final, 'c');
   EXPECT_EQ(e.param, 62);
   EXPECT_FALSE(d.Next(&e));
+  // A cursor report from below row 1; from row 1 it reads as F3 with
+  // modifiers, as xterm sends them.
+  d.Feed("\x1b[2;3R\x1b[1;2R", 0);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.kind, InputEvent::Reply);
+  EXPECT_EQ(e.prefix, 0);
+  EXPECT_EQ(e.final, 'R');
+  EXPECT_EQ(e.param, 2);
+  EXPECT_EQ(e.param2, 3);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.kind, InputEvent::Key);
+  EXPECT_EQ(e.key.word, key::F3);
+  EXPECT_EQ(e.key.shift, KB_LSHIFT);
 }
 
 TEST(KeyDecode, LoneEscWaitsForTheDelay) {

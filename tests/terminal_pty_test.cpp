@@ -360,6 +360,42 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
   }
 }
 
+// A run of one glyph goes out as the glyph and rep only where the terminal
+// was seen to repeat a glyph that is not ASCII (tmux repeats only ASCII).
+TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
+  struct Case {
+    const char *what;
+    std::string answer;
+    bool rep;
+  } cases[] = {
+      {"the cursor moved over both", std::string("\x1b[2;3R") + kPlainAnswer, true},
+      {"the repeat dropped", std::string("\x1b[2;2R") + kPlainAnswer, false},
+      {"no cursor report", kPlainAnswer, false},
+  };
+  const std::string shade = "\xe2\x96\x92"; // the glyph of code 177
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyProgram p;
+    p.Run("xterm-256color", c.answer.c_str(), [] {
+      for (int x = 0; x < 80; x++) {
+        textpage[(5 * 80 + x) * 2] = 177;
+        textpage[(5 * 80 + x) * 2 + 1] = 0x17;
+      }
+      return ReadOneKey();
+    });
+    size_t mark = p.out.find(kQuery);
+    ASSERT_TRUE(p.WaitFor(shade, mark));
+    p.Send("x");
+    ASSERT_TRUE(p.End());
+    std::string frame = p.out.substr(mark);
+    std::string run;
+    for (int i = 0; i < 80; i++)
+      run += shade;
+    EXPECT_EQ(frame.find(shade + "\x1b[79b") != std::string::npos, c.rep);
+    EXPECT_EQ(frame.find(run) != std::string::npos, !c.rep);
+  }
+}
+
 // In the capture window a lone Ctrl, Alt or right Shift binds at once, as on
 // the PC, from the terminal's reports of the modifier keys themselves.
 TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {

@@ -403,7 +403,9 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
           Scribble(page, rng);
       if (step == 30)
         w.Invalidate(); // as after a resize: everything again
-      int cx = step % 3 == 0 ? 0 : int(rng() % 80), cy = step % 3 == 0 ? 24 : int(rng() % 25);
+      // Parked in two frames out of three, so that some follow each other.
+      bool park = step % 3 != 2;
+      int cx = park ? 0 : int(rng() % 80), cy = park ? 24 : int(rng() % 25);
       out.len = 0;
       w.Frame(page, cx, cy, out);
       t.Feed(out.data, out.len);
@@ -415,6 +417,10 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       if (!parked) {
         EXPECT_EQ(t.cx, ox + cx) << "step " << step;
         EXPECT_EQ(t.cy, oy + cy) << "step " << step;
+      } else if (caps.civis.empty()) {
+        // Where it cannot be hidden it is parked as DOS parks it.
+        EXPECT_EQ(t.cx, ox) << "step " << step;
+        EXPECT_EQ(t.cy, oy + 24) << "step " << step;
       }
     }
   }

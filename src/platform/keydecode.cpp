@@ -538,6 +538,7 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
     e.prefix = prefix;
     e.final = final;
     e.param = param(0, -1);
+    e.param2 = param(1, -1);
     Emit(e);
     return;
   }
@@ -559,9 +560,19 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
   case 'Q': word = key::F2; break;
   case 'S': word = key::F4; break;
   case 'R':
-    // F3 with modifiers; CSI row;col R is a cursor position report.
-    if (param(0, 0) == 1 && np >= 2)
+    // F3 with modifiers; CSI row;col R is a cursor position report, which
+    // from row 1 cannot be told from it (so nothing asks for one there).
+    if (param(0, 0) == 1 && np >= 2) {
       word = key::F3;
+    } else if (np == 2 && event == 0 && !alt) {
+      InputEvent e{};
+      e.kind = InputEvent::Reply;
+      e.final = 'R';
+      e.param = param(0, -1);
+      e.param2 = param(1, -1);
+      Emit(e);
+      return;
+    }
     break;
   case 'Z':
     word = key::ShiftTab;

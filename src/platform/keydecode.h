@@ -12,7 +12,7 @@ struct InputEvent {
     Key,       // key: a keystroke for the BIOS buffer
     Mouse,     // buttons, x, y: the button state after a mouse report
     Modifiers, // mods: the modifier keys now held (kitty reports)
-    Reply,     // a terminal's answer to a query: prefix, final, param
+    Reply,     // a terminal's answer to a query: prefix, final, params
   } kind;
   KeyStroke key;
   uint8_t buttons; // bit 0 left, bit 1 right, bit 2 middle
@@ -21,6 +21,7 @@ struct InputEvent {
   char prefix;     // Reply: the private marker after CSI ('?', '>'...), or 0
   char final;      // Reply: the final byte
   int param;       // Reply: the first parameter (-1 when absent)
+  int param2;      // Reply: the second parameter (-1 when absent)
 };
 
 class KeyDecoder {

@@ -675,9 +675,12 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
     if (cursorShown != 1)
       out.Add(caps.cnorm);
     cursorShown = 1;
+  } else if (caps.civis.empty()) {
+    // It cannot be hidden: it goes back where DOS parks it after every
+    // frame that moved it.
+    MoveTo(ox, oy + kRows - 1, out);
+    cursorShown = 0;
   } else if (cursorShown != 0) {
-    if (caps.civis.empty())
-      MoveTo(ox, oy + kRows - 1, out); // where DOS parks it
     out.Add(caps.civis);
     cursorShown = 0;
   }
@@ -772,8 +775,18 @@ void Terminal::Negotiate() {
   // A terminal with the protocol answers CSI ? u with its flags before it
   // answers CSI c; any other answers only CSI c (or nothing at all).  Keys
   // typed meanwhile go to the key buffer as usual.
-  WriteAll(ttyOut, kKeyboardQuery, sizeof kKeyboardQuery - 1);
-  bool flags = false, answered = false;
+  // Where runs of glyphs would use rep, one glyph repeated once on row 2
+  // and a cursor report tell whether the terminal repeats it.
+  std::string ask;
+  if (writer.RepeatsGlyphs()) {
+    char g[4];
+    ask = Parm(caps.cup, 1, 0);
+    ask.append(g, static_cast<size_t>(Utf8Encode(kCp437Unicode[177], g)));
+    ask += Parm(caps.rep, 'A', 2).substr(1) + "\x1b[6n";
+  }
+  ask += kKeyboardQuery;
+  WriteAll(ttyOut, ask.data(), ask.size());
+  bool flags = false, answered = false, repeats = false;
   const int64_t end = NowMs() + kAnswerMs;
   while (!answered) {
     const int64_t now = NowMs();
@@ -800,10 +813,13 @@ void Terminal::Negotiate() {
         flags = !answered;
       else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'c')
         answered = true;
+      else if (e.kind == InputEvent::Reply && e.prefix == 0 && e.final == 'R')
+        repeats = e.param == 2 && e.param2 == 3;
       else
         Take(e);
     }
   }
+  writer.RepeatGlyphs(repeats);
   if (!flags || !answered)
     return;
   // The handlers must never see the pop without the push having been sent.

@@ -63,6 +63,10 @@ public:
   // (cx, cy), hidden when it is parked at column 0 of the last row.
   void Frame(const uint8_t *page, int cx, int cy, OutBuf &out);
   bool FitsPage() const { return cols >= kCols && rows >= kRows; }
+  // Whether a run of a multibyte glyph goes out as the glyph and rep; some
+  // terminals repeat only ASCII (tmux drops the repeat after a UTF-8 one).
+  bool RepeatsGlyphs() const { return utf8 && repGlyphFirst; }
+  void RepeatGlyphs(bool ok) { repGlyphFirst = repGlyphFirst && ok; }
 
 private:
   static constexpr int kCols = 80, kRows = 25;

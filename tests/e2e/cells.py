@@ -59,6 +59,9 @@ def cells(line):
                 j += 1
             i += len(m.group(0))
             continue
+        if line[i] in "\x0e\x0f":  # the line-drawing set in and out: no cell
+            i += 1
+            continue
         if line[i] == "\x1b":
             m = re.match(r"\x1b[^a-zA-Z]*[a-zA-Z]", line[i:])
             i += len(m.group(0)) if m else 1
