@@ -1,5 +1,7 @@
 # make run: build and start the utility in a demo game directory.
 # make test: build and run every test.
+# make bench: build, then measure the utility in a pseudo-terminal beside
+# dialog and whiptail (RUNS=15 measured runs after a warm-up).
 # make fuzz: build the fuzz targets with clang and run each for FUZZ_SECONDS.
 # make valgrind: an end-to-end run of the real binary under memcheck.
 # make soak: a long random walk (SOAK_KEYS steps) under the sanitizers.
@@ -11,7 +13,7 @@ FUZZ_TARGETS ?=
 FUZZ_CXX ?= clang++-14
 SOAK_KEYS ?= 500000
 
-.PHONY: all build run test test-sanitize sanbuild fuzz valgrind soak clean
+.PHONY: all build run test bench test-sanitize sanbuild fuzz valgrind soak clean
 
 all: build
 
@@ -25,6 +27,10 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j2
+
+RUNS ?= 15
+bench: build
+	@python3 bench/bench.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
 
 test-sanitize:
 	@$(MAKE) --no-print-directory BUILD=build-san CMAKEFLAGS=-DGORX_SANITIZE=ON sanbuild
