@@ -1,0 +1,35 @@
+#!/bin/bash
+# Started where it cannot run full-screen: one line on standard error,
+# status 2, nothing written to the terminal and no file touched.
+. "$(dirname "$0")/lib.sh" "$1" "$2"
+printf 'snd_musicdevice 3\r\n' > "$GAME/default.cfg"
+cp "$GAME/default.cfg" "$GAME/before.cfg"
+
+# What is wrong, then how the program is started (after cd to the game).
+CASES="standard input not a terminal|'$BIN' < /dev/null
+standard output not a terminal|'$BIN' > out.txt
+an unknown TERM|TERM=nosuchterm '$BIN'
+no TERM|env -u TERM '$BIN'
+a TERM that cannot move the cursor|TERM=dumb '$BIN'"
+
+run=0
+while IFS='|' read -r what how; do
+  $T kill-server 2>/dev/null || true
+  run=$((run + 1))
+  T="tmux -L $SOCK-$run"
+  rm -f "$GAME/err.txt" "$GAME/out.txt"
+  $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "cd '$GAME' && stty -a > stty-before.txt && $how 2> err.txt; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
+  $T set-option -t e2e status off >/dev/null
+  [ "$(exit_status)" = 2 ] || fail "$what: exit status"
+  [ "$(wc -l < "$GAME/err.txt")" = 1 ] || fail "$what: not one line: $(cat "$GAME/err.txt")"
+  grep -q '^gorxsetup: .*80x25' "$GAME/err.txt" || fail "$what: message $(cat "$GAME/err.txt")"
+  [ ! -s "$GAME/out.txt" ] || fail "$what: something on standard output"
+  [ "$(screen | grep -c .)" = 1 ] || fail "$what: the terminal was written to"
+  cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "$what: the configuration file changed"
+  cmp -s "$GAME/stty-before.txt" "$GAME/stty-after.txt" || fail "$what: the terminal's modes changed"
+  [ "$(ls "$GAME" | grep -v -e '^stty-' -e '^err.txt$' -e '^out.txt$' | tr '\n' ' ')" = "before.cfg default.cfg " ] ||
+    fail "$what: files made: $(ls "$GAME")"
+  echo "$what: $(cat "$GAME/err.txt")"
+done <<<"$CASES"
+echo ok
