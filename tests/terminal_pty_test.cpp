@@ -414,9 +414,9 @@ TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {
       {"Ctrl with a key binds Ctrl", "\x1b[57442;5u\x1b[120;5u", "\x1b[120;5:3u\x1b[57442;1:3u",
        29},
   };
-  const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+  constexpr int n = static_cast<int>(sizeof cases / sizeof cases[0]);
   PtyProgram p;
-  p.Run("xterm-256color", kKittyAnswer, [n] {
+  p.Run("xterm-256color", kKittyAnswer, [] {
     for (int i = 0; i < n; i++) {
       bioskey(KB_READ); // the test's go-ahead: the last case is over
       Report("scan %d", GetScanCode());
@@ -477,9 +477,9 @@ TEST(TerminalPty, TheMouseCaptureTakesTheButtonsTheTerminalReports) {
       {"X10 left held", "\x1b[M !!", "\x1b[M#!!", 0},
       {"the wheel is no button; Esc cancels", "\x1b[<64;3;4M\x1b", "", -1},
   };
-  const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+  constexpr int n = static_cast<int>(sizeof cases / sizeof cases[0]);
   PtyProgram p;
-  p.Run("xterm-256color", kPlainAnswer, [n] {
+  p.Run("xterm-256color", kPlainAnswer, [] {
     MouseReset();
     for (int i = 0; i <= n; i++) {
       bioskey(KB_READ); // the test's go-ahead
