@@ -100,6 +100,7 @@ public:
   int status = -1;   // the program's wait status, once it ended
   int startMs = -1;  // how long Terminal::Start took
   bool keyboard = false, mouse = false;
+  bool frozen = false; // the terminal stops reading what the program writes
 
   PtyProgram() = default;
   PtyProgram(const PtyProgram &) = delete;
@@ -270,11 +271,11 @@ public:
   }
 
   void Poll(int ms) {
-    pollfd fds[2] = {{master, POLLIN, 0}, {reports, POLLIN, 0}};
+    pollfd fds[2] = {{frozen ? -1 : master, POLLIN, 0}, {reports, POLLIN, 0}};
     if (poll(fds, 2, ms) <= 0)
       return;
     char buf[4096];
-    if (master >= 0 && (fds[0].revents & POLLIN)) {
+    if (master >= 0 && !frozen && (fds[0].revents & POLLIN)) {
       ssize_t n = read(master, buf, sizeof buf);
       if (n > 0)
         out.append(buf, static_cast<size_t>(n));
@@ -626,6 +627,25 @@ TEST(TerminalPty, AHangUpEndsTheProgram) {
   ASSERT_TRUE(p.End(2000)) << "still running after the hang-up";
   EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));
   EXPECT_EQ(Describe(p.status), "exit 1");
+}
+
+// A window that no longer takes output (frozen) holds every write: SIGTERM
+// still ends the program, at the latest when the restoring write gives up.
+TEST(TerminalPty, SigtermEndsTheProgramOnAFrozenTerminal) {
+  PtyProgram p;
+  p.Run("xterm-256color", kPlainAnswer, []() -> int {
+    for (int i = 0;; i++) {
+      std::memset(textpage, 'a' + i % 26, sizeof textpage);
+      CurrentBackend()->Present(); // a whole new frame each time
+    }
+  });
+  p.frozen = true;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its writes fill the terminal
+  EXPECT_NE(p.State(), 'R') << "the program should be blocked in a write";
+  auto t0 = Clock::now();
+  kill(p.pid, SIGTERM);
+  ASSERT_TRUE(p.End(5000)) << "SIGTERM did not end it";
+  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(4));
 }
 
 // Job control: stopped, the terminal is as the program found it; continued,

@@ -116,6 +116,9 @@ void Wake() {
 }
 
 void OnQuit(int sig) {
+  // A terminal that no longer reads (its window frozen) would hold the
+  // restoring write forever: the alarm's default action ends it then.
+  alarm(2);
   GiveBack();
   _exit(128 + sig);
 }
@@ -907,6 +910,7 @@ void Terminal::Present() {
 void Terminal::Hangup() {
   // The terminal is gone (or its input ended): give back what can be given
   // back and end without saving anything.
+  alarm(2);
   GiveBack();
   _exit(1);
 }
