@@ -363,9 +363,9 @@ bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
   // Entries of terminals that speak the xterm mouse modes but whose
   // description (or the one installed here) lacks kmous.
   static constexpr const char *kXtermLike[] = {
-      "xterm",   "rxvt",  "screen",  "tmux",  "alacritty", "foot",   "kitty", "st",
-      "wezterm", "konsole", "gnome", "vte",   "putty",     "mintty", "iterm", "iTerm2",
-      "contour", "ghostty", "mlterm", "terminator", "Eterm", "aterm", "urxvt"};
+      "xterm",   "rxvt",   "urxvt",   "screen",     "tmux",  "alacritty", "foot",  "kitty",
+      "st",      "wezterm", "konsole", "gnome",     "vte",   "putty",     "mintty", "iterm",
+      "iTerm2",  "contour", "ghostty", "terminator", "mlterm", "Eterm",   "aterm"};
   for (const char *name : kXtermLike)
     if (family(name))
       return true;
