@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// How long a poll that finds nothing waits for input, in milliseconds,
+// unless the backend says otherwise (PollWaitMs): short enough that what
+// can only be seen by looking for it still answers within a blink.
+inline constexpr int kPollWaitMs = 50;
+
 class Backend {
 public:
   virtual ~Backend() = default;
@@ -18,6 +23,12 @@ public:
   virtual int MouseReset() = 0;
   virtual int MouseButtons() = 0;
   virtual uint8_t GamePort() = 0;
+  // How long a poll loop's empty poll waits for input.  Input that wakes
+  // the wait by itself (a key, a mouse report, a joystick event) answers at
+  // once whatever it is; only what must be looked for (a modifier alone on
+  // the Linux console, a joystick plugged in) waits for the next look, and
+  // every look costs a wake-up.
+  virtual int PollWaitMs() const { return kPollWaitMs; }
   virtual void Beep() = 0;
   // Gives the terminal back as it was found (before an exec, an exit or a
   // message on the standard output).  Harmless when called twice.
@@ -48,6 +59,3 @@ void KeyFlush();
 // Cursor in 0-based cells; visible unless parked at column 1, row 25.
 int ConsoleCursorX();
 int ConsoleCursorY();
-
-// How long a poll that finds nothing waits for input, in milliseconds.
-inline constexpr int kPollWaitMs = 50;

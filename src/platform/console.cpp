@@ -55,7 +55,7 @@ bool KeyWaiting() {
   if (keycount == 0)
     backend->Pump(0);
   if (keycount == 0 && emptypolls++ > 0)
-    backend->Pump(kPollWaitMs);
+    backend->Pump(backend->PollWaitMs());
   if (keycount == 0)
     return false;
   emptypolls = 0;
