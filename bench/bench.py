@@ -18,6 +18,7 @@ import time
 import fcntl
 import termios
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from vt import Screen, visible  # noqa: E402
 
