@@ -37,10 +37,9 @@ protected:
   }
   // As at the start of a run: no input held, bindings and menus as they start.
   void Fresh() {
-    KeyFlush();
-    layer = 1;
-    hl.shift = hl.mouse = 0;
-    hl.joy = 0xF0;
+    Scenario::Fresh();
+    hl.mousePresent = true;
+    layer = 1; // over the main screen saved at the start
     curk = kStartKeys;
     conselmenu.startitem = idkeyselmenu.startitem = idmouselmenu.startitem = idjoyselmenu.startitem = 0;
   }

@@ -55,6 +55,10 @@ bool KeyPush(KeyStroke k); // false when the buffer is full (the key is dropped)
 bool KeyPeek(KeyStroke *k);
 bool KeyPop(KeyStroke *k);
 void KeyFlush();
+// A backend took input the program should look at (a key, a button, a
+// modifier): the next poll that finds no key answers at once, so the flush
+// that follows a capture window never waits.
+void NoteInput();
 
 // Cursor in 0-based cells; visible unless parked at column 1, row 25.
 int ConsoleCursorX();

@@ -99,6 +99,8 @@ bool KeyPop(KeyStroke *k) {
   return true;
 }
 
+void NoteInput() { emptypolls = 0; }
+
 void KeyFlush() {
   keycount = 0;
   pendingscan = -1;

@@ -70,6 +70,7 @@ void Headless::Pump(int timeout_ms) {
     return;
   if (Advance()) {
     idlePolls = 0;
+    NoteInput();
     return;
   }
   if (script.empty()) {

@@ -930,7 +930,7 @@ void Terminal::Pump(int timeout_ms) {
       wait = esc;
     // The joystick is watched only once the program has read the game port
     // (which opens it): a missing pad is looked for by the game port reads
-    // of the capture loop, which polls every kPollWaitMs anyway.
+    // of the capture loop, which polls every PollWaitMs() anyway.
     struct pollfd fds[3];
     nfds_t nfds = 0;
     fds[nfds++] = {ttyIn, POLLIN, 0};
@@ -973,8 +973,10 @@ void Terminal::Pump(int timeout_ms) {
     InputEvent e;
     while (decoder.Next(&e))
       woke |= Take(e);
-    if (woke)
+    if (woke) {
+      NoteInput();
       return;
+    }
     if (timeout_ms >= 0 && NowMs() - start >= timeout_ms)
       return;
   }

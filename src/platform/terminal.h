@@ -125,6 +125,10 @@ public:
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void Print(const char *text, int len) override;
+  // Keys, mouse reports and joystick events wake the poll themselves; only
+  // the console's shift state (read, not reported) and a pad being plugged
+  // in (looked for every 250 ms) need a poll loop to look again.
+  int PollWaitMs() const override { return linuxConsole ? kPollWaitMs : 250; }
 
   // What Start found the terminal to offer and switched on.
   bool MouseReporting() const { return mouse; }
