@@ -18,6 +18,21 @@ protected:
   End Fx() {
     return Call([&] { result = SetupFX(); });
   }
+  // Checks how a case ended: still waiting with the bar at col, row when
+  // `want` is -99, else returned `want` with only the main screen left.
+  // True when the dialog returned, so the record is worth a look.
+  bool Ended(End e, int want, int col, int row, const char *name) {
+    if (want == -99) {
+      EXPECT_EQ(e, End::Dry) << name;
+      EXPECT_TRUE(Lit(col, row)) << name;
+      KeyFlush();
+      return false;
+    }
+    EXPECT_EQ(e, End::Returned) << name;
+    EXPECT_EQ(result, want) << name;
+    EXPECT_EQ(layer, 1) << name;
+    return e == End::Returned;
+  }
 };
 
 void Expect(const DMXCARD &c, DMXCARD want, const char *name) {
@@ -74,17 +89,8 @@ TEST_F(Sound, MusicLists) {
     newc.m = c.before;
     for (uint16_t k : c.keys)
       hl.Key(k);
-    End e = Music();
-    if (c.result == -99) {
-      EXPECT_EQ(e, End::Dry) << c.name;
-      EXPECT_TRUE(Lit(c.litcol, c.litrow)) << c.name;
-      KeyFlush();
-      continue;
-    }
-    ASSERT_EQ(e, End::Returned) << c.name;
-    EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_EQ(layer, 1) << c.name;
-    Expect(newc.m, c.after, c.name);
+    if (Ended(Music(), c.result, c.litcol, c.litrow, c.name))
+      Expect(newc.m, c.after, c.name);
   }
 }
 
@@ -150,18 +156,10 @@ TEST_F(Sound, EffectsLists) {
     newc.numdig = static_cast<int16_t>(c.numdig);
     for (uint16_t k : c.keys)
       hl.Key(k);
-    End e = Fx();
-    if (c.result == -99) {
-      EXPECT_EQ(e, End::Dry) << c.name;
-      EXPECT_TRUE(Lit(c.litcol, c.litrow)) << c.name;
-      KeyFlush();
-      continue;
+    if (Ended(Fx(), c.result, c.litcol, c.litrow, c.name)) {
+      Expect(newc.d, c.after, c.name);
+      EXPECT_EQ(newc.numdig, c.numdigafter) << c.name;
     }
-    ASSERT_EQ(e, End::Returned) << c.name;
-    EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_EQ(layer, 1) << c.name;
-    Expect(newc.d, c.after, c.name);
-    EXPECT_EQ(newc.numdig, c.numdigafter) << c.name;
   }
 }
 
