@@ -19,6 +19,19 @@ Keys operator+(Keys a, const Keys &b) {
 
 const std::string kOn = "\u2022";
 
+struct Flags {
+  int16_t nomonsters, respawn, deathmatch2;
+};
+
+struct LaunchCase {
+  const char *name;
+  Keys keys;
+  Flags flags;
+  bool cdrom;
+  Argv args;
+  Argv argv;
+};
+
 class Netplay : public Scenario {
 protected:
   void SetUp() override {
@@ -39,6 +52,16 @@ protected:
     cdrom = 0;
     defaultfile = "default.cfg";
     Args({});
+  }
+  // A fresh run with the case's warp toggles, "-cdrom", command line and keys.
+  void Prepare(const LaunchCase &c) {
+    Reset();
+    nomonsters = c.flags.nomonsters;
+    respawn = c.flags.respawn;
+    deathmatch2 = c.flags.deathmatch2;
+    cdrom = c.cdrom;
+    Args(c.args);
+    Press(c.keys);
   }
   void Press(const Keys &keys) {
     for (uint16_t k : keys)
@@ -62,19 +85,6 @@ protected:
     return cfg.rfind("mouse_sensitivity\t\t", 0) == 0 && cfg.find("chatmacro9\t\t") != std::string::npos;
   }
 
-};
-
-struct Flags {
-  int16_t nomonsters, respawn, deathmatch2;
-};
-
-struct LaunchCase {
-  const char *name;
-  Keys keys;
-  Flags flags;
-  bool cdrom;
-  Argv args;
-  Argv argv;
 };
 
 // Socket field: Down to item 10, Enter, clear the "0", type, Enter.
@@ -166,14 +176,8 @@ TEST_F(Netplay, IpxVectors) {
   };
   for (const LaunchCase &c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    Prepare(c);
     MakeProgram("netrig.exe");
-    nomonsters = c.flags.nomonsters;
-    respawn = c.flags.respawn;
-    deathmatch2 = c.flags.deathmatch2;
-    cdrom = c.cdrom;
-    Args(c.args);
-    Press(c.keys);
     ASSERT_EQ(Network(), End::Exec);
     EXPECT_EQ(hl.execPath, "./netrig.exe");
     EXPECT_EQ(hl.execArgv, c.argv);
@@ -323,14 +327,8 @@ TEST_F(Netplay, SerialVectors) {
   };
   for (const LaunchCase &c : cases) {
     SCOPED_TRACE(c.name);
-    Reset();
+    Prepare(c);
     MakeProgram("COMRIG.EXE"); // a DOS disk's name
-    nomonsters = c.flags.nomonsters;
-    respawn = c.flags.respawn;
-    deathmatch2 = c.flags.deathmatch2;
-    cdrom = c.cdrom;
-    Args(c.args);
-    Press(c.keys);
     ASSERT_EQ(Serial(), End::Exec);
     EXPECT_EQ(hl.execPath, "./COMRIG.EXE");
     EXPECT_EQ(hl.execArgv, c.argv);
