@@ -101,4 +101,14 @@ inline uint16_t ListKey(uint8_t b, bool withEnter) {
   return keys[b % (withEnter ? 6 : 5)];
 }
 
+// A list dialog's input: the bytes before the last NUL become the file
+// `name`, the bytes after it (64 at most) the keys pressed in the list.
+inline void ListInput(const char *name, const uint8_t *data, size_t size) {
+  const size_t file = FileBytes(data, size);
+  WriteBytes(name, data, file);
+  Headless &hl = FreshBackend();
+  for (size_t i = file + 1; i < size && i < file + 65; i++)
+    hl.Key(ListKey(data[i], true));
+}
+
 } // namespace fuzz

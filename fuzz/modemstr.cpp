@@ -10,11 +10,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::InScratch here;
-  const size_t file = fuzz::FileBytes(data, size);
-  fuzz::WriteBytes("MODEM.STR", data, file);
-  Headless &hl = fuzz::FreshBackend();
-  for (size_t i = file + 1; i < size && i < file + 65; i++)
-    hl.Key(fuzz::ListKey(data[i], true));
+  fuzz::ListInput("MODEM.STR", data, size);
   bool dry = false;
   try {
     ChooseModem();
