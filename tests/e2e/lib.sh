@@ -42,9 +42,10 @@ screen() { $T capture-pane -p -t e2e; }
 row_text() { $T capture-pane -p -e -t e2e | python3 "$SRC/tests/e2e/cells.py" | sed -n "s/^row $1 text //p"; }
 row_attrs() { $T capture-pane -p -e -t e2e | python3 "$SRC/tests/e2e/cells.py" | sed -n "s/^row $1 attrs //p"; }
 
-# Waits until the screen shows the text (a fixed string).
+# Waits until the screen shows the text (a fixed string), looking every
+# 50 ms, 100 times unless told otherwise.
 wait_for() {
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 "${2:-100}"); do
     screen | grep -qF -- "$1" && return 0
     sleep 0.05
   done

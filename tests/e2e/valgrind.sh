@@ -29,13 +29,7 @@ vg_start() {
 }
 
 # As wait_for, with the patience valgrind needs.
-vwait() {
-  for _ in $(seq 1 600); do
-    screen | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  fail "never saw: $1"
-}
+vwait() { wait_for "$1" 600; }
 vkeys() { $T send-keys -t e2e "$@"; sleep 0.4; }
 
 # The end of a run: its exit status, and memcheck's verdict.
