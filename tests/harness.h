@@ -73,6 +73,12 @@ protected:
     return Call([&] { SetupMain(myargc, myargv); });
   }
 
+  // Scripts the keys, in order.
+  void Press(const std::vector<uint16_t> &keys) {
+    for (uint16_t k : keys)
+      hl.Key(k);
+  }
+
   // Starts over: a new script, an empty key buffer, no layer, a blank page.
   void Fresh() {
     hl = Headless();

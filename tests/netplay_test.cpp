@@ -63,10 +63,6 @@ protected:
     Args(c.args);
     Press(c.keys);
   }
-  void Press(const Keys &keys) {
-    for (uint16_t k : keys)
-      hl.Key(k);
-  }
   int result = -99;
   End Network() {
     return Call([&] { result = NetworkConfig(); });

@@ -220,6 +220,18 @@ public:
   bool End(int ms = 5000) {
     if (status < 0)
       Await("status", ms);
+    // The program is gone, but what it wrote last may still wait in the
+    // terminal: read all of it before anyone looks at the output.
+    if (master >= 0 && !frozen) {
+      char buf[4096];
+      pollfd fd{master, POLLIN, 0};
+      while (poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN)) {
+        ssize_t n = read(master, buf, sizeof buf);
+        if (n <= 0)
+          break;
+        out.append(buf, static_cast<size_t>(n));
+      }
+    }
     return status >= 0;
   }
 

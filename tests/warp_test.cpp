@@ -29,10 +29,6 @@ protected:
     nomonsters = respawn = deathmatch2 = 0;
     cwarpmenu.startitem = 0;
   }
-  void Press(const Keys &keys) {
-    for (uint16_t k : keys)
-      hl.Key(k);
-  }
   int result = -99;
   End Open() {
     return Call([&] { result = WarpTime(); });
