@@ -168,15 +168,18 @@ public:
     close(p[1]);
     reports = p[0];
     pid = std::atoi(Await("pid").c_str());
+    std::string started = Await("started");
+    int m = 0;
+    ASSERT_EQ(std::sscanf(started.c_str(), "%d %d", &startMs, &m), 2) << started;
+    mouse = m;
     ASSERT_TRUE(WaitFor(kQuery)) << "the keyboard query never came";
     Send(typed);
     if (answer)
       Send(answer);
-    std::string started = Await("started");
-    int k = 0, m = 0;
-    ASSERT_EQ(std::sscanf(started.c_str(), "%d %d %d", &startMs, &k, &m), 3) << started;
-    keyboard = k;
-    mouse = m;
+    // The protocol is pushed once the answer is read; any other answer
+    // switches nothing on, which the program has had time for by then.
+    bool kitty = answer && std::strcmp(answer, kKittyAnswer) == 0;
+    keyboard = answer && WaitFor(kPush, 0, kitty ? 5000 : 200);
   }
 
   // Reads what the program writes until `text` shows after position
@@ -313,8 +316,7 @@ private:
     auto t0 = Clock::now();
     programTerminal.Start();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-    Report("started %d %d %d", static_cast<int>(ms), programTerminal.KeyboardProtocol(),
-           programTerminal.MouseReporting());
+    Report("started %d %d", static_cast<int>(ms), programTerminal.MouseReporting());
     SetBackend(&programTerminal);
     int r = body();
     programTerminal.Restore();
@@ -351,16 +353,12 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
     // A key typed while the program waits for the answer is kept for it.
     p.Run("xterm-256color", c.answer, ReadOneKey, {}, "a");
     EXPECT_EQ(p.keyboard, c.pushed);
-    if (c.answer) {
-      EXPECT_LT(p.startMs, 100) << "an answered query must not wait out the delay";
-    } else {
-      EXPECT_GE(p.startMs, 90) << "a silent terminal gets its time to answer";
-      EXPECT_LT(p.startMs, 1000);
-    }
+    EXPECT_LT(p.startMs, 50) << "nothing waits for an answer";
     EXPECT_EQ(p.Await("key"), "1e61");
     ASSERT_TRUE(p.End());
     EXPECT_EQ(Describe(p.status), "exit 0");
     EXPECT_LT(p.out.find(caps.smcup), p.out.find(kQuery)) << "asked inside the alternate screen";
+    EXPECT_LT(p.out.find(caps.clear), p.out.find(kQuery)) << "the first frame comes first";
     if (c.pushed) {
       EXPECT_LT(p.out.find(kQuery), p.out.find(kPush));
       EXPECT_EQ(p.out.find(kPush), p.out.rfind(kPush)) << "pushed once";
@@ -389,23 +387,31 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     PtyProgram p;
-    p.Run("xterm-256color", c.answer.c_str(), [] {
+    auto shadeRow = [](int y) {
       for (int x = 0; x < 80; x++) {
-        textpage[(5 * 80 + x) * 2] = 177;
-        textpage[(5 * 80 + x) * 2 + 1] = 0x17;
+        textpage[(y * 80 + x) * 2] = 177;
+        textpage[(y * 80 + x) * 2 + 1] = 0x17;
       }
+    };
+    p.Run("xterm-256color", c.answer.c_str(), [&] {
+      shadeRow(5);
+      bioskey(KB_READ); // the first frame, before any answer
+      shadeRow(6);      // one after them
       return ReadOneKey();
     });
     size_t mark = p.out.find(kQuery);
-    ASSERT_TRUE(p.WaitFor(shade, mark));
+    std::string first = p.out.substr(0, mark);
     p.Send("x");
+    ASSERT_TRUE(p.WaitFor(shade, mark));
+    p.Send("y");
     ASSERT_TRUE(p.End());
-    std::string frame = p.out.substr(mark);
+    std::string later = p.out.substr(mark);
     std::string run;
     for (int i = 0; i < 80; i++)
       run += shade;
-    EXPECT_EQ(frame.find(shade + "\x1b[79b") != std::string::npos, c.rep);
-    EXPECT_EQ(frame.find(run) != std::string::npos, !c.rep);
+    EXPECT_NE(first.find(run), std::string::npos) << "no repeat before the answer";
+    EXPECT_EQ(later.find(shade + "\x1b[79b") != std::string::npos, c.rep);
+    EXPECT_EQ(later.find(run) != std::string::npos, !c.rep);
   }
 }
 
@@ -462,6 +468,7 @@ TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
     ASSERT_TRUE(TermCaps::ForType(c.term, &caps));
     PtyProgram p;
     p.Run(c.term, kPlainAnswer, [] {
+      CurrentBackend()->Present(); // the first frame, which asks the terminal
       Report("reset %x", MouseReset());
       return 0;
     });
@@ -710,7 +717,7 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
   ASSERT_TRUE(p.WaitFor("the page"));
   size_t mark = p.out.size();
   p.Resize(70, 20);
-  ASSERT_TRUE(p.WaitFor("needs 80x25, has 70x20", mark));
+  ASSERT_TRUE(p.WaitFor("needs 80x24, has 70x20", mark));
   p.Send("a");
   p.Idle(100);
   EXPECT_EQ(p.out.find("the page", mark), std::string::npos);

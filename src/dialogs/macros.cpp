@@ -18,6 +18,7 @@ int EditLine(const item_s *item, char *string, int maxlen, const char *refuse) {
   textbackground(0);
   Clear(item);
   Show(item, string);
+  ShowCursor(true);
   for (;;) {
     // Codes come one at a time, so an arrow's leading 0 is refused on its
     // own and its scan code then acts as a character: K deletes, M is refused.
@@ -31,6 +32,7 @@ int EditLine(const item_s *item, char *string, int maxlen, const char *refuse) {
       }
       Beep();
     } else if (c == 13 || c == 27) {
+      ShowCursor(false);
       return c;
     } else if (c >= 32 && c <= 122 && c != 77 && !(refuse && std::strchr(refuse, c))) {
       if (static_cast<int>(len) >= maxlen - 1) {

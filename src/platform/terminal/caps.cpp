@@ -88,6 +88,7 @@ TermCaps TermCaps::FromTerminfo() {
   c.am = tigetflag("am") > 0;
   c.xenl = tigetflag("xenl") > 0;
   c.bce = tigetflag("bce") > 0;
+  c.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || tigetflag("Tc") > 0;
   return c;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +34,6 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[c";
 constexpr char kKeyboardPush[] = "\x1b[>15u";
 constexpr char kKeyboardPop[] = "\x1b[<u";
-// How long the terminal has to answer the query.  Every terminal answers
-// the device attributes (CSI c) at once, so this is only spent on a link
-// that is slow or a terminal that is silent.
-constexpr int kAnswerMs = 100;
 
 int64_t NowMs() {
   struct timespec ts;
@@ -51,7 +48,8 @@ void Terminal::Start() {
   const char *cs = nl_langinfo(CODESET);
   utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
   caps = TermCaps::FromTerminfo();
-  writer.Init(caps, utf8);
+  writer.Init(caps, utf8,
+              ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS")));
   decoder = KeyDecoder(EscDelayFromEnv(), utf8);
   {
     char arg = 6;
@@ -70,7 +68,7 @@ void Terminal::Start() {
   TtyTake();
   writer.AssumeCleared(false);
   ReadSize();
-  Negotiate();
+  asked = false;
 }
 
 void Terminal::BuildSequences(const std::string &sendNow) {
@@ -93,60 +91,39 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   TtySetSequences(enter, restore, sendNow);
 }
 
-void Terminal::Negotiate() {
-  // A terminal with the protocol answers CSI ? u with its flags before it
-  // answers CSI c; any other answers only CSI c (or nothing at all).  Keys
-  // typed meanwhile go to the key buffer as usual.
-  // Where runs of glyphs would use rep, one glyph repeated once on row 2
-  // and a cursor report tell whether the terminal repeats it.
-  std::string ask;
-  if (writer.RepeatsGlyphs()) {
-    char g[4];
-    ask = TermParm(caps.cup, 1, 0);
-    ask.append(g, static_cast<size_t>(Utf8Encode(kCp437Unicode[177], g)));
-    ask += TermParm(caps.rep, 'A', 2).substr(1) + "\x1b[6n";
-  }
-  ask += kKeyboardQuery;
-  TtyWriteAll(kTtyOut, ask.data(), ask.size());
-  bool flags = false, answered = false, repeats = false;
-  const int64_t end = NowMs() + kAnswerMs;
-  while (!answered) {
-    const int64_t now = NowMs();
-    if (now >= end)
-      break;
-    struct pollfd pf = {kTtyIn, POLLIN, 0};
-    int r = poll(&pf, 1, static_cast<int>(end - now));
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0)
-      TtyHangup();
-    if (r == 0)
-      break;
-    uint8_t buf[256];
-    ssize_t n = read(kTtyIn, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
-      continue;
-    if (n <= 0)
-      TtyHangup();
-    decoder.Feed(buf, static_cast<size_t>(n), NowMs());
-    InputEvent e;
-    while (decoder.Next(&e)) {
-      if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'u')
-        flags = !answered;
-      else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'c')
-        answered = true;
-      else if (e.kind == InputEvent::Reply && e.prefix == 0 && e.final == 'R')
-        repeats = e.param == 2 && e.param2 == 3;
-      else
-        Take(e);
+std::string Terminal::Probe() const {
+  // Where runs of glyphs could use rep, one glyph repeated once on row 2
+  // and a cursor report tell whether the terminal repeats it.  Sent just
+  // before the first frame, which clears it away.
+  if (!writer.RepeatsGlyphs())
+    return {};
+  char g[4];
+  std::string probe = TermParm(caps.cup, 1, 0);
+  probe.append(g, static_cast<size_t>(Utf8Encode(kCp437Unicode[177], g)));
+  return probe + TermParm(caps.rep, 'A', 2).substr(1) + "\x1b[6n";
+}
+
+bool Terminal::Answer(const InputEvent &e) {
+  // A terminal with the keyboard protocol answers CSI ? u with its flags
+  // before it answers CSI c; any other answers only CSI c (or nothing at
+  // all, and then nothing is switched on).
+  if (e.kind != InputEvent::Reply || !asked || answered)
+    return false;
+  if (e.prefix == 0 && e.final == 'R') {
+    writer.RepeatGlyphs(e.param == 2 && e.param2 == 3);
+  } else if (e.prefix == '?' && e.final == 'u') {
+    flagsSeen = true;
+  } else if (e.prefix == '?' && e.final == 'c') {
+    answered = true;
+    if (flagsSeen) {
+      keyboardPush = kKeyboardPush;
+      keyboardPop = kKeyboardPop;
+      BuildSequences(kKeyboardPush);
     }
+  } else {
+    return false;
   }
-  writer.RepeatGlyphs(repeats);
-  if (!flags || !answered)
-    return;
-  keyboardPush = kKeyboardPush;
-  keyboardPop = kKeyboardPop;
-  BuildSequences(kKeyboardPush);
+  return true;
 }
 
 void Terminal::ReadSize() {
@@ -185,7 +162,10 @@ void Terminal::Flush() {
 
 void Terminal::DrawTooSmall() {
   char msg[160];
-  std::snprintf(msg, sizeof msg, "Terminal too small: needs 80x25, has %dx%d.", cols, rows);
+  std::snprintf(msg, sizeof msg,
+                "Terminal too small: needs 80x24, has %dx%d. Enlarge the window, or press Ctrl-C "
+                "to leave without saving.",
+                cols, rows);
   writer.Message(msg, out);
   tooSmallShown = true;
 }
@@ -194,11 +174,21 @@ void Terminal::Present() {
   if (!TtyTaken())
     return;
   Service();
+  // The first frame goes out with the questions to the terminal, not
+  // after their answers: it uses nothing an answer could forbid.
+  if (!asked)
+    out.Add(Probe());
   if (tooSmall) {
     if (!tooSmallShown)
       DrawTooSmall();
-  } else {
+  } else if (ConsoleCursorShown()) {
     writer.Frame(textpage, ConsoleCursorX(), ConsoleCursorY(), out);
+  } else {
+    writer.Frame(textpage, 0, kScreenRows - 1, out);
+  }
+  if (!asked) {
+    out.Add(kKeyboardQuery);
+    asked = true;
   }
   Flush();
 }
@@ -269,6 +259,21 @@ void Terminal::Pump(int timeout_ms) {
 }
 
 bool Terminal::Take(const InputEvent &e) {
+  if (Answer(e))
+    return false;
+  // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
+  // switched those off), wherever the program lets them.
+  if (e.kind == InputEvent::Key && BreakAllowed()) {
+    uint8_t c = e.key.word & 0xFF;
+    if (c == 3) {
+      kill(getpid(), SIGINT);
+      return false;
+    }
+    if (c == 0x1A) {
+      kill(getpid(), SIGTSTP);
+      return false;
+    }
+  }
   // Input while the page cannot be shown is not acted on.
   if (tooSmall)
     return false;

@@ -40,9 +40,12 @@ public:
 private:
   // Hands the strings that take and give back the terminal to the tty.
   void BuildSequences(const std::string &sendNow = {});
-  // Asks for the kitty keyboard protocol and pushes its flags when the
-  // terminal says it has it.
-  void Negotiate();
+  // What asks whether the terminal repeats a glyph that is not ASCII.
+  std::string Probe() const;
+  // An answer to what the first frame asked: true when it was one.  The
+  // kitty keyboard protocol's flags are pushed once the terminal has said
+  // it has it.
+  bool Answer(const InputEvent &e);
   // A decoded event: true when the program should look again (a key, a
   // button or a modifier changed).
   bool Take(const InputEvent &e);
@@ -66,5 +69,8 @@ private:
   // A keyboard protocol (kitty's flags) pushed inside the alternate screen
   // and popped before leaving it; none while no terminal has confirmed one.
   std::string keyboardPush, keyboardPop;
+  bool asked = false;     // the questions went out with the first frame
+  bool flagsSeen = false; // the keyboard protocol's flags came
+  bool answered = false;  // the device attributes came: no more answers
   OutBuf out;
 };
