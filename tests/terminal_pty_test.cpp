@@ -143,6 +143,10 @@ public:
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       setenv("GORX_JOYSTICK", "/nonexistent/js0", 1);
+      unsetenv("TMUX"); // as a terminal of its own, whatever runs the tests
+      unsetenv("STY");
+      unsetenv("COLORTERM");
+      unsetenv("GORX_COLORS");
       for (auto &[k, v] : env)
         setenv(k.c_str(), v.c_str(), 1);
       pid_t prog = fork();
@@ -372,33 +376,44 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
 }
 
 // A run of one glyph goes out as the glyph and rep only where the terminal
-// was seen to repeat a glyph that is not ASCII (tmux repeats only ASCII).
+// repeats a glyph that is not ASCII (the multiplexers repeat only ASCII).
+// The first frame goes by what is known before any answer: a terminal
+// repeats, tmux and screen do not; the cursor report after one repeated
+// glyph settles it, and a frame sent on a wrong guess is sent again.
 TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
   struct Case {
     const char *what;
     std::string answer;
-    bool rep;
+    Env env;
+    bool first, later;
   } cases[] = {
-      {"the cursor moved over both", std::string("\x1b[2;3R") + kPlainAnswer, true},
-      {"the repeat dropped", std::string("\x1b[2;2R") + kPlainAnswer, false},
-      {"no cursor report", kPlainAnswer, false},
+      {"the cursor moved over both", std::string("\x1b[2;3R") + kPlainAnswer, {}, true, true},
+      {"the repeat dropped", std::string("\x1b[2;2R") + kPlainAnswer, {}, true, false},
+      {"no cursor report", kPlainAnswer, {}, true, false},
+      {"inside tmux, repeated", std::string("\x1b[2;3R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}},
+       false, true},
+      {"inside tmux, dropped", std::string("\x1b[2;2R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}},
+       false, false},
   };
   const std::string shade = "\xe2\x96\x92"; // the glyph of code 177
+  std::string run;
+  for (int i = 0; i < 80; i++)
+    run += shade;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
-    PtyProgram p;
     auto shadeRow = [](int y) {
       for (int x = 0; x < 80; x++) {
         textpage[(y * 80 + x) * 2] = 177;
         textpage[(y * 80 + x) * 2 + 1] = 0x17;
       }
     };
+    PtyProgram p;
     p.Run("xterm-256color", c.answer.c_str(), [&] {
       shadeRow(5);
       bioskey(KB_READ); // the first frame, before any answer
       shadeRow(6);      // one after them
       return ReadOneKey();
-    });
+    }, c.env);
     size_t mark = p.out.find(kQuery);
     std::string first = p.out.substr(0, mark);
     p.Send("x");
@@ -406,12 +421,48 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
     p.Send("y");
     ASSERT_TRUE(p.End());
     std::string later = p.out.substr(mark);
-    std::string run;
-    for (int i = 0; i < 80; i++)
-      run += shade;
-    EXPECT_NE(first.find(run), std::string::npos) << "no repeat before the answer";
-    EXPECT_EQ(later.find(shade + "\x1b[79b") != std::string::npos, c.rep);
-    EXPECT_EQ(later.find(run) != std::string::npos, !c.rep);
+    EXPECT_EQ(first.find(shade + "\x1b[79b") != std::string::npos, c.first);
+    EXPECT_EQ(first.find(run) != std::string::npos, !c.first);
+    EXPECT_EQ(later.find(shade + "\x1b[79b") != std::string::npos, c.later);
+    EXPECT_EQ(later.find(run) != std::string::npos, !c.later);
+  }
+}
+
+// Raw mode turns the terminal's signal keys off: Ctrl-C ends the program as
+// SIGINT would (the terminal given back, status 130) however the terminal
+// sends it, except in the key capture window, where it binds Ctrl.
+TEST(TerminalPty, CtrlCEndsTheProgramExceptInTheCaptureWindow) {
+  struct Case {
+    const char *what;
+    const char *answer, *keys;
+    bool capture;
+    const char *ends;
+  } cases[] = {
+      {"a plain Ctrl-C", kPlainAnswer, "\x03", false, "exit 130"},
+      {"Ctrl-C as a kitty report", kKittyAnswer, "\x1b[99;5u", false, "exit 130"},
+      {"Ctrl-C in the capture window (then SIGTERM)", kPlainAnswer, "\x03", true, "exit 143"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyProgram p;
+    bool capture = c.capture;
+    p.Run("xterm-256color", c.answer, [capture]() -> int {
+      if (capture)
+        Report("scan %d", GetScanCode());
+      for (;;)
+        Report("key %04x", bioskey(KB_READ));
+    });
+    if (capture)
+      ASSERT_TRUE(p.WaitFor("Appuyez"));
+    p.Send(c.keys);
+    if (capture) {
+      EXPECT_EQ(p.Await("scan"), "29");
+      kill(p.pid, SIGTERM);
+    }
+    ASSERT_TRUE(p.End());
+    EXPECT_EQ(Describe(p.status), c.ends);
+    EXPECT_TRUE(SameModes(p.Modes(), p.before));
+    EXPECT_EQ(p.Await("key", 0).rfind("(no", 0), 0u) << "no key reached the program";
   }
 }
 

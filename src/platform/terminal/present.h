@@ -62,10 +62,11 @@ public:
   int PageLeft() const { return ox; }
   // Whether a run of a multibyte glyph goes out as the glyph and rep; some
   // terminals repeat only ASCII (tmux drops the repeat after a UTF-8 one).
-  // Not before the terminal was seen to: until then RepeatsGlyphs() tells
-  // whether it is worth asking.
+  // Only once told so (by what is known of the terminal, then by what it
+  // answers); RepeatsGlyphs() tells whether it is worth asking.
   bool RepeatsGlyphs() const { return utf8 && repGlyphFirst; }
   void RepeatGlyphs(bool ok) { repGlyphSeen = ok; }
+  bool GlyphsRepeated() const { return RepeatsGlyphs() && repGlyphSeen; }
 
 private:
   static constexpr int kCols = 80, kRows = 25;
@@ -105,7 +106,7 @@ private:
   int cube[16]; // Cube256: the entry standing for each DOS colour
   bool useSetf = false; // setf/setb take DOS colour numbers as they are
   bool repGlyphFirst = false; // rep's form lets a glyph stand before it
-  bool repGlyphSeen = false;  // and the terminal repeated one
+  bool repGlyphSeen = false;  // and the terminal repeats one
   Glyph glyphs[256];
   int cols = kCols, rows = kRows, ox = 0, oy = 0;
   bool valid = false;

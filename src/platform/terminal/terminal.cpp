@@ -69,6 +69,13 @@ void Terminal::Start() {
   writer.AssumeCleared(false);
   ReadSize();
   asked = false;
+  // The terminal multiplexers repeat only ASCII; a terminal itself repeats
+  // what it was given.  The first frame goes by that, the terminal's answer
+  // to the probe settles it (and repaints what it got wrong).
+  const char *term = std::getenv("TERM");
+  bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||
+                     (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
+  writer.RepeatGlyphs(!multiplexer);
 }
 
 void Terminal::BuildSequences(const std::string &sendNow) {
@@ -110,11 +117,17 @@ bool Terminal::Answer(const InputEvent &e) {
   if (e.kind != InputEvent::Reply || !asked || answered)
     return false;
   if (e.prefix == 0 && e.final == 'R') {
-    writer.RepeatGlyphs(e.param == 2 && e.param2 == 3);
+    repeats = e.param == 2 && e.param2 == 3;
   } else if (e.prefix == '?' && e.final == 'u') {
     flagsSeen = true;
   } else if (e.prefix == '?' && e.final == 'c') {
     answered = true;
+    if (writer.GlyphsRepeated() && !repeats) {
+      // The first frames were sent on a guess that was wrong: again, right.
+      writer.Invalidate();
+      repaint = true;
+    }
+    writer.RepeatGlyphs(repeats);
     if (flagsSeen) {
       keyboardPush = kKeyboardPush;
       keyboardPop = kKeyboardPop;
@@ -249,6 +262,10 @@ void Terminal::Pump(int timeout_ms) {
     InputEvent e;
     while (decoder.Next(&e))
       woke |= Take(e);
+    if (repaint) {
+      repaint = false;
+      Present();
+    }
     if (woke) {
       NoteInput();
       return;

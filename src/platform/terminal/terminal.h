@@ -72,5 +72,7 @@ private:
   bool asked = false;     // the questions went out with the first frame
   bool flagsSeen = false; // the keyboard protocol's flags came
   bool answered = false;  // the device attributes came: no more answers
+  bool repeats = false;   // the cursor report said a glyph was repeated
+  bool repaint = false;   // an answer changed what the frames may use
   OutBuf out;
 };
