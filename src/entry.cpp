@@ -4,6 +4,7 @@
 #include <string>
 
 #include "backend.h"
+#include "keytable.h"
 #include "setup.h"
 #include "terminal.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv) {
                  problem.c_str());
     return 2;
   }
+  SetCurrentLayout(LayoutFromEnvironment());
   static Terminal terminal; // large: the page copies and the output buffer
   terminal.Start();
   SetBackend(&terminal);

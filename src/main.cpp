@@ -77,7 +77,7 @@ void StartUp() {
   MakeKeyLookup();
   int addr = 0, irq = 0, dma = 0, midi = 0;
 
-  curk = CONTS{72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {0, 1, 2}, {0, 1, 2, 3}};
+  curk = kDefaultBindings;
   newc.m = DMXCARD{M_NONE, -1, -1, -1, -1};
   newc.d = newc.m;
 
@@ -219,33 +219,9 @@ void MainMenu() {
 
 char keydesc[256][10];
 
-namespace {
-
-const unsigned char ASCIINames[128] = {
-    0,   0,   '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 0,   0,
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '[', ']', 0,   0,   'A', 'S',
-    'D', 'F', 'G', 'H', 'J', 'K', 'L', ';', 0,   '`', 0,   '\\', 'Z', 'X', 'C', 'V',
-    'B', 'N', 'M', ',', '.', '/', 0,   '*', 0,   0,   0,   0,   0,   0,   0,   0,
-    0,   0,   0,   0,   0,   0,   0,   '7', '8', '9', '-', '4', '5', '6', '+', '1',
-    '2', '3', '0', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-};
-
-struct KeyWord {
-  int scan;
-  const char *name;
-};
-const KeyWord kWordNames[] = {
-    {28, "ENTER"}, {15, "TAB"},  {54, "RSHIFT"}, {57, "SPACE"}, {29, "CTRL"}, {56, "ALT"},
-    {82, "INS"},   {83, "DEL"},  {73, "PGUP"},   {81, "PGDN"},  {71, "HOME"}, {79, "END"},
-    {72, "UP"},    {80, "DOWN"}, {75, "LEFT"},   {77, "RIGHT"},
-};
-
-} // namespace
-
 void MakeKeyLookup() {
   std::memset(keydesc, 0, sizeof keydesc);
-  for (int i = 0; i < 128; i++)
-    keydesc[i][0] = static_cast<char>(ASCIINames[i]);
-  for (const KeyWord &k : kWordNames)
-    std::strcpy(keydesc[k.scan], k.name);
+  for (const PcKey &k : kPcKeys)
+    if (k.prefix == 0 && k.name[0])
+      std::snprintf(keydesc[PcKeyScan(k)], sizeof keydesc[0], "%s", k.name);
 }
