@@ -37,7 +37,7 @@
 #include "joystick.h"
 #include "platform.h"
 #include "screen.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace {
 
