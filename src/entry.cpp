@@ -5,7 +5,7 @@
 
 #include "backend.h"
 #include "keytable.h"
-#include "setup.h"
+#include "main.h"
 #include "terminal/terminal.h"
 
 int main(int argc, char **argv) {

@@ -48,3 +48,4 @@ bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flag
 uint16_t KeyWordForChar(uint8_t c);
 // The key word for a scan code alone (character 0), e.g. Alt+letter.
 inline constexpr uint16_t KeyWordForScan(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+
