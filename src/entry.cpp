@@ -5,8 +5,8 @@
 #include <string>
 
 #include "backend.h"
-#include "setup.h"
-#include "terminal.h"
+#include "main.h"
+#include "terminal/terminal.h"
 
 #ifndef GORX_VERSION
 #define GORX_VERSION "unknown"

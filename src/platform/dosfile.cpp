@@ -122,11 +122,8 @@ namespace {
 
 DosFile files[4];
 
-// The test hook: a count and a compare per step, nothing else in real runs.
-unsigned saveSteps, failStep;
-
-// Counts one step of a save; true when it is the one to fail.
-bool Injected() { return ++saveSteps == failStep && failStep != 0; }
+// One step of a save; true when the test hook makes it fail.
+bool Injected() { return saveFault && saveFault(); }
 
 DosFile *Slot() {
   for (DosFile &f : files)
@@ -137,12 +134,7 @@ DosFile *Slot() {
 
 } // namespace
 
-void DosFailAt(int step) {
-  failStep = step > 0 ? static_cast<unsigned>(step) : 0;
-  saveSteps = 0;
-}
-
-int DosSteps() { return static_cast<int>(saveSteps); }
+bool (*saveFault)();
 
 DosFile *DosOpenRead(const char *name) {
   char path[PATH_MAX];
