@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "platform.h"
-#include "setup.h"
+
+int myargc;
+char **myargv;
+int16_t mousepresent;
 
 DMXINFO newc;
 CONTS curk;
@@ -20,25 +23,25 @@ default_t defaults[] = {
     {"sfx_volume", &sfxVolume, 8},
     {"music_volume", &musicVolume, 8},
     {"show_messages", &showMessages, 1},
-    {"key_right", &curk.right, 77},
-    {"key_left", &curk.left, 75},
-    {"key_up", &curk.up, 72},
-    {"key_down", &curk.down, 80},
-    {"key_strafeleft", &curk.key3, 51},
-    {"key_straferight", &curk.key4, 52},
-    {"key_fire", &curk.fire, 29},
-    {"key_use", &curk.use, 57},
-    {"key_strafe", &curk.key1, 56},
-    {"key_speed", &curk.key2, 54},
+    {"key_right", &curk.right, kDefaultBindings.right},
+    {"key_left", &curk.left, kDefaultBindings.left},
+    {"key_up", &curk.up, kDefaultBindings.up},
+    {"key_down", &curk.down, kDefaultBindings.down},
+    {"key_strafeleft", &curk.key3, kDefaultBindings.key3},
+    {"key_straferight", &curk.key4, kDefaultBindings.key4},
+    {"key_fire", &curk.fire, kDefaultBindings.fire},
+    {"key_use", &curk.use, kDefaultBindings.use},
+    {"key_strafe", &curk.key1, kDefaultBindings.key1},
+    {"key_speed", &curk.key2, kDefaultBindings.key2},
     {"use_mouse", &usemouse, 1},
-    {"mouseb_fire", &curk.mouse[0], 0},
-    {"mouseb_strafe", &curk.mouse[1], 1},
-    {"mouseb_forward", &curk.mouse[2], 2},
+    {"mouseb_fire", &curk.mouse[0], kDefaultBindings.mouse[0]},
+    {"mouseb_strafe", &curk.mouse[1], kDefaultBindings.mouse[1]},
+    {"mouseb_forward", &curk.mouse[2], kDefaultBindings.mouse[2]},
     {"use_joystick", &usejoystick, 0},
-    {"joyb_fire", &curk.joy[0], 0},
-    {"joyb_strafe", &curk.joy[1], 1},
-    {"joyb_use", &curk.joy[3], 3},
-    {"joyb_speed", &curk.joy[2], 2},
+    {"joyb_fire", &curk.joy[0], kDefaultBindings.joy[0]},
+    {"joyb_strafe", &curk.joy[1], kDefaultBindings.joy[1]},
+    {"joyb_use", &curk.joy[3], kDefaultBindings.joy[3]},
+    {"joyb_speed", &curk.joy[2], kDefaultBindings.joy[2]},
     {"screenblocks", &screenblocks, 9},
     {"detaillevel", &detailLevel, 0},
     {"showmessages", &showMessages, 1},

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "keys.h"
+
 enum SCARD : int16_t {
   M_NONE,
   M_PC,
@@ -41,6 +43,13 @@ struct CONTS {
   int16_t joy[4];   // fire, strafe, speed, use
 };
 
+// The bindings a first run starts with: the arrows, Ctrl fires, Space uses,
+// Alt strafes, the right Shift runs, "," and "." strafe.
+inline constexpr CONTS kDefaultBindings = {
+    scancode::Up,   scancode::Down,   scancode::Left,  scancode::Right, scancode::Ctrl,
+    scancode::Space, scancode::Alt,   scancode::RShift, scancode::Comma, scancode::Period,
+    {0, 1, 2},      {0, 1, 2, 3}};
+
 inline constexpr int kNumMacros = 10;
 inline constexpr int kMacroSize = 40; // 39 characters and the terminator
 
@@ -59,6 +68,13 @@ extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblo
 extern int16_t cdrom;
 extern const char *defaultfile;
 extern default_t defaults[];
+
+// The command line, kept by SetupMain; every argument goes on to the
+// programs started.
+extern int myargc;
+extern char **myargv;
+// Whether a mouse driver answered at start-up.
+extern int16_t mousepresent;
 
 int CheckParm(const char *string);
 int M_LoadDefaults();

@@ -50,7 +50,7 @@ void Terminal::Start() {
   caps = TermCaps::FromTerminfo();
   writer.Init(caps, utf8,
               ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS")));
-  decoder = KeyDecoder(EscDelayFromEnv(), utf8);
+  decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
