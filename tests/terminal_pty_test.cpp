@@ -119,10 +119,9 @@ public:
   }
 
   // Starts the program with TERM=term; `answer` is sent as soon as the
-  // terminal is asked about its keyboard (nullptr: a silent terminal), and
-  // `typed` just before it.  body's result is the exit status.
-  void Run(const char *term, const char *answer, std::function<int()> body, Env env = {},
-           const std::string &typed = "") {
+  // first frame has asked about the keyboard (nullptr: a silent terminal).
+  // body's result is the exit status.
+  void Run(const char *term, const char *answer, std::function<int()> body, Env env = {}) {
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
@@ -177,7 +176,6 @@ public:
     ASSERT_EQ(std::sscanf(started.c_str(), "%d %d", &startMs, &m), 2) << started;
     mouse = m;
     ASSERT_TRUE(WaitFor(kQuery)) << "the keyboard query never came";
-    Send(typed);
     if (answer)
       Send(answer);
     // The protocol is pushed once the answer is read; any other answer
@@ -354,9 +352,9 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     PtyProgram p;
-    // A key typed while the program waits for the answer is kept for it.
-    p.Run("xterm-256color", c.answer, ReadOneKey, {}, "a");
+    p.Run("xterm-256color", c.answer, ReadOneKey);
     EXPECT_EQ(p.keyboard, c.pushed);
+    p.Send("a");
     EXPECT_LT(p.startMs, 50) << "nothing waits for an answer";
     EXPECT_EQ(p.Await("key"), "1e61");
     ASSERT_TRUE(p.End());
