@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend.h"
+#include "keytable.h"
 #include "main.h"
 #include "terminal/terminal.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char **argv) {
                  problem.c_str());
     return 2;
   }
+  SetCurrentLayout(LayoutFromEnvironment());
   static Terminal terminal; // large: the page copies and the output buffer
   terminal.Start();
   SetBackend(&terminal);
