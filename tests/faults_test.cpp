@@ -216,8 +216,9 @@ std::vector<Place> Places() {
   };
   std::vector<Place> places;
   for (const char *file : {kCfg, kModem}) {
-    // The file may be written: only the directory refuses.
-    places.push_back({"read-only directory", file, plain(file, 0666), 0555, {}, file, false});
+    // The file may be written, only the directory refuses: as DOS did,
+    // the file is rewritten in place.
+    places.push_back({"read-only directory", file, plain(file, 0666), 0555, {}, file, true});
     places.push_back({"read-only file", file, plain(file, 0444), 0777, {}, file, false});
     places.push_back({"symbolic link", file, linked(file), 0777, {}, "real.file", true});
   }
@@ -261,7 +262,9 @@ TEST_F(Faults, PlacesThatRefuseASaveKeepTheOldFile) {
     EXPECT_EQ(code, 0) << what;
     if (p.watched && p.updated) {
       EXPECT_NE(ReadFile(p.watched), old) << what;
-      EXPECT_TRUE(std::filesystem::is_symlink(p.file)) << what << ": the link stays a link";
+      if (p.watched != std::string(p.file)) {
+        EXPECT_TRUE(std::filesystem::is_symlink(p.file)) << what << ": the link stays a link";
+      }
       if (!config) {
         EXPECT_EQ(ReadFile(p.watched), kZetaCfg) << what;
       }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "headless.h"
 #include "keys.h"
 #include "main.h"
@@ -70,7 +71,11 @@ protected:
   // The whole program, as started with `args` after its name.
   End Run(std::vector<std::string> args = {}) {
     Args(std::move(args));
-    return Call([&] { SetupMain(myargc, myargv); });
+    // As the entry does: the notes once the program is done.
+    return Call([&] {
+      SetupMain(myargc, myargv);
+      TellNotes();
+    });
   }
 
   // Scripts the keys, in order.
@@ -81,6 +86,7 @@ protected:
 
   // Starts over: a new script, an empty key buffer, no layer, a blank page.
   void Fresh() {
+    TellNotes(); // none left from an earlier run
     hl = Headless();
     KeyFlush();
     layer = 0;
