@@ -5,7 +5,7 @@
 
 #include "backend.h"
 #include "setup.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 int main(int argc, char **argv) {
   std::string problem = TerminalProblem();
