@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -105,6 +109,30 @@ protected:
   }
 
   static bool Exists(const std::string &name) { return std::filesystem::exists(name); }
+
+  // Runs `body` in a child process and gives its exit status: 98 when it
+  // could not give up root, 99 when it took longer than `seconds` (it is
+  // then killed).  `nobody`: the child has no rights beyond the files' mode
+  // bits, as nobody when the tests run as root, whom permissions stop
+  // nowhere.
+  static int InChild(const std::function<int()> &body, bool nobody, unsigned seconds = 10) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int code = 98;
+      if (!nobody || geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)) {
+        alarm(seconds);
+        code = body();
+      }
+      std::fflush(nullptr);
+      _exit(code);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (WIFSIGNALED(st) && WTERMSIG(st) == SIGALRM)
+      return 99;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
 
   // A stub program the launch can find.
   static void MakeProgram(const std::string &name) {
