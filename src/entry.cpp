@@ -4,7 +4,7 @@
 #include <string>
 
 #include "backend.h"
-#include "setup.h"
+#include "main.h"
 #include "terminal/terminal.h"
 
 int main(int argc, char **argv) {

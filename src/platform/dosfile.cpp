@@ -190,12 +190,10 @@ unsigned char kept[kKeptMax];
 size_t keptLen;
 bool keptBusy;
 
-// The test hook: a count and a compare per step, nothing else in real runs.
-unsigned saveSteps, failStep;
-
-// Counts one step of a save; true when it is the one to fail.
+// One step of a save; true when the test hook makes it fail (as the
+// system would, with an I/O error).
 bool Injected() {
-  if (++saveSteps == failStep && failStep != 0) {
+  if (saveFault && saveFault()) {
     errno = EIO;
     return true;
   }
@@ -420,12 +418,7 @@ bool CloseWrite(DosFile *f) {
 
 } // namespace
 
-void DosFailAt(int step) {
-  failStep = step > 0 ? static_cast<unsigned>(step) : 0;
-  saveSteps = 0;
-}
-
-int DosSteps() { return static_cast<int>(saveSteps); }
+bool (*saveFault)();
 
 DosFile *DosOpenRead(const char *name, bool *unreadable) {
   if (unreadable)
