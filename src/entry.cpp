@@ -1,19 +1,52 @@
-// The program's entry: checks that it runs in a terminal, takes it, runs
-// the setup and gives the terminal back.
+// The program's entry: answers --version and --help, checks that it runs in
+// a terminal, takes it, runs the setup and gives the terminal back.
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "backend.h"
+#include "keytable.h"
 #include "main.h"
 #include "terminal/terminal.h"
 
+#ifndef GORX_VERSION
+#define GORX_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
+    "Sets up the sound, the controls and the multiplayer games of GORX.\n"
+    "Run it in the game's directory, in a terminal of at least 80x25.\n"
+    "\n"
+    "  -config FILE  read and write FILE instead of default.cfg\n"
+    "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
+    "\n"
+    "Every argument is passed on unchanged to the game and the driver programs.\n"
+    "--help and --version are answered only when each is the sole argument.\n"
+    "See gorxsetup(6).\n";
+
+} // namespace
+
 int main(int argc, char **argv) {
+  // The game's own arguments go through untouched, so these two count only
+  // alone on the command line.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("gorxsetup " GORX_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   std::string problem = TerminalProblem();
   if (!problem.empty()) {
     std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x25.\n",
                  problem.c_str());
     return 2;
   }
+  SetCurrentLayout(LayoutFromEnvironment());
   static Terminal terminal; // large: the page copies and the output buffer
   terminal.Start();
   SetBackend(&terminal);

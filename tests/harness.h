@@ -42,6 +42,31 @@
 #include "summary.h"
 #include "warp.h"
 
+// Key scripts, built as Keys{key::Enter} + Downs(3) + Typing("abc").
+using Keys = std::vector<uint16_t>;
+inline Keys operator+(Keys a, const Keys &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+inline Keys Times(uint16_t word, int n) { return Keys(static_cast<size_t>(n), word); }
+inline Keys Downs(int n) { return Times(key::Down, n); }
+// The key words of characters typed on the US layout.
+inline Keys Typing(const char *text) {
+  Keys k;
+  for (const char *p = text; *p; p++)
+    k.push_back(KeyWordForChar(static_cast<uint8_t>(*p)));
+  return k;
+}
+
+// Where each menu of the registry starts, as the program holds it before any
+// test has moved a bar.
+inline const std::vector<int16_t> kMenuStarts = [] {
+  std::vector<int16_t> v;
+  for (int i = 0; i < kNumMenuScreens; i++)
+    v.push_back(kMenuScreens[i].menu->startitem);
+  return v;
+}();
+
 class Scenario : public ::testing::Test {
 protected:
   enum class End { Returned, Exec, Exit, Dry };
@@ -59,6 +84,7 @@ protected:
     unsetenv("BLASTER");
     unsetenv("ULTRASND");
     SetBackend(&hl);
+    ResetProgram();
     Fresh();
   }
 
@@ -106,6 +132,19 @@ protected:
   void Press(const std::vector<uint16_t> &keys) {
     for (uint16_t k : keys)
       hl.Key(k);
+  }
+
+  // The state a run starts with: every menu on its start row, the
+  // multiplayer records and the warp toggles cleared, no "-cdrom", the
+  // configuration file default.cfg.
+  static void ResetProgram() {
+    for (int i = 0; i < kNumMenuScreens; i++)
+      kMenuScreens[i].menu->startitem = kMenuStarts[static_cast<size_t>(i)];
+    info = netinfo = net_t{};
+    sinfo = serialinfo = minfo = modeminfo = serial_t{};
+    nomonsters = respawn = deathmatch2 = 0;
+    cdrom = 0;
+    defaultfile = "default.cfg";
   }
 
   // Starts over: a new script, an empty key buffer, no layer, a blank page.
@@ -162,6 +201,18 @@ protected:
 
   // Is the bar of a menu item highlighted (white on light grey)?
   static bool Lit(int col, int row) { return Headless::AttrAt(col, row) == 0x7F; }
+
+  // Is the radio at x, y marked (the bullet, code 7), in white on blue?
+  static bool Marked(int x, int y) { return textpage[(y * 80 + x) * 2] == 7 && Headless::AttrAt(x, y) == 0x1F; }
+  // A radio group as drawn: marked on the radio of value `chosen` alone.
+  static void ExpectRadios(const radio_t *radios, size_t amount, int chosen, const char *what) {
+    for (size_t i = 0; i < amount; i++)
+      EXPECT_EQ(Marked(radios[i].x, radios[i].y), radios[i].value == chosen)
+          << what << " radio of value " << radios[i].value << " at " << radios[i].x << "," << radios[i].y;
+  }
+  template <size_t N> static void ExpectRadios(const radio_t (&radios)[N], int chosen, const char *what) {
+    ExpectRadios(radios, N, chosen, what);
+  }
 
   // The text of a screen row, trailing blanks cut.
   static std::string Text(int row, int col = 0, int width = 80) {

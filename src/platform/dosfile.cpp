@@ -128,8 +128,9 @@ bool DriveCRoot(char *out, size_t n) {
   const char *env = std::getenv("GORX_DRIVE_C");
   if (env && *env)
     return Copy(out, n, env);
+  // The XDG rules say a relative XDG_DATA_HOME is invalid and is ignored.
   const char *data = std::getenv("XDG_DATA_HOME");
-  if (data && *data)
+  if (data && data[0] == '/')
     return Copy(out, n, data, "/gorxsetup/drive_c");
   const char *home = std::getenv("HOME");
   if (!home || !*home)
