@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "config.h"
 #include "control.h"
 #include "default.h"
@@ -116,7 +121,11 @@ protected:
   // The whole program, as started with `args` after its name.
   End Run(std::vector<std::string> args = {}) {
     Args(std::move(args));
-    return Call([&] { SetupMain(myargc, myargv); });
+    // As the entry does: the notes once the program is done.
+    return Call([&] {
+      SetupMain(myargc, myargv);
+      TellNotes();
+    });
   }
 
   // Scripts the keys, in order.
@@ -140,6 +149,7 @@ protected:
 
   // Starts over: a new script, an empty key buffer, no layer, a blank page.
   void Fresh() {
+    TellNotes(); // none left from an earlier run
     hl = Headless();
     KeyFlush();
     layer = 0;
@@ -158,6 +168,30 @@ protected:
   }
 
   static bool Exists(const std::string &name) { return std::filesystem::exists(name); }
+
+  // Runs `body` in a child process and gives its exit status: 98 when it
+  // could not give up root, 99 when it took longer than `seconds` (it is
+  // then killed).  `nobody`: the child has no rights beyond the files' mode
+  // bits, as nobody when the tests run as root, whom permissions stop
+  // nowhere.
+  static int InChild(const std::function<int()> &body, bool nobody, unsigned seconds = 10) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int code = 98;
+      if (!nobody || geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)) {
+        alarm(seconds);
+        code = body();
+      }
+      std::fflush(nullptr);
+      _exit(code);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (WIFSIGNALED(st) && WTERMSIG(st) == SIGALRM)
+      return 99;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
 
   // A stub program the launch can find.
   static void MakeProgram(const std::string &name) {

@@ -90,7 +90,8 @@ TEST_F(Modem, ReadsModemStr) {
       {"over-long lines are cut and their tails dropped",
        longname + "\nATZ\nATH0\n115200000\n\nB\nx\ny\nz\n",
        {{std::string(63, 'A'), "ATZ", "ATH0", "1152000"}, {"B", "x", "y", "z"}}},
-      {"a lone CR stays in the field", "A\rB\nATZ\nATH0\n9600\n", {{"A\rB", "ATZ", "ATH0", "9600"}}},
+      {"a lone CR ends a line", "A\rATZ\rATH0\r9600\r\rB\rx\ry\rz\r",
+       {{"A", "ATZ", "ATH0", "9600"}, {"B", "x", "y", "z"}}},
       {"reading stops at Ctrl-Z", "A\nATZ\nATH0\n9600\n\x1A\nB\nx\ny\nz\n", {{"A", "ATZ", "ATH0", "9600"}}},
   };
   for (const StrCase &c : cases) {
