@@ -37,6 +37,7 @@ public:
   // What Start found the terminal to offer and switched on.
   bool MouseReporting() const { return mouse; }
   bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+  const std::string &KeyModes() const { return keyModesOn; }
 
 private:
   // Hands the strings that take and give back the terminal to the tty.
@@ -67,5 +68,8 @@ private:
   // A keyboard protocol (kitty's flags) pushed inside the alternate screen
   // and popped before leaving it; none while no terminal has confirmed one.
   std::string keyboardPush, keyboardPop;
+  // xterm's modes for the keyboard (metaSendsEscape, modifyOtherKeys),
+  // switched on only where the terminal said it has them off.
+  std::string keyModesOn, keyModesOff;
   OutBuf out;
 };
