@@ -417,8 +417,9 @@ TEST(TerminalPty, XtermKeyModesOnlyWhereTheTerminalTellsThem) {
       EXPECT_LT(Last(p.out, c.off), Last(p.out, caps.rmcup)) << "given back before leaving";
     }
     for (const char *mode : {kMetaOn, kMetaOff, kModOn}) {
-      if (!c.on || (!std::strstr(c.on, mode) && !std::strstr(c.off, mode)))
+      if (!c.on || (!std::strstr(c.on, mode) && !std::strstr(c.off, mode))) {
         EXPECT_EQ(afterQuery.find(mode), std::string::npos) << "never switched blindly: " << mode;
+      }
     }
   }
 }
