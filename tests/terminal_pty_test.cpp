@@ -501,8 +501,9 @@ TEST(TerminalPty, CtrlCEndsTheProgramExceptInTheCaptureWindow) {
       for (;;)
         Report("key %04x", bioskey(KB_READ));
     });
-    if (capture)
+    if (capture) {
       ASSERT_TRUE(p.WaitFor("Appuyez"));
+    }
     p.Send(c.keys);
     if (capture) {
       EXPECT_EQ(p.Await("scan"), "29");

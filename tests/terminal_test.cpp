@@ -323,11 +323,6 @@ int Expected(ColourDepth depth, int dos) {
   }
 }
 
-ColourDepth OwnDepth(const TermCaps &caps) {
-  return caps.colors >= 16 ? ColourDepth::Sixteen
-         : caps.colors >= 8 ? ColourDepth::Eight
-                            : ColourDepth::Mono;
-}
 
 // What the model shows in cell (x, y) of the page is what the page holds.
 ::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8,
