@@ -9,8 +9,6 @@ for tool in Xvfb kitty xdotool setxkbmap; do
   command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
 done
 GAME=$(mktemp -d /tmp/gorxkitty.XXXXXX)
-DISP=$(( 100 + $$ % 800 ))
-export DISPLAY=:$DISP
 SOCK=unix:$GAME/kitty.sock
 XPID=""
 cleanup() {
@@ -24,11 +22,14 @@ fail() {
   exit 1
 }
 
-# -noreset: the layout set below must outlive the clients that come and go.
-Xvfb "$DISPLAY" -noreset -screen 0 1024x768x24 >/dev/null 2>&1 &
+# A display of its own (-displayfd picks a free one); -noreset: the layout
+# set below must outlive the clients that come and go.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$GAME/display" >/dev/null 2>&1 &
 XPID=$!
-for _ in $(seq 1 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "skip: X does not start"; exit 77; }
+for _ in $(seq 1 50); do [ -s "$GAME/display" ] && break; sleep 0.1; done
+[ -s "$GAME/display" ] || { echo "skip: X does not start"; exit 77; }
+export DISPLAY=:$(head -n 1 "$GAME/display")
+xdotool getmouselocation >/dev/null 2>&1 || { echo "skip: X does not answer"; exit 77; }
 setxkbmap fr
 setxkbmap -query | grep -q '^layout: *fr' || fail "the layout is not fr"
 
