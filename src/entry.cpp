@@ -18,7 +18,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
     "Sets up the sound, the controls and the multiplayer games of GORX.\n"
-    "Run it in the game's directory, in a terminal of at least 80x25.\n"
+    "Run it in the game's directory, in a terminal of at least 80x24.\n"
     "\n"
     "  -config FILE  read and write FILE instead of default.cfg\n"
     "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
@@ -42,7 +42,7 @@ int main(int argc, char **argv) {
   }
   std::string problem = TerminalProblem();
   if (!problem.empty()) {
-    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x25.\n",
+    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x24.\n",
                  problem.c_str());
     return 2;
   }
