@@ -7,9 +7,9 @@
 #include "backend.h"
 #include "display.h"
 #include "setup.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 #ifdef GORX_WINDOW
-#include "window.h"
+#include "window/window.h"
 #endif
 
 int main(int argc, char **argv) {

@@ -37,7 +37,7 @@
 #include "main.h"
 #include "platform.h"
 #include "setup.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace {
 

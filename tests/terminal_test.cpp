@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cp437.h"
-#include "terminal.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -270,7 +270,27 @@ TermCaps CapsFor(const char *term) {
   return caps;
 }
 
-int Ansi(int dos) { return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2); }
+// The ANSI colour number of each DOS one: the same colours, with the red
+// and blue bits in each other's places.
+constexpr int kAnsiOfDos[16] = {
+    0,  // black
+    4,  // blue
+    2,  // green
+    6,  // cyan
+    1,  // red
+    5,  // magenta
+    3,  // brown: ANSI yellow
+    7,  // light grey
+    8,  // dark grey
+    12, // light blue
+    10, // light green
+    14, // light cyan
+    9,  // light red
+    13, // light magenta
+    11, // yellow
+    15, // white
+};
+int Ansi(int dos) { return kAnsiOfDos[dos]; }
 
 // What the model shows in cell (x, y) of the page is what the page holds.
 ::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8,

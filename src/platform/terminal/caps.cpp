@@ -1,0 +1,140 @@
+// The terminal's capabilities: terminfo's strings without their padding,
+// and what the terminal type says about the mouse.
+#include "caps.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+// term.h alone: curses.h would turn getch() and friends into macros.  Last:
+// it defines the capability names (lines, buttons...) as macros.
+#include <term.h>
+
+namespace {
+
+std::string StripPadding(const char *s) {
+  std::string r;
+  for (const char *p = s; *p; p++) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char *end = std::strchr(p, '>');
+      if (end) {
+        p = end;
+        continue;
+      }
+    }
+    r += *p;
+  }
+  return r;
+}
+
+std::string Str(const char *name) {
+  char *s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char *>(-1))
+    return {};
+  return StripPadding(s);
+}
+
+} // namespace
+
+std::string TerminalProblem() {
+  if (!isatty(0))
+    return "standard input is not a terminal";
+  if (!isatty(1))
+    return "standard output is not a terminal";
+  const char *term = std::getenv("TERM");
+  if (!term || !*term)
+    return "TERM is not set";
+  int err = 0;
+  if (setupterm(term, 1, &err) != 0)
+    return std::string("terminal type \"") + term + "\" is unknown to terminfo";
+  if (Str("cup").empty())
+    return std::string("terminal type \"") + term + "\" cannot move the cursor";
+  return {};
+}
+
+TermCaps TermCaps::FromTerminfo() {
+  TermCaps c;
+  c.cup = Str("cup");
+  c.hpa = Str("hpa");
+  c.cuf = Str("cuf");
+  c.cr = Str("cr");
+  c.cud1 = Str("cud1");
+  c.rep = Str("rep");
+  c.ech = Str("ech");
+  c.clear = Str("clear");
+  c.sgr0 = Str("sgr0");
+  c.bold = Str("bold");
+  c.rev = Str("rev");
+  c.setaf = Str("setaf");
+  c.setab = Str("setab");
+  c.setf = Str("setf");
+  c.setb = Str("setb");
+  c.smacs = Str("smacs");
+  c.rmacs = Str("rmacs");
+  c.enacs = Str("enacs");
+  c.acsc = Str("acsc");
+  c.civis = Str("civis");
+  c.cnorm = Str("cnorm");
+  c.smcup = Str("smcup");
+  c.rmcup = Str("rmcup");
+  c.smkx = Str("smkx");
+  c.rmkx = Str("rmkx");
+  c.bel = Str("bel");
+  c.kmous = Str("kmous");
+  c.colors = tigetnum("colors");
+  if (c.colors < 0)
+    c.colors = 0;
+  c.am = tigetflag("am") > 0;
+  c.xenl = tigetflag("xenl") > 0;
+  c.bce = tigetflag("bce") > 0;
+  return c;
+}
+
+bool TermCaps::ForType(const char *term, TermCaps *caps) {
+  static int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  int err = 0;
+  TERMINAL *old = set_curterm(nullptr);
+  if (setupterm(term, devnull, &err) != 0) {
+    set_curterm(old);
+    return false;
+  }
+  if (old)
+    del_curterm(old);
+  *caps = FromTerminfo();
+  return true;
+}
+
+std::string TermParm(const std::string &cap, int a, int b) {
+  if (cap.empty())
+    return {};
+  const char *s = tiparm(cap.c_str(), a, b);
+  return s ? StripPadding(s) : std::string{};
+}
+
+void TermDefaultSize(int *cols, int *rows) {
+  *cols = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+  *rows = tigetnum("lines") > 0 ? tigetnum("lines") : 25;
+}
+
+bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
+  auto family = [term](const char *name) {
+    size_t n = std::strlen(name);
+    return std::strncmp(term, name, n) == 0 &&
+           (term[n] == 0 || term[n] == '-' || term[n] == '.' || term[n] == '+');
+  };
+  if (family("linux") || family("con80x25"))
+    return gpm && !kmous.empty();
+  if (!kmous.empty())
+    return true;
+  // Entries of terminals that speak the xterm mouse modes but whose
+  // description (or the one installed here) lacks kmous.
+  static constexpr const char *kXtermLike[] = {
+      "xterm",   "rxvt",   "urxvt",   "screen",     "tmux",  "alacritty", "foot",  "kitty",
+      "st",      "wezterm", "konsole", "gnome",     "vte",   "putty",     "mintty", "iterm",
+      "iTerm2",  "contour", "ghostty", "terminator", "mlterm", "Eterm",   "aterm"};
+  for (const char *name : kXtermLike)
+    if (family(name))
+      return true;
+  return false;
+}

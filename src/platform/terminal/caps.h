@@ -1,0 +1,34 @@
+// The terminal's capabilities as terminfo describes them.
+#pragma once
+
+#include <string>
+
+// Why this process cannot run full-screen (standard input or output not a
+// terminal, TERM unset or unknown to terminfo); empty when it can.  Loads
+// the terminal's description as a side effect.
+std::string TerminalProblem();
+
+// The capabilities the presenter uses, padding removed; empty when absent.
+struct TermCaps {
+  std::string cup, hpa, cuf, cr, cud1, rep, ech, clear, sgr0, bold, rev, setaf, setab, setf, setb,
+      smacs, rmacs, enacs, acsc, civis, cnorm, smcup, rmcup, smkx, rmkx, bel, kmous;
+  int colors = 0;
+  bool am = false, xenl = false, bce = false;
+
+  // From the terminal description loaded by TerminalProblem / setupterm.
+  static TermCaps FromTerminfo();
+  // Loads the description of terminal type `term` and takes its
+  // capabilities; false when terminfo does not know it.
+  static bool ForType(const char *term, TermCaps *caps);
+};
+
+// A capability with numeric parameters filled in, padding removed.
+std::string TermParm(const std::string &cap, int a, int b = 0);
+
+// The size terminfo gives the terminal, for when the tty cannot tell it.
+void TermDefaultSize(int *cols, int *rows);
+
+// Whether a terminal of type `term` reports mouse buttons: its description
+// has a mouse key (kmous), or it belongs to a family known to speak the xterm
+// mouse modes.  The Linux console reports only through gpm (`gpm` running).
+bool ReportsMouse(const char *term, const std::string &kmous, bool gpm);

@@ -1,0 +1,420 @@
+// The presenter: the text page as the fewest bytes that turn what the
+// terminal shows into it, for the capabilities the terminal has.
+#include "present.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "cp437.h"
+
+namespace {
+
+// A byte sink that only counts, for weighing one way of writing against
+// another without writing either.
+struct ByteCount {
+  size_t len = 0;
+  void Add(const char *, size_t n) { len += n; }
+  void Add(const std::string &s) { len += s.size(); }
+};
+
+// DOS colour numbers have red in bit 2 and blue in bit 0; ANSI the reverse.
+int Ansi(int dos) { return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2); }
+
+// The terminal's line-drawing set: the VT100 character standing for each
+// code page 437 glyph it can draw (the doubled lines as single ones).
+char AcsFor(uint8_t c) {
+  switch (c) {
+  case 0xB3:
+  case 0xBA: return 'x';
+  case 0xC4:
+  case 0xCD: return 'q';
+  case 0xB4:
+  case 0xB5:
+  case 0xB6:
+  case 0xB9: return 'u';
+  case 0xC3:
+  case 0xC6:
+  case 0xC7:
+  case 0xCC: return 't';
+  case 0xBF:
+  case 0xB7:
+  case 0xB8:
+  case 0xBB: return 'k';
+  case 0xDA:
+  case 0xC9:
+  case 0xD5:
+  case 0xD6: return 'l';
+  case 0xC0:
+  case 0xC8:
+  case 0xD3:
+  case 0xD4: return 'm';
+  case 0xD9:
+  case 0xBC:
+  case 0xBD:
+  case 0xBE: return 'j';
+  case 0xC1:
+  case 0xCA:
+  case 0xCF:
+  case 0xD0: return 'v';
+  case 0xC2:
+  case 0xCB:
+  case 0xD1:
+  case 0xD2: return 'w';
+  case 0xC5:
+  case 0xCE:
+  case 0xD7:
+  case 0xD8: return 'n';
+  case 0xB0:
+  case 0xB1:
+  case 0xB2: return 'a';
+  case 0xDB: return '0';
+  case 0xF8: return 'f';
+  case 0xF1: return 'g';
+  case 0x07:
+  case 0xF9:
+  case 0xFA: return '~';
+  case 0xF3: return 'y';
+  case 0xF2: return 'z';
+  case 0xE3: return '{';
+  case 0x9C: return '}';
+  case 0x04: return '`';
+  case 0x18: return '-';
+  case 0x19: return '.';
+  case 0x1A: return '+';
+  case 0x1B: return ',';
+  default: return 0;
+  }
+}
+
+} // namespace
+
+void OutBuf::Add(const char *s, size_t n) {
+  if (n > kCap - len)
+    n = kCap - len; // cannot happen for one page; never overrun
+  std::memcpy(data + len, s, n);
+  len += n;
+}
+
+void OutBuf::Add(const char *s) { Add(s, std::strlen(s)); }
+
+
+void ScreenWriter::Init(const TermCaps &c, bool utf8Out) {
+  caps = c;
+  utf8 = utf8Out;
+  bool af = !caps.setaf.empty() && !caps.setab.empty();
+  bool f = !caps.setf.empty() && !caps.setb.empty();
+  useSetf = !af && f;
+  if ((af || f) && caps.colors >= 16)
+    colour = Colour::Sixteen;
+  else if ((af || f) && caps.colors >= 8)
+    colour = Colour::Eight;
+  else
+    colour = Colour::Mono;
+  // rep prints its character with %c; a UTF-8 glyph can stand in for it
+  // when the character comes first and alone.
+  if (!caps.rep.empty()) {
+    std::string a = TermParm(caps.rep, 'A', 5), b = TermParm(caps.rep, 'B', 5);
+    repGlyphFirst = a.size() > 1 && a[0] == 'A' && b[0] == 'B' && a.substr(1) == b.substr(1) &&
+                    a.find('A', 1) == std::string::npos;
+  }
+  bool acs = !utf8 && !caps.smacs.empty() && !caps.rmacs.empty() && !caps.acsc.empty();
+  for (int i = 0; i < 256; i++) {
+    Glyph &g = glyphs[i];
+    g.acs = false;
+    if (utf8) {
+      g.len = static_cast<uint8_t>(Utf8Encode(kCp437Unicode[i], g.bytes));
+      continue;
+    }
+    char v = acs ? AcsFor(static_cast<uint8_t>(i)) : 0;
+    if (v) {
+      // acsc lists pairs: the VT100 character, then the terminal's own.
+      for (size_t k = 0; k + 1 < caps.acsc.size(); k += 2)
+        if (caps.acsc[k] == v) {
+          g.bytes[0] = caps.acsc[k + 1];
+          g.len = 1;
+          g.acs = true;
+          break;
+        }
+      if (g.acs)
+        continue;
+    }
+    g.bytes[0] = kCp437Ascii[i];
+    g.len = 1;
+  }
+  valid = false;
+}
+
+void ScreenWriter::SetGeometry(int c, int r) {
+  cols = c;
+  rows = r;
+  ox = c > kCols ? (c - kCols) / 2 : 0;
+  oy = r > kRows ? (r - kRows) / 2 : 0;
+  valid = false;
+}
+
+void ScreenWriter::AssumeCleared(bool cursorVisible) {
+  cursorShown = cursorVisible;
+  valid = false;
+}
+
+ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
+  int fg = attr & 15, bg = attr >> 4 & 7; // the blink bit is not shown
+  Pen p;
+  switch (colour) {
+  case Colour::Sixteen:
+    p.fg = useSetf ? fg : Ansi(fg);
+    p.bg = useSetf ? bg : Ansi(bg);
+    break;
+  case Colour::Eight:
+    p.fg = useSetf ? fg & 7 : Ansi(fg & 7);
+    p.bg = useSetf ? bg : Ansi(bg);
+    p.bold = (fg & 8) && !caps.bold.empty();
+    break;
+  case Colour::Mono:
+    // Light backgrounds (the highlight bars, the title bar) in reverse
+    // video, bright text in bold: every highlight stays visible.
+    p.rev = (bg == 2 || bg == 3 || bg == 6 || bg == 7) && !caps.rev.empty();
+    p.bold = fg > 8 && !caps.bold.empty();
+    break;
+  }
+  return p;
+}
+
+
+template <class Out> void ScreenWriter::SetAcs(bool on, Pen &p, Out &out) const {
+  if (p.acs == on)
+    return;
+  out.Add(on ? caps.smacs : caps.rmacs);
+  p.acs = on;
+}
+
+template <class Out> void ScreenWriter::ApplyPen(const Pen &want, Pen &p, Out &out) const {
+  if ((p.bold && !want.bold) || (p.rev && !want.rev)) {
+    // Only sgr0 turns an attribute off everywhere; it resets the colours too.
+    SetAcs(false, p, out);
+    out.Add(caps.sgr0);
+    p = Pen{};
+  }
+  if (want.bold && !p.bold)
+    out.Add(caps.bold);
+  if (want.rev && !p.rev)
+    out.Add(caps.rev);
+  p.bold = want.bold;
+  p.rev = want.rev;
+  if (want.fg >= 0 && want.fg != p.fg) {
+    out.Add(TermParm(useSetf ? caps.setf : caps.setaf, want.fg));
+    p.fg = want.fg;
+  }
+  if (want.bg >= 0 && want.bg != p.bg) {
+    out.Add(TermParm(useSetf ? caps.setb : caps.setab, want.bg));
+    p.bg = want.bg;
+  }
+}
+
+void ScreenWriter::Reset(OutBuf &out) {
+  SetAcs(false, pen, out);
+  out.Add(caps.sgr0);
+  pen = Pen{};
+  out.Add(caps.clear);
+  curx = cury = 0;
+  loose = false;
+}
+
+std::string ScreenWriter::MoveSeq(int tx, int ty) const {
+  if (curx == tx && cury == ty && !loose)
+    return {};
+  std::string best = TermParm(caps.cup, ty, tx);
+  auto consider = [&](std::string s) {
+    if (!s.empty() && s.size() < best.size())
+      best = std::move(s);
+  };
+  if (cury == ty && curx >= 0) {
+    consider(TermParm(caps.hpa, tx));
+    if (!loose && tx > curx)
+      consider(TermParm(caps.cuf, tx - curx));
+    if (tx == 0)
+      consider(caps.cr);
+  }
+  if (cury >= 0 && ty == cury + 1 && !caps.cr.empty() && !caps.cud1.empty() && caps.cud1 == "\n") {
+    // CR LF: raw mode leaves LF a plain line feed.
+    std::string s = caps.cr + caps.cud1;
+    if (tx > 0)
+      s += TermParm(caps.cuf, tx);
+    if (tx == 0 || !caps.cuf.empty())
+      consider(s);
+  }
+  return best;
+}
+
+void ScreenWriter::MoveTo(int tx, int ty, OutBuf &out) {
+  out.Add(MoveSeq(tx, ty));
+  curx = tx;
+  cury = ty;
+  loose = false;
+}
+
+void ScreenWriter::AfterWrite(int y, int x) {
+  // x is the terminal column after the last cell written on row y.
+  if (x < cols) {
+    curx = x;
+    cury = y;
+    loose = false;
+  } else if (caps.am && !caps.xenl) {
+    curx = 0;
+    cury = y + 1;
+    loose = false;
+  } else {
+    curx = cols - 1; // the wrap is pending (or there is no wrap)
+    cury = y;
+    loose = true;
+  }
+}
+
+template <class Out>
+void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &p,
+                              Out &out, int *cx) const {
+  const uint8_t *row = page + y * kCols * 2;
+  int ty = oy + y;
+  *cx = ox + x1;
+  for (int x = x0; x < x1;) {
+    uint8_t ch = row[x * 2], attr = row[x * 2 + 1];
+    if (caps.am && !caps.xenl && ty == rows - 1 && ox + x == cols - 1) {
+      // Writing the terminal's last cell would scroll it.
+      x++;
+      continue;
+    }
+    const Glyph &g = glyphs[ch];
+    bool blank = g.len == 1 && g.bytes[0] == ' ' && !g.acs;
+    int run = 1;
+    while (x + run < x1 && row[(x + run) * 2] == ch && row[(x + run) * 2 + 1] == attr)
+      run++;
+    Pen want = PenFor(attr);
+    bool erase = false;
+    if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce &&
+        colour != Colour::Mono && !want.rev) {
+      size_t e = TermParm(caps.ech, run).size();
+      size_t r = caps.rep.empty() || run < 2 ? SIZE_MAX : TermParm(caps.rep, ' ', run).size();
+      erase = e < static_cast<size_t>(run) && e < r;
+    }
+    if (erase && want.bg == p.bg && !p.rev) {
+      // Erased cells take only the background (the foreground of a blank
+      // never shows): no colour change needed for them.
+      want.fg = p.fg;
+      want.bold = p.bold;
+    }
+    ApplyPen(want, p, out);
+    SetAcs(g.acs, p, out);
+    if (erase) {
+      // Trailing blanks erased in place: the cursor stays at their start,
+      // and the caller moves it anyway.
+      out.Add(TermParm(caps.ech, run));
+      *cx = ox + x;
+      return;
+    }
+    if (run > 2 && !caps.rep.empty() && (g.len == 1 || repGlyphFirst)) {
+      std::string r = TermParm(caps.rep, g.len == 1 ? static_cast<uint8_t>(g.bytes[0]) : 'A', run);
+      if (g.len > 1)
+        r.erase(0, 1);
+      size_t cost = r.size() + (g.len > 1 ? g.len : 0);
+      if (cost < static_cast<size_t>(run) * g.len) {
+        if (g.len > 1)
+          out.Add(g.bytes, g.len);
+        out.Add(r);
+        x += run;
+        continue;
+      }
+    }
+    for (int i = 0; i < run; i++)
+      out.Add(g.bytes, g.len);
+    x += run;
+  }
+}
+
+size_t ScreenWriter::CellsCost(const uint8_t *page, int y, int x0, int x1) const {
+  ByteCount count;
+  Pen p = pen;
+  int endx;
+  WriteCells(page, y, x0, x1, false, p, count, &endx);
+  return count.len;
+}
+
+void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
+  bool force = !valid;
+  bool wantShown = !(cx == 0 && cy == kRows - 1);
+  if (!force && std::memcmp(page, shown, sizeof shown) == 0 && wantShown == (cursorShown == 1) &&
+      (!wantShown || (cx == shownCx && cy == shownCy)))
+    return;
+  if (force) {
+    Reset(out);
+    valid = true;
+  }
+  const int kBridge = 8; // unchanged cells worth rewriting instead of moving
+  for (int y = 0; y < kRows; y++) {
+    const uint8_t *row = page + y * kCols * 2;
+    const uint8_t *old = shown + y * kCols * 2;
+    auto changed = [&](int x) {
+      return force || row[x * 2] != old[x * 2] || row[x * 2 + 1] != old[x * 2 + 1];
+    };
+    int x = 0;
+    while (x < kCols) {
+      if (!changed(x)) {
+        x++;
+        continue;
+      }
+      int e = x + 1;
+      while (e < kCols && changed(e))
+        e++;
+      int tx = ox + x, ty = oy + y;
+      // From a little way left on the same row, rewriting the unchanged
+      // cells between may cost less than a cursor move.
+      int gap = tx - curx;
+      bool bridged = false;
+      if (cury == ty && !loose && curx >= ox && gap > 0 && gap <= kBridge &&
+          CellsCost(page, y, curx - ox, x) < MoveSeq(tx, ty).size()) {
+        int endx;
+        WriteCells(page, y, curx - ox, x, false, pen, out, &endx);
+        bridged = true;
+      }
+      if (!bridged)
+        MoveTo(tx, ty, out);
+      int endx;
+      WriteCells(page, y, x, e, true, pen, out, &endx);
+      if (caps.am && !caps.xenl && ty == rows - 1 && endx == cols)
+        curx = cury = -1; // the last cell was left out: position not worth tracking
+      else
+        AfterWrite(ty, endx);
+      x = e;
+    }
+  }
+  std::memcpy(shown, page, sizeof shown);
+  if (wantShown) {
+    MoveTo(ox + cx, oy + cy, out);
+    if (cursorShown != 1)
+      out.Add(caps.cnorm);
+    cursorShown = 1;
+  } else if (caps.civis.empty()) {
+    // It cannot be hidden: it goes back where DOS parks it after every
+    // frame that moved it.
+    MoveTo(ox, oy + kRows - 1, out);
+    cursorShown = 0;
+  } else if (cursorShown != 0) {
+    out.Add(caps.civis);
+    cursorShown = 0;
+  }
+  shownCx = cx;
+  shownCy = cy;
+}
+
+
+void ScreenWriter::Message(const char *text, OutBuf &out) {
+  size_t n = std::strlen(text);
+  if (n > static_cast<size_t>(cols))
+    n = static_cast<size_t>(cols); // one line, never wrapped
+  out.Add(caps.rmacs);
+  out.Add(caps.sgr0);
+  out.Add(caps.clear);
+  out.Add(text, n);
+  out.Add(caps.civis);
+  Invalidate();
+  AssumeCleared(false);
+}

@@ -1,0 +1,87 @@
+// The presenter: the text page turned into the bytes that show it, as the
+// difference from what the terminal shows already.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "caps.h"
+
+// A growing byte string of fixed capacity (no allocation while running).
+struct OutBuf {
+  static constexpr size_t kCap = 192 * 1024;
+  char data[kCap];
+  size_t len = 0;
+  void Add(const char *s, size_t n);
+  void Add(const char *s);
+  void Add(const std::string &s) { Add(s.data(), s.size()); }
+  void AddChar(char c) { Add(&c, 1); }
+};
+
+// Turns what the terminal shows into a new text page with as few bytes as
+// the terminal's capabilities allow.
+class ScreenWriter {
+public:
+  void Init(const TermCaps &caps, bool utf8);
+  // The terminal's size; the page sits centred when it is larger.
+  void SetGeometry(int cols, int rows);
+  // What the terminal shows is unknown: the next frame repaints all.
+  void Invalidate() { valid = false; }
+  // After a clear with the cursor at home and visibility as given.
+  void AssumeCleared(bool cursorVisible);
+  // Appends the bytes that show `page` and put the cursor at page cell
+  // (cx, cy), hidden when it is parked at column 0 of the last row.
+  void Frame(const uint8_t *page, int cx, int cy, OutBuf &out);
+  // Appends a clear screen and one line of text in place of the page.
+  void Message(const char *text, OutBuf &out);
+  bool FitsPage() const { return cols >= kCols && rows >= kRows; }
+  // Whether a run of a multibyte glyph goes out as the glyph and rep; some
+  // terminals repeat only ASCII (tmux drops the repeat after a UTF-8 one).
+  bool RepeatsGlyphs() const { return utf8 && repGlyphFirst; }
+  void RepeatGlyphs(bool ok) { repGlyphFirst = repGlyphFirst && ok; }
+
+private:
+  static constexpr int kCols = 80, kRows = 25;
+  struct Pen {
+    int fg = -1, bg = -1; // -1: the terminal's default
+    bool bold = false, rev = false, acs = false;
+  };
+  struct Glyph {
+    char bytes[4];
+    uint8_t len;
+    bool acs;
+  };
+
+  Pen PenFor(uint8_t attr) const;
+  template <class Out> void ApplyPen(const Pen &want, Pen &pen, Out &out) const;
+  template <class Out> void SetAcs(bool on, Pen &pen, Out &out) const;
+  void Reset(OutBuf &out);
+  // The shortest way from the cursor to terminal cell (tx, ty).
+  std::string MoveSeq(int tx, int ty) const;
+  void MoveTo(int tx, int ty, OutBuf &out);
+  // Writes page cells x0..x1 of row y from the current cursor on; gives
+  // the terminal column the cursor is left at.  mayErase: trailing blanks
+  // may be erased (ech) without moving the cursor over them.
+  template <class Out>
+  void WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &pen, Out &out,
+                  int *curx) const;
+  // What rewriting page cells x0..x1 of row y from the cursor would cost.
+  size_t CellsCost(const uint8_t *page, int y, int x0, int x1) const;
+  void AfterWrite(int y, int x);
+
+  TermCaps caps;
+  bool utf8 = true;
+  enum class Colour { Mono, Eight, Sixteen } colour = Colour::Mono;
+  bool useSetf = false; // setf/setb take DOS colour numbers as they are
+  bool repGlyphFirst = false;
+  Glyph glyphs[256];
+  int cols = kCols, rows = kRows, ox = 0, oy = 0;
+  bool valid = false;
+  uint8_t shown[kCols * kRows * 2];
+  Pen pen;
+  int curx = -1, cury = -1; // terminal cell of the cursor; -1: unknown
+  bool loose = false;       // at the right margin: only absolute column moves
+  int cursorShown = -1;     // -1 unknown
+  int shownCx = -1, shownCy = -1;
+};

@@ -1,0 +1,365 @@
+// The terminal backend: the poll loop over the terminal, the wake pipe and
+// the joystick; the terminal's answers to what is asked at start-up; the
+// page handed to the presenter whenever the program waits.
+#include "terminal/terminal.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "cp437.h"
+#include "joystick.h"
+#include "platform.h"
+#include "terminal/tty.h"
+
+namespace {
+
+// The xterm mouse modes: presses and releases, reported in SGR form where
+// the terminal has it (X10's otherwise, which the decoder reads too).
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
+
+// The kitty keyboard protocol: the query, and the flags pushed once it is
+// known: disambiguate, report event types, alternate keys, all keys as
+// escape codes (so that Ctrl, Alt and Shift alone are reported).
+constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[c";
+constexpr char kKeyboardPush[] = "\x1b[>15u";
+constexpr char kKeyboardPop[] = "\x1b[<u";
+// How long the terminal has to answer the query.  Every terminal answers
+// the device attributes (CSI c) at once, so this is only spent on a link
+// that is slow or a terminal that is silent.
+constexpr int kAnswerMs = 100;
+
+int64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+} // namespace
+
+void Terminal::Start() {
+  std::setlocale(LC_CTYPE, "");
+  const char *cs = nl_langinfo(CODESET);
+  utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+  caps = TermCaps::FromTerminfo();
+  writer.Init(caps, utf8);
+  decoder = KeyDecoder(EscDelayFromEnv(), utf8);
+  {
+    char arg = 6;
+    linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
+  }
+
+  {
+    const char *term = std::getenv("TERM");
+    mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
+  }
+  keyboardPush.clear();
+  keyboardPop.clear();
+  BuildSequences();
+
+  TtyPrepare();
+  TtyTake();
+  writer.AssumeCleared(false);
+  ReadSize();
+  Negotiate();
+}
+
+void Terminal::BuildSequences(const std::string &sendNow) {
+  // Entering: the alternate screen first, so that whatever is switched on
+  // afterwards (a keyboard protocol, mouse reports, keypad mode) belongs to
+  // it and is switched off before leaving it.  The same strings serve every
+  // way out and back (exit, exec, signals, SIGTSTP), so a mode added here
+  // is undone on all of them.
+  std::string enter = caps.smcup + keyboardPush;
+  if (mouse)
+    enter += kMouseOn;
+  enter += caps.smkx + caps.enacs + caps.civis;
+  std::string restore = caps.rmacs + caps.sgr0;
+  if (caps.smcup.empty())
+    restore += caps.clear; // nothing to return to: leave it clean
+  restore += caps.cnorm + caps.rmkx;
+  if (mouse)
+    restore += kMouseOff;
+  restore += keyboardPop + caps.rmcup;
+  TtySetSequences(enter, restore, sendNow);
+}
+
+void Terminal::Negotiate() {
+  // A terminal with the protocol answers CSI ? u with its flags before it
+  // answers CSI c; any other answers only CSI c (or nothing at all).  Keys
+  // typed meanwhile go to the key buffer as usual.
+  // Where runs of glyphs would use rep, one glyph repeated once on row 2
+  // and a cursor report tell whether the terminal repeats it.
+  std::string ask;
+  if (writer.RepeatsGlyphs()) {
+    char g[4];
+    ask = TermParm(caps.cup, 1, 0);
+    ask.append(g, static_cast<size_t>(Utf8Encode(kCp437Unicode[177], g)));
+    ask += TermParm(caps.rep, 'A', 2).substr(1) + "\x1b[6n";
+  }
+  ask += kKeyboardQuery;
+  TtyWriteAll(kTtyOut, ask.data(), ask.size());
+  bool flags = false, answered = false, repeats = false;
+  const int64_t end = NowMs() + kAnswerMs;
+  while (!answered) {
+    const int64_t now = NowMs();
+    if (now >= end)
+      break;
+    struct pollfd pf = {kTtyIn, POLLIN, 0};
+    int r = poll(&pf, 1, static_cast<int>(end - now));
+    if (r < 0 && errno == EINTR)
+      continue;
+    if (r < 0)
+      TtyHangup();
+    if (r == 0)
+      break;
+    uint8_t buf[256];
+    ssize_t n = read(kTtyIn, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+      continue;
+    if (n <= 0)
+      TtyHangup();
+    decoder.Feed(buf, static_cast<size_t>(n), NowMs());
+    InputEvent e;
+    while (decoder.Next(&e)) {
+      if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'u')
+        flags = !answered;
+      else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'c')
+        answered = true;
+      else if (e.kind == InputEvent::Reply && e.prefix == 0 && e.final == 'R')
+        repeats = e.param == 2 && e.param2 == 3;
+      else
+        Take(e);
+    }
+  }
+  writer.RepeatGlyphs(repeats);
+  if (!flags || !answered)
+    return;
+  keyboardPush = kKeyboardPush;
+  keyboardPop = kKeyboardPop;
+  BuildSequences(kKeyboardPush);
+}
+
+void Terminal::ReadSize() {
+  struct winsize ws {};
+  if (ioctl(kTtyOut, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    cols = ws.ws_col;
+    rows = ws.ws_row;
+  } else {
+    TermDefaultSize(&cols, &rows);
+  }
+  writer.SetGeometry(cols, rows);
+  tooSmall = !writer.FitsPage();
+  tooSmallShown = false;
+}
+
+void Terminal::Service() {
+  if (TtyResized())
+    ReadSize();
+  if (TtyContinued()) {
+    // Whatever was held when it stopped was let go unseen.
+    decoder.ForgetModifiers();
+    held = clicked = tapped = 0;
+    writer.Invalidate();
+    writer.AssumeCleared(false);
+    tooSmallShown = false;
+  }
+}
+
+void Terminal::Flush() {
+  if (out.len == 0)
+    return;
+  if (TtyTaken())
+    TtyWriteAll(kTtyOut, out.data, out.len);
+  out.len = 0;
+}
+
+void Terminal::DrawTooSmall() {
+  char msg[160];
+  std::snprintf(msg, sizeof msg, "Terminal too small: needs 80x25, has %dx%d.", cols, rows);
+  writer.Message(msg, out);
+  tooSmallShown = true;
+}
+
+void Terminal::Present() {
+  if (!TtyTaken())
+    return;
+  Service();
+  if (tooSmall) {
+    if (!tooSmallShown)
+      DrawTooSmall();
+  } else {
+    writer.Frame(textpage, ConsoleCursorX(), ConsoleCursorY(), out);
+  }
+  Flush();
+}
+
+void Terminal::Pump(int timeout_ms) {
+  int64_t start = NowMs();
+  bool woke = false;
+  for (;;) {
+    int64_t now = NowMs();
+    int wait = -1;
+    if (timeout_ms >= 0) {
+      int64_t left = start + timeout_ms - now;
+      wait = left > 0 ? static_cast<int>(left) : 0;
+    }
+    int esc = decoder.WaitMs(now);
+    if (esc >= 0 && (wait < 0 || esc < wait))
+      wait = esc;
+    // The joystick is watched only once the program has read the game port
+    // (which opens it): a missing pad is looked for by the game port reads
+    // of the capture loop, which polls every PollWaitMs() anyway.
+    struct pollfd fds[3];
+    nfds_t nfds = 0;
+    fds[nfds++] = {kTtyIn, POLLIN, 0};
+    int wake = -1, joy = -1;
+    if (TtyWakeFd() >= 0) {
+      wake = static_cast<int>(nfds);
+      fds[nfds++] = {TtyWakeFd(), POLLIN, 0};
+    }
+    if (JoyFd() >= 0) {
+      joy = static_cast<int>(nfds);
+      fds[nfds++] = {JoyFd(), POLLIN, 0};
+    }
+    int r = poll(fds, nfds, wait);
+    if (r < 0 && errno != EINTR)
+      TtyHangup();
+    now = NowMs();
+    if (r > 0 && wake >= 0 && (fds[wake].revents & POLLIN)) {
+      // A resize or a return from a stop: repaint at once, even while the
+      // program waits for a key.
+      TtyDrainWake();
+      Present();
+    }
+    // A moving stick keeps its descriptor readable: always drain it.  Only
+    // a button that changed is worth the program's look.
+    if (r > 0 && joy >= 0 && fds[joy].revents != 0 && JoyRead())
+      woke |= !tooSmall;
+    if (r > 0 && (fds[0].revents & POLLIN)) {
+      uint8_t buf[512];
+      ssize_t n = read(kTtyIn, buf, sizeof buf);
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+        TtyHangup();
+      if (n > 0)
+        decoder.Feed(buf, static_cast<size_t>(n), now);
+    } else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      TtyHangup();
+    }
+    decoder.Tick(now);
+    InputEvent e;
+    while (decoder.Next(&e))
+      woke |= Take(e);
+    if (woke) {
+      NoteInput();
+      return;
+    }
+    if (timeout_ms >= 0 && NowMs() - start >= timeout_ms)
+      return;
+  }
+}
+
+bool Terminal::Take(const InputEvent &e) {
+  // Input while the page cannot be shown is not acted on.
+  if (tooSmall)
+    return false;
+  switch (e.kind) {
+  case InputEvent::Key:
+    // A press seen before a later key belongs to that key, not to a
+    // capture window opened by it.
+    clicked = tapped = 0;
+    return KeyPush(e.key);
+  case InputEvent::Mouse:
+    if (!mouse)
+      return false;
+    held = e.buttons;
+    clicked |= e.buttons;
+    return true;
+  case InputEvent::Modifiers:
+    tapped |= e.mods;
+    return true;
+  default:
+    return false; // a late answer to a query
+  }
+}
+
+int Terminal::MouseReset() {
+  held = clicked = 0;
+  return mouse ? 0xFFFF : 0;
+}
+
+int Terminal::MouseButtons() {
+  int b = held | clicked;
+  clicked = 0;
+  return tooSmall ? 0 : b;
+}
+
+uint8_t Terminal::GamePort() {
+  uint8_t b = JoyGamePort();
+  return tooSmall ? JoyPortByte(0) : b;
+}
+
+int Terminal::ShiftState() {
+  int f = tooSmall ? 0 : decoder.HeldModifiers() | tapped;
+  tapped = 0;
+  KeyStroke k;
+  if (KeyPeek(&k))
+    f |= k.shift;
+  if (linuxConsole) {
+    char arg = 6;
+    if (ioctl(kTtyIn, TIOCLINUX, &arg) == 0) {
+      // The console tells Shift, AltGr, Ctrl and Alt, not the sides of
+      // Shift (unless the keymap has the side-specific ones): a Shift there
+      // counts as the right one, the one the game binds.
+      uint8_t s = static_cast<uint8_t>(arg);
+      if (s & 0x01)
+        f |= KB_RSHIFT;
+      if (s & 0x04)
+        f |= KB_CTRL;
+      if (s & 0x0A)
+        f |= KB_ALT;
+      if (s & 0x10)
+        f |= KB_LSHIFT;
+      if (s & 0x20)
+        f |= KB_RSHIFT;
+    }
+  }
+  return f;
+}
+
+void Terminal::Beep() {
+  if (!TtyTaken() || caps.bel.empty())
+    return;
+  out.Add(caps.bel);
+  Flush();
+}
+
+void Terminal::Restore() {
+  out.len = 0;
+  TtyGiveBack();
+}
+
+void Terminal::Exec(const char *path, const char *const argv[]) {
+  Restore();
+  execv(path, const_cast<char *const *>(argv));
+  // Failed: the caller prints its message on the given-back terminal.
+}
+
+void Terminal::Exit(int status) {
+  Restore();
+  std::exit(status);
+}
+
+void Terminal::Print(const char *text, int len) {
+  if (len > 0)
+    TtyWriteAll(1, text, static_cast<size_t>(len));
+}

@@ -1,0 +1,70 @@
+// The terminal backend: the poll loop that reads keys, mouse reports and the
+// joystick, what is asked of the terminal and switched on, and the page
+// shown through the presenter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "backend.h"
+#include "keydecode.h"
+#include "terminal/caps.h"
+#include "terminal/present.h"
+
+class Terminal : public Backend {
+public:
+  // Takes the terminal: raw mode, alternate screen, keypad transmit, the
+  // signal handlers.  TerminalProblem() must have found no problem.
+  void Start();
+
+  void Present() override;
+  void Pump(int timeout_ms) override;
+  int ShiftState() override;
+  int MouseReset() override;
+  int MouseButtons() override;
+  uint8_t GamePort() override;
+  void Beep() override;
+  void Restore() override;
+  void Exec(const char *path, const char *const argv[]) override;
+  [[noreturn]] void Exit(int status) override;
+  void Print(const char *text, int len) override;
+  // Keys, mouse reports and joystick events wake the poll themselves; only
+  // the console's shift state (read, not reported) and a pad being plugged
+  // in (looked for every 250 ms) need a poll loop to look again.
+  int PollWaitMs() const override { return linuxConsole ? kPollWaitMs : 250; }
+
+  // What Start found the terminal to offer and switched on.
+  bool MouseReporting() const { return mouse; }
+  bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+
+private:
+  // Hands the strings that take and give back the terminal to the tty.
+  void BuildSequences(const std::string &sendNow = {});
+  // Asks for the kitty keyboard protocol and pushes its flags when the
+  // terminal says it has it.
+  void Negotiate();
+  // A decoded event: true when the program should look again (a key, a
+  // button or a modifier changed).
+  bool Take(const InputEvent &e);
+  void Service(); // resize and return from a stop, flagged by the signals
+  void ReadSize();
+  void Flush();
+  void DrawTooSmall();
+
+  TermCaps caps;
+  ScreenWriter writer;
+  KeyDecoder decoder{EscDelayFromEnv(), true};
+  bool utf8 = true;
+  bool linuxConsole = false; // TIOCLINUX answers the shift state
+  int cols = 80, rows = 25;
+  bool tooSmall = false, tooSmallShown = false;
+  bool mouse = false; // mouse reporting switched on
+  // The buttons as last reported, and those pressed since the program last
+  // looked: a click whose press and release arrive together still counts.
+  uint8_t held = 0, clicked = 0;
+  uint8_t tapped = 0; // the same for the modifier keys (kitty reports)
+  // A keyboard protocol (kitty's flags) pushed inside the alternate screen
+  // and popped before leaving it; none while no terminal has confirmed one.
+  std::string keyboardPush, keyboardPop;
+  OutBuf out;
+};

@@ -1,0 +1,218 @@
+// The terminal's modes and the signal handlers that give it back.
+//
+// Everything a handler touches is plain data set up before the handlers are
+// installed, and it only calls write(), tcsetattr() and friends.
+#include "tty.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSeqMax = 512;
+char restoreSeq[kSeqMax];
+int restoreLen = 0;
+char enterSeq[kSeqMax];
+int enterLen = 0;
+struct termios origTermios, rawTermios;
+volatile sig_atomic_t active = 0;
+volatile sig_atomic_t resized = 0, continued = 0;
+int wakePipe[2] = {-1, -1};
+
+void GiveBack() {
+  if (!active)
+    return;
+  active = 0;
+  TtyWriteAll(kTtyOut, restoreSeq, static_cast<size_t>(restoreLen));
+  tcsetattr(kTtyIn, TCSAFLUSH, &origTermios);
+}
+
+void TakeAgain() {
+  tcsetattr(kTtyIn, TCSAFLUSH, &rawTermios);
+  TtyWriteAll(kTtyOut, enterSeq, static_cast<size_t>(enterLen));
+  active = 1;
+}
+
+void Wake() {
+  if (wakePipe[1] >= 0) {
+    char c = 1;
+    ssize_t r = write(wakePipe[1], &c, 1);
+    (void)r; // a full pipe is already awake
+  }
+}
+
+void OnQuit(int sig) {
+  // A terminal that no longer reads (its window frozen) would hold the
+  // restoring write forever: the alarm's default action ends it then.
+  alarm(2);
+  GiveBack();
+  _exit(128 + sig);
+}
+
+void OnCrash(int sig) {
+  GiveBack();
+  // SA_RESETHAND made the action the default one again: the signal, once
+  // the handler returns, ends the process as it would have (core included).
+  raise(sig);
+}
+
+void OnStop(int) {
+  int saved = errno;
+  bool was = active;
+  GiveBack();
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  struct sigaction mine;
+  sigaction(SIGTSTP, &dfl, &mine);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGTSTP); // stops here until SIGCONT
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  sigaction(SIGTSTP, &mine, nullptr);
+  if (was)
+    TakeAgain();
+  continued = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnCont(int) {
+  int saved = errno;
+  // After a SIGSTOP (which no handler sees) a shell may have put its own
+  // modes back, and the screen may have been drawn over.
+  if (active)
+    tcsetattr(kTtyIn, TCSANOW, &rawTermios);
+  continued = 1;
+  Wake();
+  errno = saved;
+}
+
+void OnWinch(int) {
+  int saved = errno;
+  resized = 1;
+  Wake();
+  errno = saved;
+}
+
+void Handle(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa {};
+  sa.sa_handler = fn;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = flags;
+  sigaction(sig, &sa, nullptr);
+}
+
+void Copy(char *buf, int *len, const std::string &s) {
+  size_t n = s.size() < size_t(kSeqMax) ? s.size() : size_t(kSeqMax);
+  std::memcpy(buf, s.data(), n);
+  *len = static_cast<int>(n);
+}
+
+} // namespace
+
+void TtyWriteAll(int fd, const char *p, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR)
+        continue;
+      if (errno == EAGAIN) {
+        struct pollfd pf = {fd, POLLOUT, 0};
+        poll(&pf, 1, 100);
+        continue;
+      }
+      return; // a dead terminal: nothing more can be shown
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void TtyPrepare() {
+  tcgetattr(kTtyIn, &origTermios);
+  rawTermios = origTermios;
+  rawTermios.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                               ICRNL | IXON | IXOFF);
+  rawTermios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  rawTermios.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  rawTermios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  rawTermios.c_cflag |= CS8;
+  rawTermios.c_cc[VMIN] = 1;
+  rawTermios.c_cc[VTIME] = 0;
+
+  if (pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    wakePipe[0] = wakePipe[1] = -1;
+
+  // The handlers give the terminal back; installed before it is taken so
+  // that no moment leaves it raw without one.
+  Handle(SIGINT, OnQuit, 0);
+  Handle(SIGTERM, OnQuit, 0);
+  Handle(SIGHUP, OnQuit, 0);
+  Handle(SIGQUIT, OnCrash, SA_RESETHAND);
+  Handle(SIGSEGV, OnCrash, SA_RESETHAND);
+  Handle(SIGABRT, OnCrash, SA_RESETHAND);
+  Handle(SIGBUS, OnCrash, SA_RESETHAND);
+  Handle(SIGFPE, OnCrash, SA_RESETHAND);
+  Handle(SIGILL, OnCrash, SA_RESETHAND);
+  Handle(SIGTSTP, OnStop, SA_RESTART);
+  Handle(SIGCONT, OnCont, SA_RESTART);
+  Handle(SIGWINCH, OnWinch, SA_RESTART);
+}
+
+void TtySetSequences(const std::string &enter, const std::string &restore,
+                     const std::string &sendNow) {
+  // The handlers must never see one string of a pair changed without the
+  // other, nor give back what was not yet sent.
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
+    sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  Copy(enterSeq, &enterLen, enter);
+  Copy(restoreSeq, &restoreLen, restore);
+  if (active && !sendNow.empty())
+    TtyWriteAll(kTtyOut, sendNow.data(), sendNow.size());
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+void TtyTake() { TakeAgain(); }
+
+void TtyGiveBack() { GiveBack(); }
+
+bool TtyTaken() { return active; }
+
+bool TtyResized() {
+  if (!resized)
+    return false;
+  resized = 0;
+  return true;
+}
+
+bool TtyContinued() {
+  if (!continued)
+    return false;
+  continued = 0;
+  return true;
+}
+
+int TtyWakeFd() { return wakePipe[0]; }
+
+void TtyDrainWake() {
+  char buf[64];
+  while (wakePipe[0] >= 0 && read(wakePipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+void TtyHangup() {
+  alarm(2);
+  GiveBack();
+  _exit(1);
+}

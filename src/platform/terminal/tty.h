@@ -1,0 +1,38 @@
+// The terminal's modes and the signals: raw mode, the strings that take the
+// terminal and give it back, and the handlers that give it back on every
+// way out (a signal, a stop, a crash, a hang-up).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The terminal's descriptors.
+inline constexpr int kTtyIn = 0, kTtyOut = 1;
+
+// Writes all of it unless the terminal is gone; waits while it is full.
+void TtyWriteAll(int fd, const char *p, size_t n);
+
+// Records the modes the terminal was found in, makes the raw ones and
+// installs the handlers.  Called once, before the terminal is taken.
+void TtyPrepare();
+// What takes the terminal (after raw mode) and what gives it back (before
+// the modes found), used by every way out and back.  Changed with the
+// handlers held off; `sendNow` goes out meanwhile while the terminal is
+// taken, so that no handler gives back a mode not yet switched on.
+void TtySetSequences(const std::string &enter, const std::string &restore,
+                     const std::string &sendNow = {});
+void TtyTake();
+// Harmless when the terminal is not taken.
+void TtyGiveBack();
+bool TtyTaken();
+
+// What the handlers saw since the last call: a resize, a return from a stop.
+bool TtyResized();
+bool TtyContinued();
+// Readable when a handler has something for the poll loop; -1 if none.
+int TtyWakeFd();
+void TtyDrainWake();
+
+// The terminal is gone (or its input ended): what can be given back is,
+// and the program ends without saving.
+[[noreturn]] void TtyHangup();
