@@ -50,6 +50,9 @@ bool Window::Start(std::string *why) {
   // Joysticks are read when the game port is: left to SDL, an open pad
   // would turn every wait into a loop of 1-ms sleeps.
   SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+  // The game port is read whether the window has the focus or not, as the
+  // PC's was.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // The page is small: drawn by the CPU straight into the window's own
   // buffer it needs no GPU driver loaded (some 100 MB of it in software).
   // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
@@ -89,6 +92,7 @@ bool Window::Start(std::string *why) {
   SDL_StartTextInput();
   active = true;
   valid = false;
+  audioTried = false;
   OpenJoystick();
   return true;
 }

@@ -41,6 +41,7 @@ public:
   const uint32_t *Pixels() const { return pixels; }
   int Draws() const { return draws; }
   int BeepsPlayed() const { return beepsPlayed; }
+  bool AudioOpen() const { return audio != 0; }
   // Takes one event as if SDL had delivered it; true when the program
   // should look again.
   bool Take(const SDL_Event &e);
