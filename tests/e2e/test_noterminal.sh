@@ -1,7 +1,7 @@
 #!/bin/bash
-# Started where it cannot run full-screen (and with no display for a
-# window): one line on standard error,
-# status 2, nothing written to the terminal and no file touched.
+# Started where it cannot run full-screen, and with no display for a
+# window: one line on standard error, status 2, nothing written to the
+# terminal and no file touched.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 printf 'snd_musicdevice 3\r\n' > "$GAME/default.cfg"
 cp "$GAME/default.cfg" "$GAME/before.cfg"
