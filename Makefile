@@ -1,5 +1,8 @@
-# make run: build and start the utility in a demo game directory.
-# make test: build and run every test.
+# make run: build the utility and the demo stubs, start it in a demo game
+# directory.
+# make test: build and run every test, on every core.
+# make package: a Debian package in build-deb, linked to the system's
+# libraries.
 # make bench: build, then measure the utility in a pseudo-terminal beside
 # dialog and whiptail (RUNS=15 measured runs after a warm-up).
 # make fuzz: build the fuzz targets with clang and run each for FUZZ_SECONDS.
@@ -13,31 +16,50 @@ FUZZ_TARGETS ?=
 FUZZ_CXX ?= clang++-14
 SOAK_KEYS ?= 500000
 
-.PHONY: all build run test bench test-sanitize sanbuild fuzz valgrind soak clean
+JOBS ?= $(shell nproc)
+
+.PHONY: all build program run test testbuild package bench test-sanitize sanbuild fuzz valgrind \
+	soak clean
 
 all: build
 
+# The build directory keeps whether it holds the tests (BUILD_TESTING).
 build:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
 	@cmake --build $(BUILD)
 
-run: build
+program:
+	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
+	@cmake --build $(BUILD) --target gorxsetup stub
+
+run: program
 	@sh demo/layout.sh $(GAME) $(BUILD)/gorxsetup
 	@cd $(GAME) && ./gorxsetup $(ARGS)
 
-test: build
-	@cd $(BUILD) && ctest --output-on-failure -j2
+testbuild:
+	@cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON >/dev/null
+	@cmake --build $(BUILD)
+
+test: testbuild
+	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+package:
+	@cmake -S . -B build-deb -G Ninja -DGORX_STATIC_RUNTIME=OFF -DBUILD_TESTING=OFF \
+	  -DCMAKE_INSTALL_BINDIR=games >/dev/null
+	@cmake --build build-deb
+	@cd build-deb && cpack -G DEB >/dev/null
+	@ls build-deb/gorxsetup_*.deb
 
 RUNS ?= 15
-bench: build
+bench: program
 	@python3 bench/bench.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
 
 test-sanitize:
 	@$(MAKE) --no-print-directory BUILD=build-san CMAKEFLAGS=-DGORX_SANITIZE=ON sanbuild
-	@cd build-san && ctest --output-on-failure -j2
+	@cd build-san && ctest --output-on-failure -j$(JOBS)
 
 sanbuild:
-	@cmake -S . -B $(BUILD) -G Ninja -DGORX_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DGORX_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	@cmake --build $(BUILD)
 
 # One target after another, under nice: the machine is shared.
@@ -50,8 +72,8 @@ soak:
 	@$(MAKE) --no-print-directory BUILD=build-san sanbuild
 	@GORX_SOAK_KEYS=$(SOAK_KEYS) nice -n 19 build-san/gorxtests --gtest_filter='Soak.*'
 
-valgrind: build
+valgrind: program
 	@bash tests/e2e/valgrind.sh $(BUILD)/gorxsetup .
 
 clean:
-	rm -rf build build-san build-fuzz
+	rm -rf build build-san build-fuzz build-deb

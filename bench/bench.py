@@ -779,8 +779,10 @@ def main():
     pollfloor = build_pollfloor(src, work)
     print("bench: %d run(s) after a warm-up, %s; %s; load %s at the start"
           % (args.runs, args.terms, cpu_note(), loadavg()), flush=True)
-    failed = False
-    for term in args.terms.split(","):
+    failed = []
+    met, missed = 0, []
+    terms = args.terms.split(",")
+    for term in terms:
         game = make_game(binary, src)
         ours, floor = {}, {}
         peers = {t: {} for t in tools}
@@ -797,7 +799,7 @@ def main():
                 print("  %s run %d/%d done" % (term, run, args.runs), file=sys.stderr, flush=True)
         except Fault as e:
             print("bench: %s: %s" % (term, e))
-            failed = True
+            failed.append(term)
             shutil.rmtree(game, ignore_errors=True)
             continue
         shutil.rmtree(game, ignore_errors=True)
@@ -812,12 +814,22 @@ def main():
               % (bound, how, mb / bound if mb else 0))
         for text, ok in targets(term, ours, peers, bound):
             print("  [%s] %s" % ("met" if ok else "NOT MET", text))
+            met += bool(ok)
+            if not ok:
+                missed.append("%s: %s" % (term, text.split(":")[0]))
         for name, res in [("gorxsetup", ours)] + list(peers.items()):
             for key, v in sorted(res.items()):
                 if key.endswith(".stray_bytes") and any(v):
                     print("  note: %s wrote %d bytes while idle (%s)" % (name, max(v), key[:-12]))
     shutil.rmtree(work, ignore_errors=True)
-    return 1 if failed else 0
+    # One line that says how it went; the status says it too: 1 when a run
+    # failed, 2 when every run went through but a target was missed.
+    print()
+    print("bench: %d of %d terminal runs completed%s; targets met: %d of %d%s"
+          % (len(terms) - len(failed), len(terms),
+             " (FAILED: %s)" % ", ".join(failed) if failed else "",
+             met, met + len(missed), " (NOT MET: %s)" % "; ".join(missed) if missed else ""))
+    return 1 if failed else 2 if missed else 0
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 
 #include "headless.h"
 #include "keys.h"
-#include "setup.h"
+#include "screen.h"
 
 // Stops the run with a message libFuzzer keeps with the crashing input.
 #define FUZZ_CHECK(cond)                                                                           \

@@ -1,7 +1,8 @@
 // Fuzz target: MODEM.STR read into the modem table, then the modem list
 // scrolled over it by the key bytes after the input's last NUL.
 #include "common.h"
-#include "main.h"
+#include "modem.h"
+#include "modemfile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::ScratchDir();

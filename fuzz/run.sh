@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every fuzz target for FUZZ_SECONDS (600 unless set) one after
-# another, under nice, and prints per target its executions per second and
-# the coverage reached.  Usage: fuzz/run.sh BUILD_DIR [TARGET...]
+# another, under nice, and prints when each starts and, once it ends, its
+# executions per second and the coverage reached.
+# Usage: fuzz/run.sh BUILD_DIR [TARGET...]
 set -u
 BUILD=$(cd "${1:-build-fuzz}" && pwd) || exit 1
 shift 2>/dev/null || true
@@ -11,8 +12,14 @@ TARGETS=${*:-config modemstr modemnum soundenv keydecode pup}
 OUT="$BUILD/fuzz-out"
 mkdir -p "$OUT"
 failed=0
+count=$(echo $TARGETS | wc -w)
+echo "fuzz: $count target(s), $SECONDS_EACH s each: $((count * SECONDS_EACH / 60)) min in all," \
+  "until about $(date -d "+$((count * SECONDS_EACH)) seconds" +%H:%M)"
 printf '%-10s %8s %10s %12s %7s %7s %s\n' target seconds exec/s runs cov ft result
+n=0
 for t in $TARGETS; do
+  n=$((n + 1))
+  echo "fuzz: $t ($n of $count) started, $SECONDS_EACH s, until $(date -d "+$SECONDS_EACH seconds" +%H:%M:%S)"
   bin="$BUILD/fuzz/fuzz_$t"
   # Units found by earlier runs are kept here; the committed seeds stay as
   # they are.
@@ -34,9 +41,10 @@ for t in $TARGETS; do
   result=ok
   if [ $rc -ne 0 ]; then
     result="FAILED (rc $rc): see $log and $OUT/crashes-$t/"
-    failed=1
+    failed=$((failed + 1))
   fi
   printf '%-10s %8s %10s %12s %7s %7s %s\n' "$t" "${secs:--}" "${eps:--}" "${runs:--}" \
     "${cov:--}" "${ft:--}" "$result"
 done
-exit $failed
+echo "fuzz: $count target(s) run, $failed failed"
+[ $failed = 0 ]

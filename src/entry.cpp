@@ -1,24 +1,54 @@
-// The program's entry: picks the terminal or the window, takes it, runs the
-// setup and gives it back.
+// The program's entry: answers --version and --help, checks that it runs in
+// a terminal, takes it, runs the setup and gives the terminal back.
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "backend.h"
-#include "display.h"
-#include "setup.h"
+#include "keytable.h"
+#include "main.h"
 #include "terminal/terminal.h"
-#ifdef GORX_WINDOW
-#include "window/window.h"
+
+#ifndef GORX_VERSION
+#define GORX_VERSION "unknown"
 #endif
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
+    "Sets up the sound, the controls and the multiplayer games of GORX.\n"
+    "Run it in the game's directory, in a terminal of at least 80x25, or in a\n"
+    "window of its own: GORX_DISPLAY=window, or started from a desktop.\n"
+    "\n"
+    "  -config FILE  read and write FILE instead of default.cfg\n"
+    "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
+    "\n"
+    "Every argument is passed on unchanged to the game and the driver programs.\n"
+    "--help and --version are answered only when each is the sole argument.\n"
+    "See gorxsetup(6).\n";
+
+} // namespace
+
 int main(int argc, char **argv) {
+  // The game's own arguments go through untouched, so these two count only
+  // alone on the command line.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("gorxsetup " GORX_VERSION "\n", stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   if (ChooseDisplay() == Display::Window) {
 #ifdef GORX_WINDOW
     static Window window; // large: the picture and the page copy
     std::string why;
     if (!window.Start(&why)) {
-      std::fprintf(stderr, "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x25.\n",
+      std::fprintf(stderr,
+                   "gorxsetup: no window could be opened (%s); it needs a display or a terminal "
+                   "of at least 80x25.\n",
                    why.c_str());
       return 2;
     }
@@ -28,8 +58,10 @@ int main(int argc, char **argv) {
     return r;
 #else
     const char *asked = std::getenv("GORX_DISPLAY");
-    if (asked && std::string(asked) == "window") {
-      std::fprintf(stderr, "gorxsetup: built without window mode (SDL2); it needs a terminal of at least 80x25.\n");
+    if (asked && std::strcmp(asked, "window") == 0) {
+      std::fputs("gorxsetup: built without window mode (SDL2); it needs a terminal of at least "
+                 "80x25.\n",
+                 stderr);
       return 2;
     }
 #endif
@@ -40,6 +72,7 @@ int main(int argc, char **argv) {
                  problem.c_str());
     return 2;
   }
+  SetCurrentLayout(LayoutFromEnvironment());
   static Terminal terminal; // large: the page copies and the output buffer
   terminal.Start();
   SetBackend(&terminal);

@@ -13,9 +13,29 @@
 #include <string>
 #include <vector>
 
+#include "config.h"
+#include "control.h"
+#include "default.h"
+#include "field.h"
 #include "headless.h"
 #include "keys.h"
+#include "launch.h"
+#include "list.h"
+#include "macros.h"
 #include "main.h"
+#include "message.h"
+#include "modem.h"
+#include "modemfile.h"
+#include "music.h"
+#include "net.h"
+#include "netplay.h"
+#include "scguess.h"
+#include "screen.h"
+#include "screens.h"
+#include "serial.h"
+#include "sfx.h"
+#include "summary.h"
+#include "warp.h"
 
 class Scenario : public ::testing::Test {
 protected:

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "images.h"
-#include "main.h"
+#include "screens.h"
 #include "pupart.h"
-#include "setup.h"
+#include "screen.h"
 
 namespace {
 
@@ -301,8 +301,8 @@ TEST(PupImages, HeaderStreamAndPadObeyTheFormat) {
     EXPECT_LE(pup.size, 720);
     pup_t h = PupHeader(pup.data);
     EXPECT_EQ(h.pup_id, 1002);
-    EXPECT_EQ(h.mystery1, 0);
-    EXPECT_EQ(h.mystery2, 0);
+    EXPECT_EQ(h.reserved1, 0);
+    EXPECT_EQ(h.reserved2, 0);
     ASSERT_GE(h.width, 1);
     ASSERT_GE(h.height, 1);
     ASSERT_GE(h.x, 0);

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "main.h"
+#include "scguess.h"
 
 namespace {
 

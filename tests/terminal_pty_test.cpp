@@ -33,10 +33,10 @@
 #include <linux/joystick.h>
 
 #include "backend.h"
+#include "config.h"
 #include "joystick.h"
-#include "main.h"
 #include "platform.h"
-#include "setup.h"
+#include "screen.h"
 #include "terminal/terminal.h"
 
 namespace {

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "pup.h"
 #include "pupart.h"
 
 namespace {
@@ -95,6 +96,40 @@ std::string ByteArray(const std::vector<uint8_t> &data) {
   return s;
 }
 
+// The cells the program's decoder finds in `data`.
+void Collect(void *context, int index, uint8_t ch, uint8_t attr) {
+  PupArt &art = *static_cast<PupArt *>(context);
+  art.chars[static_cast<size_t>(index)] = ch;
+  art.attrs[static_cast<size_t>(index)] = attr;
+}
+
+// True when the program decodes `data` to exactly the art's place and cells,
+// reading every byte; else says what differs.
+bool RoundTrip(const std::vector<uint8_t> &data, const PupArt &art, std::string &error) {
+  const pup_t h = PupHeader(data.data());
+  if (h.x != art.x || h.y != art.y || h.width != art.width || h.height != art.height) {
+    error = "has another place or size in its header";
+    return false;
+  }
+  PupArt back;
+  back.chars.assign(art.chars.size(), 0);
+  back.attrs.assign(art.attrs.size(), 0);
+  const pupspan_t span = DecodePupCells(data.data(), data.size(), Collect, &back);
+  if (span.cells != art.width * art.height) {
+    error = "breaks off after " + std::to_string(span.cells) + " cells";
+    return false;
+  }
+  if (span.bytes != data.size()) {
+    error = "leaves " + std::to_string(data.size() - span.bytes) + " bytes after the last cell";
+    return false;
+  }
+  if (back.chars != art.chars || back.attrs != art.attrs) {
+    error = "decodes to other cells";
+    return false;
+  }
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -117,12 +152,10 @@ int main(int argc, char **argv) {
       if (a.name == art.name)
         return Fail(args[i] + ": a second image named " + art.name);
     std::vector<uint8_t> data = PackPup(art);
-    // The packer must agree with the format: decode what it made.
-    PupArt back;
-    if (!UnpackPup(data, back, error))
-      return Fail(args[i] + ": packed stream is broken: " + error);
-    if (back.chars != art.chars || back.attrs != art.attrs || back.x != art.x || back.y != art.y)
-      return Fail(args[i] + ": packed stream decodes to other cells");
+    // The packer must agree with the program: decode what it made with the
+    // program's own decoder.
+    if (!RoundTrip(data, art, error))
+      return Fail(args[i] + ": packed stream " + error);
     arts.push_back(art);
     packed.push_back(data);
   }
@@ -134,7 +167,7 @@ int main(int argc, char **argv) {
   }
 
   std::string h = "// The popup images, packed by pupack from data/images; do not edit.\n"
-                  "#pragma once\n\n#include \"setup.h\"\n\n";
+                  "#pragma once\n\n#include \"pup.h\"\n\n";
   std::string cpp = "// The popup images, packed by pupack from data/images; do not edit.\n"
                     "#include \"images.h\"\n\nnamespace {\n";
   std::string table = "const Pup *const kAllPups[] = {";

@@ -1,4 +1,4 @@
-// Popup image text art: the art file reader, the packer and a checking decoder.
+// Popup image text art: the art file reader and the packer.
 #include "pupart.h"
 
 #include <algorithm>
@@ -382,72 +382,4 @@ std::vector<uint8_t> PackPup(const PupArt &art) {
     out.push_back(0x00);
   out.insert(out.end(), stream.begin(), stream.end());
   return out;
-}
-
-bool UnpackPup(const std::vector<uint8_t> &data, PupArt &art, std::string &error) {
-  if (data.size() < kHeaderSize + 1) {
-    error = "shorter than a header and one byte";
-    return false;
-  }
-  art.width = static_cast<int8_t>(data[2]);
-  art.height = static_cast<int8_t>(data[3]);
-  art.x = static_cast<int8_t>(data[4]);
-  art.y = static_cast<int8_t>(data[5]);
-  if (art.width < 1 || art.height < 1) {
-    error = "no cells";
-    return false;
-  }
-  const size_t total = static_cast<size_t>(art.width * art.height);
-  art.chars.clear();
-  art.attrs.clear();
-  size_t at = (data.size() > 10 && data[10] == 0) ? 10 : 9;
-  int state = 0;
-  auto need = [&](size_t k) {
-    if (at + k <= data.size())
-      return true;
-    error = "the stream ends inside a code after " + std::to_string(art.chars.size()) + " cells";
-    return false;
-  };
-  auto put = [&](uint8_t c, uint8_t a) {
-    art.chars.push_back(c);
-    art.attrs.push_back(a);
-  };
-  uint8_t attr = 0;
-  while (art.chars.size() < total) {
-    if (!need(1))
-      return false;
-    uint8_t code = data[at++];
-    if (code == 0x00 && state == 1) {
-      state = 2;
-    } else if (code == 0x00) {
-      if (!need(2))
-        return false;
-      attr = data[at + 1];
-      put(data[at], attr);
-      at += 2;
-      state = 0;
-    } else if (code == 0xFF) {
-      if (!need(4))
-        return false;
-      attr = data[at + 1];
-      int count = static_cast<int8_t>(data[at + 2]) * 256 + static_cast<int8_t>(data[at + 3]);
-      for (int k = 0; k < count && art.chars.size() < total; k++)
-        put(data[at], attr);
-      at += 4;
-      state = 2;
-    } else if (state == 2) {
-      if (!need(1))
-        return false;
-      attr = data[at++];
-      put(code, attr);
-    } else {
-      put(code, attr);
-      state = 1;
-    }
-  }
-  if (at != data.size()) {
-    error = std::to_string(data.size() - at) + " bytes left after the last cell";
-    return false;
-  }
-  return true;
 }

@@ -1,4 +1,4 @@
-// Popup image text art: reading the art files, packing and unpacking cells.
+// Popup image text art: reading the art files and packing cells.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +27,3 @@ bool ReadPupArt(const std::string &path, PupArt &art, std::string &error);
 // The 9-byte header, the pad byte where the stream needs one, and the
 // shortest cell stream that gives exactly the art's cells.
 std::vector<uint8_t> PackPup(const PupArt &art);
-
-// Decodes a packed image back into cells, reading nothing past its end.
-// Gives false when the bytes do not yield exactly width x height cells, or
-// leave bytes unread after the last cell.
-bool UnpackPup(const std::vector<uint8_t> &data, PupArt &art, std::string &error);

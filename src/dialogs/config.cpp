@@ -1,18 +1,15 @@
-// The value fields, the device chooser and the keyboard, mouse and joystick
-// binding editors with their capture windows.
+// The device chooser, the keyboard, mouse and joystick binding editors with
+// their capture windows, and the key names they show.
+#include "config.h"
+
+#include <cstring>
+
+#include "default.h"
+#include "field.h"
 #include "images.h"
-#include "main.h"
-
-// ---- value fields --------------------------------------------------------
-
-void Pos(const item_s *item) { gotoxy(item->x + 1, item->y + 1); }
-
-void Clear(const item_s *item) {
-  Pos(item);
-  if (item->w > 0)
-    cprintf("%*s", item->w, "");
-  gotoxy(1, 25);
-}
+#include "keys.h"
+#include "message.h"
+#include "screens.h"
 
 namespace {
 
@@ -25,16 +22,9 @@ void ShowField(const item_s *item, const char *text) {
 
 // ---- the device chooser --------------------------------------------------
 
-item_s conselitems[] = {{0, 31, 11, 14, -1, -1}, {1, 31, 12, 14, -1, -1}, {2, 31, 13, 14, -1, -1}};
 enum { CONSEL_KEYBOARD, CONSEL_MOUSE, CONSEL_JOYSTICK };
 
 // ---- the keyboard editor -------------------------------------------------
-
-item_s idkeyselitems[] = {
-    {0, 47, 5, 8, -1, -1},  {1, 47, 6, 8, -1, -1},  {2, 47, 7, 8, -1, -1},  {3, 47, 8, 8, -1, -1},
-    {4, 47, 12, 8, -1, -1}, {5, 47, 13, 8, -1, -1}, {6, 47, 14, 8, -1, -1}, {7, 47, 15, 8, -1, -1},
-    {8, 47, 16, 8, -1, -1}, {9, 47, 17, 8, -1, -1},
-};
 
 // The action of each row; "Utiliser" comes before "Tir", speed is key2.
 constexpr int16_t CONTS::*kKeyFields[] = {&CONTS::up,   &CONTS::down, &CONTS::left, &CONTS::right, &CONTS::use,
@@ -44,19 +34,6 @@ constexpr int16_t CONTS::*kKeyFields[] = {&CONTS::up,   &CONTS::down, &CONTS::le
 const char *KeyName(int scan) { return scan >= 0 && scan < 256 ? keydesc[scan] : ""; }
 
 // ---- the button editors --------------------------------------------------
-
-item_s idmouselitems[] = {{0, 44, 9, 13, -1, -1}, {1, 44, 10, 13, -1, -1}, {2, 44, 11, 13, -1, -1}};
-item_s idjoyselitems[] = {
-    {0, 42, 10, 9, -1, -1}, {1, 42, 11, 9, -1, -1}, {2, 42, 12, 9, -1, -1}, {3, 42, 13, 9, -1, -1}};
-
-} // namespace
-
-menu_t conselmenu = {conselitems, 0, 3, 127};
-menu_t idkeyselmenu = {idkeyselitems, 0, 10, 127};
-menu_t idmouselmenu = {idmouselitems, 0, 3, 127};
-menu_t idjoyselmenu = {idjoyselitems, 0, 4, 127};
-
-namespace {
 
 constexpr char mousebuts[3][20] = {"LEFT BUTTON", "RIGHT BUTTON", "MID BUTTON"};
 constexpr char joybuts[4][20] = {"BUTTON 1", "BUTTON 2", "BUTTON 3", "BUTTON 4"};
@@ -164,12 +141,12 @@ int GetScanCode() {
     const int waiting = WaitingScan();
     const int shift = bioskey(KB_SHIFT);
     if (shift & KB_CTRL)
-      scan = 29;
+      scan = scancode::Ctrl;
     else if (shift & KB_ALT)
-      scan = 56;
+      scan = scancode::Alt;
     else if (shift & KB_RSHIFT)
-      scan = 54;
-    else if (waiting == 28 || waiting == 14 || waiting == 0)
+      scan = scancode::RShift;
+    else if (waiting == scancode::Enter || waiting == scancode::Backspace || waiting == 0)
       bioskey(KB_READ); // Enter and Backspace drive the editor, and 0 is no key
     else if (waiting > 0)
       scan = waiting;
@@ -227,7 +204,7 @@ int GetMouseButton() {
       break;
     }
     const int waiting = WaitingScan();
-    if (waiting == 1) {
+    if (waiting == scancode::Esc) {
       button = -1;
       break;
     }
@@ -251,7 +228,7 @@ int GetJoyButton() {
         button = b;
     if (button == -2) {
       const int waiting = WaitingScan();
-      if (waiting == 1)
+      if (waiting == scancode::Esc)
         button = -1;
       else if (waiting >= 0)
         getch(); // one code: an extended key goes in two rounds
@@ -267,3 +244,41 @@ void IDConfigMouse() {
 }
 
 void IDConfigJoy() { IDConfigButtons({&idjoysel, &idjoyselmenu, joybuts, 4, kJoySlots, 4, false, GetJoyButton}); }
+
+// ---- key names -----------------------------------------------------------
+
+char keydesc[256][10];
+
+namespace {
+
+const unsigned char ASCIINames[128] = {
+    0,   0,   '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 0,   0,
+    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '[', ']', 0,   0,   'A', 'S',
+    'D', 'F', 'G', 'H', 'J', 'K', 'L', ';', 0,   '`', 0,   '\\', 'Z', 'X', 'C', 'V',
+    'B', 'N', 'M', ',', '.', '/', 0,   '*', 0,   0,   0,   0,   0,   0,   0,   0,
+    0,   0,   0,   0,   0,   0,   0,   '7', '8', '9', '-', '4', '5', '6', '+', '1',
+    '2', '3', '0', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
+};
+
+struct KeyWord {
+  int scan;
+  const char *name;
+};
+const KeyWord kWordNames[] = {
+    {scancode::Enter, "ENTER"}, {scancode::Tab, "TAB"},   {scancode::RShift, "RSHIFT"},
+    {scancode::Space, "SPACE"}, {scancode::Ctrl, "CTRL"}, {scancode::Alt, "ALT"},
+    {scancode::Ins, "INS"},     {scancode::Del, "DEL"},   {scancode::PgUp, "PGUP"},
+    {scancode::PgDn, "PGDN"},   {scancode::Home, "HOME"}, {scancode::End, "END"},
+    {scancode::Up, "UP"},       {scancode::Down, "DOWN"}, {scancode::Left, "LEFT"},
+    {scancode::Right, "RIGHT"},
+};
+
+} // namespace
+
+void MakeKeyLookup() {
+  std::memset(keydesc, 0, sizeof keydesc);
+  for (int i = 0; i < 128; i++)
+    keydesc[i][0] = static_cast<char>(ASCIINames[i]);
+  for (const KeyWord &k : kWordNames)
+    std::strcpy(keydesc[k.scan], k.name);
+}

@@ -1,10 +1,13 @@
 // The controller type.
+#include "control.h"
+
+#include "default.h"
 #include "images.h"
-#include "main.h"
+#include "list.h"
+#include "screens.h"
+#include "summary.h"
 
 namespace {
-
-item_s controlitems[] = {{0, 26, 11, 28, -1, -1}, {1, 26, 12, 28, -1, -1}, {2, 26, 13, 28, -1, -1}};
 
 // The rows do not follow the order of CONTROL.
 struct ControlRow {
@@ -15,8 +18,6 @@ constexpr ControlRow kControlRows[] = {{C_MOUSE, 1, 0}, {C_JOYSTICK, 0, 1}, {C_K
 constexpr int kKeyboardAlone = 2;
 
 } // namespace
-
-menu_t controlmenu = {controlitems, 0, 3, 127};
 
 int ChooseController() {
   int start = kKeyboardAlone; // C_KEY and anything unknown

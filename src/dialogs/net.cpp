@@ -1,29 +1,24 @@
 // The IPX network game dialog.
+#include "net.h"
+
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
+#include "default.h"
+#include "field.h"
 #include "images.h"
-#include "main.h"
+#include "launch.h"
+#include "screens.h"
+#include "warp.h"
 
 net_t info, netinfo;
 
 namespace {
 
-const radio_t netp[] = {{28, 5, 2}, {28, 6, 3}, {28, 7, 4}};
-const radio_t netskill[] = {{28, 9, 1}, {28, 10, 2}, {28, 11, 3}, {28, 12, 4}, {28, 13, 5}};
-const radio_t netdeath[] = {{28, 15, 0}, {28, 16, 1}};
-
-const radiogroup_t netpg = {netp, 3, &info.numberOfPlayers, 15, 1};
-const radiogroup_t netskillg = {netskill, 5, &info.skillLevel, 15, 1};
-const radiogroup_t netdeathg = {netdeath, 2, &info.deathMatch, 15, 1};
-
-enum { NETWK_SOCKET = 10 };
-
-item_s netwkitems[] = {
-    {0, 31, 5, 20, -1, -1},  {1, 31, 6, 20, -1, -1},  {2, 31, 7, 20, -1, -1},  {3, 31, 9, 20, -1, -1},
-    {4, 31, 10, 20, -1, -1}, {5, 31, 11, 20, -1, -1}, {6, 31, 12, 20, -1, -1}, {7, 31, 13, 20, -1, -1},
-    {8, 31, 15, 20, -1, -1}, {9, 31, 16, 20, -1, -1}, {10, 28, 18, 12, -1, -1},
-};
+const radiogroup_t netpg = {netp, std::size(netp), &info.numberOfPlayers, 15, 1};
+const radiogroup_t netskillg = {netskill, std::size(netskill), &info.skillLevel, 15, 1};
+const radiogroup_t netdeathg = {netdeath, std::size(netdeath), &info.deathMatch, 15, 1};
 
 // What Enter on each radio item stores.
 struct choice_t {
@@ -54,8 +49,8 @@ void DrawNetRadios() {
 void ShowSocket() {
   textcolor(15);
   textbackground(1);
-  Clear(&netwkitems[NETWK_SOCKET]);
-  Pos(&netwkitems[NETWK_SOCKET]);
+  Clear(&netwkitems[kSocketItem]);
+  Pos(&netwkitems[kSocketItem]);
   cprintf("%ld", typedsocket);
   gotoxy(1, 25);
 }
@@ -63,7 +58,7 @@ void ShowSocket() {
 void EditSocket() {
   char text[10];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
-  if (EditLine(&netwkitems[NETWK_SOCKET], text, 8) == MK_ENTER) {
+  if (EditLine(&netwkitems[kSocketItem], text, 8) == MK_ENTER) {
     typedsocket = std::strtol(text, nullptr, 10);
     if (typedsocket >= 0 && typedsocket <= 0xFFFF)
       info.networkSocket = static_cast<uint16_t>(typedsocket);
@@ -81,7 +76,7 @@ bool RefuseSocket() {
   gotoxy(2, 25);
   cprintf("Invalid port socket value! Re-enter it.");
   gotoxy(1, 25);
-  netwkmenu.startitem = NETWK_SOCKET;
+  netwkmenu.startitem = kSocketItem;
   return true;
 }
 
@@ -118,8 +113,6 @@ bool RefuseSocket() {
 
 } // namespace
 
-menu_t netwkmenu = {netwkitems, 0, 11, 127};
-
 int NetworkConfig() {
   info = netinfo;
   SaveScreen();
@@ -137,7 +130,7 @@ int NetworkConfig() {
     int id = GetMenuInput();
     switch (menukey) {
     case MK_ENTER:
-      if (id == NETWK_SOCKET)
+      if (id == kSocketItem)
         EditSocket();
       else
         info.*choices[id].field = choices[id].value;

@@ -1,12 +1,14 @@
 // The sound-effects device list, the IRQ, DMA and effect-count lists.
-#include <iterator>
+#include "sfx.h"
 
 #include "images.h"
-#include "main.h"
+#include "list.h"
+#include "message.h"
+#include "music.h"
+#include "screens.h"
+#include "summary.h"
 
 namespace {
-
-constexpr item_s Bar(int16_t id, int16_t x, int16_t y, int16_t w) { return {id, x, y, w, -1, -1}; }
 
 constexpr CardRow kFxCards[] = {
     {M_GUS, RESET_MIDI},
@@ -32,22 +34,6 @@ constexpr int16_t kIrqs[] = {2, 5, 7};
 constexpr int16_t kDmas[] = {0, 1, 3, 5, 6, 7};
 
 } // namespace
-
-item_s idcarditems[] = {Bar(0, 27, 10, 25), Bar(1, 27, 11, 25), Bar(2, 27, 12, 25),
-                        Bar(3, 27, 13, 25), Bar(4, 27, 14, 25)};
-menu_t idcardmenu = {idcarditems, 4, 5, 127};
-
-item_s sbirqitems[] = {Bar(0, 35, 11, 7), Bar(1, 35, 12, 7), Bar(2, 35, 13, 7)};
-menu_t sbirqmenu = {sbirqitems, 1, 3, 127};
-
-item_s sbdmaitems[] = {Bar(0, 35, 9, 7),  Bar(1, 35, 10, 7), Bar(2, 35, 11, 7),
-                       Bar(3, 35, 12, 7), Bar(4, 35, 13, 7), Bar(5, 35, 14, 7)};
-menu_t sbdmamenu = {sbdmaitems, 3, 6, 127};
-
-item_s numdigitems[] = {Bar(0, 36, 8, 7),  Bar(1, 36, 9, 7),  Bar(2, 36, 10, 7),
-                        Bar(3, 36, 11, 7), Bar(4, 36, 12, 7), Bar(5, 36, 13, 7),
-                        Bar(6, 36, 14, 7), Bar(7, 36, 15, 7)};
-menu_t numdigmenu = {numdigitems, 3, 8, 127};
 
 int ChooseFxCard() {
   int row;

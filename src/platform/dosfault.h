@@ -8,3 +8,7 @@
 void DosFailAt(int step);
 // The steps counted since the last DosFailAt.
 int DosSteps();
+
+// What the save asks at each step, set by the hook (linked into tests only);
+// null in the program, where no step fails on purpose.
+extern bool (*saveFault)();

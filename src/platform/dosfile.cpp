@@ -38,8 +38,9 @@ bool DriveCRoot(char *out, size_t n) {
   const char *env = std::getenv("GORX_DRIVE_C");
   if (env && *env)
     return Copy(out, n, env);
+  // The XDG rules say a relative XDG_DATA_HOME is invalid and is ignored.
   const char *data = std::getenv("XDG_DATA_HOME");
-  if (data && *data)
+  if (data && data[0] == '/')
     return Copy(out, n, data, "/gorxsetup/drive_c");
   const char *home = std::getenv("HOME");
   if (!home || !*home)
@@ -121,11 +122,8 @@ namespace {
 
 DosFile files[4];
 
-// The test hook: a count and a compare per step, nothing else in real runs.
-unsigned saveSteps, failStep;
-
-// Counts one step of a save; true when it is the one to fail.
-bool Injected() { return ++saveSteps == failStep && failStep != 0; }
+// One step of a save; true when the test hook makes it fail.
+bool Injected() { return saveFault && saveFault(); }
 
 DosFile *Slot() {
   for (DosFile &f : files)
@@ -136,12 +134,7 @@ DosFile *Slot() {
 
 } // namespace
 
-void DosFailAt(int step) {
-  failStep = step > 0 ? static_cast<unsigned>(step) : 0;
-  saveSteps = 0;
-}
-
-int DosSteps() { return static_cast<int>(saveSteps); }
+bool (*saveFault)();
 
 DosFile *DosOpenRead(const char *name) {
   char path[PATH_MAX];

@@ -4,7 +4,8 @@
 #include <cstddef>
 
 // The host directory that stands for drive C: ($GORX_DRIVE_C, else
-// $XDG_DATA_HOME/gorxsetup/drive_c, else ~/.local/share/gorxsetup/drive_c).
+// $XDG_DATA_HOME/gorxsetup/drive_c when that is absolute, else
+// ~/.local/share/gorxsetup/drive_c).
 bool DriveCRoot(char *out, size_t n);
 // "c:\gorxdata\x" -> "<drive C>/gorxdata/x"; other names with '\' -> '/'.
 bool DosToHostPath(const char *dos, char *out, size_t n);

@@ -19,3 +19,15 @@ inline constexpr uint16_t Esc = 0x011B, Backspace = 0x0E08, Tab = 0x0F09, Enter 
 uint16_t KeyWordForChar(uint8_t c);
 // The key word for a scan code alone (character 0), e.g. Alt+letter.
 inline constexpr uint16_t KeyWordForScan(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+
+// The codes the dialogs compare: characters as getch gives them, and scan
+// codes (the high byte of a key word, or getch's second code after a 0).
+namespace ascii {
+inline constexpr int Backspace = 8, Enter = 13, Esc = 27;
+} // namespace ascii
+namespace scancode {
+inline constexpr int Esc = 1, Backspace = 14, Enter = 28, Ctrl = 29, RShift = 54, Alt = 56,
+                     Tab = 15, Space = 57, F1 = 59, F2 = 60, F10 = 68, Home = 71, Up = 72,
+                     PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82,
+                     Del = 83;
+} // namespace scancode

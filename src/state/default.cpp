@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "platform.h"
-#include "setup.h"
+
+int myargc;
+char **myargv;
+int16_t mousepresent;
 
 DMXINFO newc;
 CONTS curk;

@@ -60,6 +60,13 @@ extern int16_t cdrom;
 extern const char *defaultfile;
 extern default_t defaults[];
 
+// The command line, kept by SetupMain; every argument goes on to the
+// programs started.
+extern int myargc;
+extern char **myargv;
+// Whether a mouse driver answered at start-up.
+extern int16_t mousepresent;
+
 int CheckParm(const char *string);
 int M_LoadDefaults();
 void M_SaveDefaults();

@@ -56,24 +56,24 @@ int GetMenuInput() {
   for (;;) {
     // The lookup is by single characters, so ';' acts as F1 and 'P' as Down.
     switch (static_cast<int8_t>(getch())) {
-    case 13: return End(MK_ENTER);
-    case 27: return End(MK_ESC);
-    case 59: return End(MK_F1);
-    case 60: return End(MK_F2);
-    case 68: return End(MK_F10);
-    case 72:
+    case ascii::Enter: return End(MK_ENTER);
+    case ascii::Esc: return End(MK_ESC);
+    case scancode::F1: return End(MK_F1);
+    case scancode::F2: return End(MK_F2);
+    case scancode::F10: return End(MK_F10);
+    case scancode::Up:
       if (curitem > 0)
         MoveTo(curitem - 1);
       break;
-    case 80:
+    case scancode::Down:
       if (curitem < currentmenu->maxitems - 1)
         MoveTo(curitem + 1);
       break;
-    case 75:
+    case scancode::Left:
       if (current->left != -1)
         MoveTo(current->left);
       break;
-    case 77:
+    case scancode::Right:
       if (current->right != -1)
         MoveTo(current->right);
       break;

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "keys.h"
+
 struct item_s {
   int16_t id;
   int16_t x, y, w;
@@ -17,7 +19,13 @@ struct menu_t {
 };
 
 // The key that ended the last menu.
-enum : int { MK_ENTER = 13, MK_ESC = 27, MK_F1 = 59, MK_F2 = 60, MK_F10 = 68 };
+enum : int {
+  MK_ENTER = ascii::Enter,
+  MK_ESC = ascii::Esc,
+  MK_F1 = scancode::F1,
+  MK_F2 = scancode::F2,
+  MK_F10 = scancode::F10
+};
 
 extern menu_t *currentmenu;
 extern item_s *current;

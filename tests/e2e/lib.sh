@@ -28,6 +28,15 @@ stubs() {
   for prog in "$@"; do cp "$STUB" "$GAME/$prog"; done
 }
 
+# Ends the tmux server and moves to a socket of a new name: a server that is
+# still going away cannot take the next session.
+servers=0
+new_server() {
+  $T kill-server 2>/dev/null || true
+  servers=$((servers + 1))
+  T="tmux -L $SOCK-$servers"
+}
+
 # Starts the utility with the given arguments; the pane stays after it ends
 # and shows its exit status.
 start() {

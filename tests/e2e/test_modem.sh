@@ -51,7 +51,7 @@ keys Enter
 grep -q $'^chatmacro0\t\t"Bien joue !"\r$' "$GAME/default.cfg" || fail "chatmacro0: $(grep chatmacro0 "$GAME/default.cfg")"
 
 # A second run: the modem game, dialling a number from the phone list.
-$T kill-session -t e2e
+new_server
 start
 wait_for "Menu Principal"
 keys $(rep Down 5) Enter

@@ -1,0 +1,4 @@
+// The controller type dialog.
+#pragma once
+
+int ChooseController();

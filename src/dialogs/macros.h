@@ -1,0 +1,4 @@
+// The chat macro editor.
+#pragma once
+
+void MacroConfig();

@@ -1,0 +1,4 @@
+// The multiplayer chooser.
+#pragma once
+
+void ChooseNetplay();

@@ -1,0 +1,8 @@
+// The serial-link game dialog.
+#pragma once
+
+#include "launch.h"
+
+// The settings being edited, and those the game was launched with.
+extern serial_t sinfo, serialinfo;
+int SerialConfig();

@@ -1,0 +1,10 @@
+// The sound-effects device list and the IRQ, DMA and effect-count lists.
+#pragma once
+
+#include "default.h"
+
+int SetupFX();
+int ChooseFxCard();
+int ChooseSbIrq(DMXCARD &card);
+int ChooseSbDma(DMXCARD &card);
+int ChooseNumDig();

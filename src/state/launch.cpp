@@ -1,0 +1,95 @@
+// The launch options, the drivers' option lists and the start of a program
+// in our place.
+#include "launch.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <vector>
+
+#include "default.h"
+#include "platform.h"
+
+int16_t nomonsters, respawn, deathmatch2;
+
+namespace {
+
+struct driverinfo_t {
+  const char *file;
+  const char *arg0;
+  const char *failure;
+  int status;
+};
+
+// COMRIG has always been handed its own name with a trailing blank.
+constexpr driverinfo_t drivers[] = {
+    {"netrig.exe", "netrig.exe", "Problem EXECing NETRIG for netplay. Need to be in same directory!", 0},
+    {"comrig.exe", "comrig.exe ", "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1},
+};
+
+} // namespace
+
+// ---- option lists --------------------------------------------------------
+
+void Arg(arglist_t &list, const char *entry) {
+  constexpr int capacity = sizeof list.entry / sizeof list.entry[0];
+  if (list.count < capacity)
+    list.entry[list.count++] = entry;
+}
+
+void ArgF(arglist_t &list, const char *fmt, ...) {
+  constexpr int capacity = sizeof list.text / sizeof list.text[0];
+  if (list.texts == capacity)
+    return;
+  char *text = list.text[list.texts++];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(text, sizeof list.text[0], fmt, ap);
+  va_end(ap);
+  Arg(list, text);
+}
+
+// ---- the launch ----------------------------------------------------------
+
+void LaunchDriver(driver_t driver, const arglist_t &options) {
+  const driverinfo_t &d = drivers[driver];
+  arglist_t all{};
+  if (cdrom)
+    Arg(all, "-cdrom");
+  for (int i = 0; i < options.count; i++)
+    Arg(all, options.entry[i]);
+  SetVideoMode3();
+  ExecProgram(d.file, d.arg0, all.entry, all.count);
+  DosPrintf("%s", d.failure);
+  DosExit(d.status);
+}
+
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions) {
+  // The whole command line goes on, however long it is.
+  std::vector<const char *> args;
+  args.push_back(arg0);
+  args.insert(args.end(), options, options + noptions);
+  for (int i = 1; i < myargc; i++)
+    args.push_back(myargv[i]);
+  args.push_back(nullptr);
+  DosExec(file, args.data());
+}
+
+void ComposeComrig(arglist_t &list, const serial_t &game, int map) {
+  Arg(list, "-skill");
+  ArgF(list, "%d", game.skillLevel + 1);
+  if (map) {
+    Arg(list, "-warp");
+    ArgF(list, "%d", map);
+  }
+  if (game.deathMatch)
+    Arg(list, "-deathmatch");
+  if (map) {
+    if (nomonsters)
+      Arg(list, "-nomonsters");
+    if (respawn)
+      Arg(list, "-respawn");
+    if (deathmatch2 && game.deathMatch)
+      Arg(list, "-altdeath");
+  }
+  ArgF(list, "-com%d", game.comport);
+}

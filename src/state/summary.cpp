@@ -1,0 +1,36 @@
+// The summary of the setup state on the main screen.
+#include "summary.h"
+
+#include "default.h"
+#include "screens.h"
+
+namespace {
+
+const char controls[C_LAST][20] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
+const char cards[M_LAST][20] = {
+    "AUCUNE",  "Haut-parleur PC", "Adlib",        "Sound Blaster",       "Pro Audio Spectrum",
+    "Gravis Ultra Sound", "WaveBlaster", "Roland Sound Canvas", "General Midi", "Sound Blaster AWE32",
+};
+
+const char *CardName(int card) { return card >= 0 && card < M_LAST ? cards[card] : ""; }
+
+// Writes a name into a summary field, blanking what the old one left.
+void SummaryField(const item_s &field, const char *name) {
+  gotoxy(field.x + 1, field.y + 1);
+  cprintf("%*s", field.w, "");
+  gotoxy(field.x + 1, field.y + 1);
+  cprintf("%s", name);
+}
+
+} // namespace
+
+void DrawCurrentConfig() {
+  RestoreScreen();
+  textcolor(8);
+  textbackground(7);
+  SummaryField(summaryfields[0], newc.control >= 0 && newc.control < C_LAST ? controls[newc.control] : "");
+  SummaryField(summaryfields[1], CardName(newc.m.card));
+  SummaryField(summaryfields[2], CardName(newc.d.card));
+  gotoxy(1, 25);
+  SaveScreen();
+}

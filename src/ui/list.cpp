@@ -1,0 +1,80 @@
+// The list dialog and the scrolling list.
+#include "list.h"
+
+#include "keys.h"
+#include "screen.h"
+#include "screens.h"
+
+int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
+  SaveScreen();
+  DrawPup(pup);
+  menu.startitem = static_cast<int16_t>(start);
+  int result;
+  for (;;) {
+    SetupMenu(&menu);
+    int item = GetMenuInput();
+    if (menukey == MK_ENTER || menukey == MK_F10) {
+      *row = item;
+      result = 0;
+      break;
+    }
+    if (menukey == MK_ESC) {
+      result = -1;
+      break;
+    }
+  }
+  RestoreScreen();
+  return result;
+}
+
+// ---- the scrolling list --------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kListAttr = 0x1B;
+constexpr uint8_t kBarAttr = 0x7F;
+
+} // namespace
+
+void ScrollList(listview_t &v, int scan, int count) {
+  int16_t &b = v.blitY, &h = v.hliteY;
+  switch (scan) {
+  case scancode::Up:
+    if (h > 5)
+      h--;
+    else if (b > 0)
+      b--;
+    else if (h > 0)
+      h--;
+    break;
+  case scancode::Down:
+    if (h > 4 && b + kListRows < count)
+      b++;
+    else if (h < kListRows - 1 && (b + kListRows == count || h < count - 1))
+      h++;
+    break;
+  case scancode::PgUp:
+    b -= kListRows - 1;
+    if (b < 0)
+      b = h = 0;
+    break;
+  case scancode::PgDn:
+    b += kListRows - 1;
+    if (b + kListRows > count) {
+      b = static_cast<int16_t>(count - kListRows);
+      h = kListRows - 1;
+    }
+    if (count < kListRows) {
+      b = 0;
+      h = static_cast<int16_t>(count > 0 ? count - 1 : 0); // an empty list keeps its bar on top
+    }
+    break;
+  default: break;
+  }
+}
+
+void MoveBar(listview_t &v, int x, int length) {
+  AttriBar(x, v.lastHliteY + kListTop, length, kListAttr);
+  v.lastHliteY = v.hliteY;
+  AttriBar(x, v.hliteY + kListTop, length, kBarAttr);
+}

@@ -1,0 +1,49 @@
+// Message windows and the status row.
+#include "message.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "keys.h"
+#include "screen.h"
+
+void FlushKeys() {
+  while (kbhit())
+    getch();
+}
+
+namespace {
+
+void MessageWindow(const Pup &pup, bool escOnly) {
+  SaveScreen();
+  DrawPup(pup);
+  FlushKeys();
+  if (escOnly)
+    while (getch() != ascii::Esc) {
+    }
+  else
+    getch();
+  RestoreScreen();
+  FlushKeys();
+}
+
+} // namespace
+
+void ErrorWindow(const Pup &pup) { MessageWindow(pup, true); }
+void AnyKeyWindow(const Pup &pup) { MessageWindow(pup, false); }
+
+void StatusText(int col, const char *fmt, ...) {
+  char text[kScreenCols + 1];
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(text, sizeof text, fmt, ap);
+  va_end(ap);
+  text[kScreenCols - col] = 0;
+  textcolor(0);
+  textbackground(7);
+  gotoxy(col, 25);
+  cprintf("%s", text);
+  gotoxy(1, 25);
+}
+
+void WaitKey() { bioskey(KB_READ); }
