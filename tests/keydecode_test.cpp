@@ -29,8 +29,9 @@ std::ostream &operator<<(std::ostream &os, const Key &k) {
 
 // Feeds the chunks 1 ms apart (well inside the Esc delay), then lets the
 // delay run out, and gives the keystrokes that came.
-std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true) {
-  KeyDecoder d(25, utf8);
+std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true,
+                      Layout layout = LAYOUT_US) {
+  KeyDecoder d(25, utf8, layout);
   int64_t t = 1000;
   for (const std::string &c : chunks)
     d.Feed(reinterpret_cast<const uint8_t *>(c.data()), c.size(), t++);
@@ -49,9 +50,9 @@ struct Case {
   std::vector<Key> want;
 };
 
-void Check(const std::vector<Case> &cases, bool utf8 = true) {
+void Check(const std::vector<Case> &cases, bool utf8 = true, Layout layout = LAYOUT_US) {
   for (const Case &c : cases)
-    EXPECT_EQ(Keys(c.chunks, utf8), c.want) << c.what;
+    EXPECT_EQ(Keys(c.chunks, utf8, layout), c.want) << c.what << " (" << LayoutName(layout) << ")";
 }
 
 const std::string kNul(1, '\0');
@@ -66,7 +67,7 @@ TEST(KeyDecode, TypedCharactersAndControlKeys) {
       {"shifted punctuation", {":?~"}, {{0x273A, S}, {0x353F, S}, {0x297E, S}}},
       {"space", {" "}, {{key::Space, 0}}},
       {"Enter as CR", {"\r"}, {{key::Enter, 0}}},
-      {"Enter as LF", {"\n"}, {{key::Enter, 0}}},
+      {"LF is Ctrl+J, no Enter", {"\n"}, {{0x240A, C}}},
       {"Tab", {"\t"}, {{key::Tab, 0}}},
       {"Backspace as DEL", {"\x7f"}, {{key::Backspace, 0}}},
       {"Backspace as BS", {"\x08"}, {{key::Backspace, 0}}},
@@ -127,26 +128,26 @@ TEST(KeyDecode, FunctionKeys) {
         {key::F12, 0}}},
       {"rxvt / Linux Shift+F3..F10 as F13..F20",
        {"\x1b[25~\x1b[34~"},
-       {{key::F3, S}, {key::F10, S}}},
+       {{0x5600, S}, {0x5D00, S}}},
   });
 }
 
 TEST(KeyDecode, Modifiers) {
   Check({
-      {"xterm Ctrl+Up", {"\x1b[1;5A"}, {{key::Up, C}}},
+      {"xterm Ctrl+Up", {"\x1b[1;5A"}, {{0x8D00, C}}},
       {"xterm Shift+PgUp", {"\x1b[5;2~"}, {{key::PgUp, S}}},
-      {"xterm Alt+F1", {"\x1b[1;3P"}, {{key::F1, A}}},
-      {"xterm Shift+F3 is not a position report", {"\x1b[1;2R"}, {{key::F3, S}}},
-      {"xterm Ctrl+Shift+F5", {"\x1b[15;6~"}, {{key::F5, S | C}}},
-      {"old xterm modifier inside SS3", {"\x1bO5P"}, {{key::F1, C}}},
+      {"xterm Alt+F1", {"\x1b[1;3P"}, {{0x6800, A}}},
+      {"xterm Shift+F3 is not a position report", {"\x1b[1;2R"}, {{0x5600, S}}},
+      {"xterm Ctrl+Shift+F5: Ctrl's word", {"\x1b[15;6~"}, {{0x6200, S | C}}},
+      {"old xterm modifier inside SS3", {"\x1bO5P"}, {{0x5E00, C}}},
       {"xterm modifyOtherKeys Ctrl+a", {"\x1b[27;5;97~"}, {{0x1E01, C}}},
       {"rxvt Shift+Ins", {"\x1b[2$"}, {{key::Ins, S}}},
-      {"rxvt Ctrl+F1", {"\x1b[11^"}, {{key::F1, C}}},
-      {"rxvt Ctrl+Shift+Del", {"\x1b[3@"}, {{key::Del, S | C}}},
+      {"rxvt Ctrl+F1", {"\x1b[11^"}, {{0x5E00, C}}},
+      {"rxvt Ctrl+Shift+Del", {"\x1b[3@"}, {{0x9300, S | C}}},
       {"rxvt Shift+Up", {"\x1b[a"}, {{key::Up, S}}},
-      {"rxvt Ctrl+Left", {"\x1bOd"}, {{key::Left, C}}},
-      {"rxvt Alt+Up", {"\x1b\x1b[A"}, {{key::Up, A}}},
-      {"Alt+SS3 key", {"\x1b\x1bOQ"}, {{key::F2, A}}},
+      {"rxvt Ctrl+Left", {"\x1bOd"}, {{0x7300, C}}},
+      {"rxvt Alt+Up", {"\x1b\x1b[A"}, {{0x9800, A}}},
+      {"Alt+SS3 key", {"\x1b\x1bOQ"}, {{0x6900, A}}},
   });
 }
 
@@ -182,14 +183,14 @@ TEST(KeyDecode, KeypadInApplicationMode) {
       {"Enter", {"\x1bOM"}, {{key::Enter, 0}}},
       {"operators",
        {"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn"},
-       {{0x372A, 0}, {0x4E2B, 0}, {0x4A2D, 0}, {0xE02F, 0}, {0x532E, 0}}},
+       {{0x372A, 0}, {0x4E2B, 0}, {0x4A2D, 0}, {0x352F, 0}, {0x532E, 0}}},
   });
 }
 
 TEST(KeyDecode, SequencesSplitAcrossReads) {
   Check({
       {"Esc | [ | A", {"\x1b", "[", "A"}, {{key::Up, 0}}},
-      {"modifier split", {"\x1b[1;", "5", "A"}, {{key::Up, C}}},
+      {"modifier split", {"\x1b[1;", "5", "A"}, {{0x8D00, C}}},
       {"SS3 split", {"\x1bO", "P"}, {{key::F1, 0}}},
       {"tilde split", {"\x1b[2", "4~"}, {{key::F12, 0}}},
       {"Linux F-key split", {"\x1b[", "[", "B"}, {{key::F2, 0}}},
@@ -250,16 +251,78 @@ TEST(KeyDecode, KittyKeyReports) {
       {"press, repeat, release",
        {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u"},
        {{0x1E61, 0}, {0x1E61, 0}}},
-      {"legacy form with event type", {"\x1b[1;5:1A\x1b[1;5:3A"}, {{key::Up, C}}},
+      {"legacy form with event type", {"\x1b[1;5:1A\x1b[1;5:3A"}, {{0x8D00, C}}},
       {"F3 as kitty sends it", {"\x1b[13~"}, {{key::F3, 0}}},
       {"keypad",
        {"\x1b[57399u\x1b[57414u\x1b[57419u\x1b[57427u"},
        {{0x5230, 0}, {key::Enter, 0}, {key::Up, 0}, {key::Center, 0}}},
-      {"F13 is Shift+F1", {"\x1b[57376u"}, {{key::F1, S}}},
+      {"F13 is Shift+F1", {"\x1b[57376u"}, {{0x5400, S}}},
       {"non-ASCII key", {"\x1b[233u"}, {{0x0082, 0}}},
       {"other private-use keys are dropped", {"\x1b[57358u\x1b[57428u"}, {}},
       {"a modifier key alone is no keystroke", {"\x1b[57441;2u\x1b[57441;1:3u"}, {}},
   });
+}
+
+TEST(KeyDecode, ModifiedKeysGiveThePcWords) {
+  Check({
+      {"Shift+F1, Ctrl+F1, Alt+F1", {"\x1b[1;2P\x1b[1;5P\x1b[1;3P"}, {{0x5400, S}, {0x5E00, C}, {0x6800, A}}},
+      {"Shift+F10, Ctrl+F10, Alt+F10",
+       {"\x1b[21;2~\x1b[21;5~\x1b[21;3~"},
+       {{0x5D00, S}, {0x6700, C}, {0x7100, A}}},
+      {"Shift+arrow is the arrow", {"\x1b[1;2B"}, {{key::Down, S}}},
+      {"Ctrl+arrows", {"\x1b[1;5B\x1b[1;5D"}, {{0x9100, C}, {0x7300, C}}},
+      {"Alt+arrows", {"\x1b[1;3B\x1b[1;3A"}, {{0xA000, A}, {0x9800, A}}},
+      {"Ctrl+Home, Ctrl+PgDn", {"\x1b[1;5H\x1b[6;5~"}, {{0x7700, C}, {0x7600, C}}},
+      {"Shift+F12, Alt+F11", {"\x1b[24;2~\x1b[23;3~"}, {{0x8800, S}, {0x8B00, A}}},
+      {"keypad / is the slash key", {"\x1bOo\x1b[57410u"}, {{0x352F, 0}, {0x352F, 0}}},
+      {"Ctrl+J is no Enter", {"\n\x1b[106;5u"}, {{0x240A, C}, {0x240A, C}}},
+      {"modifyOtherKeys: Ctrl+H, I, M, J, [",
+       {"\x1b[27;5;104~\x1b[27;5;105~\x1b[27;5;109~\x1b[27;5;106~\x1b[27;5;91~"},
+       {{0x2308, C}, {0x1709, C}, {0x320D, C}, {0x240A, C}, {0x1A1B, C}}},
+      {"modifyOtherKeys: Ctrl+Enter, Ctrl+Tab, Alt+Backspace",
+       {"\x1b[27;5;13~\x1b[27;5;9~\x1b[27;3;127~"},
+       {{0x1C0A, C}, {0x9400, C}, {0x0E00, A}}},
+      {"modifyOtherKeys: Shift+a as A, Ctrl+Shift+a",
+       {"\x1b[27;2;65~\x1b[27;6;65~"},
+       {{0x1E41, S}, {0x1E01, S | C}}},
+  });
+}
+
+// What a terminal sends as typed characters maps through the layout in use;
+// kitty's base layout key names the physical key whatever the layout.
+TEST(KeyDecode, PhysicalKeysOnEveryLayout) {
+  Check(
+      {
+          {"'a' is the key labelled A: scan 16", {"a"}, {{0x1061, 0}}},
+          {"'q' is scan 30", {"q"}, {{0x1E71, 0}}},
+          {"capital", {"A"}, {{0x1041, S}}},
+          {"digits need Shift", {"1"}, {{0x0231, S}}},
+          {"é on the 2 key", {"é"}, {{0x0382, 0}}},
+          {"AltGr's @ on the 0 key", {"@"}, {{0x0B40, A}}},
+          {"Ctrl+A goes by the letter", {"\x01"}, {{0x1001, C}}},
+          {"Alt+a goes by the key", {"\x1b" "a"}, {{0x1000, A}}},
+          {"m beside L", {"m"}, {{0x276D, 0}}},
+          {"< on the 102nd key", {"<"}, {{0x563C, 0}}},
+          {"kitty without the base key", {"\x1b[97u"}, {{0x1061, 0}}},
+      },
+      true, LAYOUT_FR);
+  Check({{"z and y swap", {"zy"}, {{0x157A, 0}, {0x2C79, 0}}}, {"ü", {"ü"}, {{0x1A81, 0}}}}, true,
+        LAYOUT_DE);
+  Check({{"Latin-1 é on fr", {"\xe9"}, {{0x0382, 0}}}}, false, LAYOUT_FR);
+  for (Layout l : {LAYOUT_US, LAYOUT_FR, LAYOUT_DE}) {
+    Check(
+        {
+            {"kitty: A on AZERTY", {"\x1b[97::113u"}, {{0x1061, 0}}},
+            {"kitty: Shift+A on AZERTY", {"\x1b[97:65:113;2u"}, {{0x1041, S}}},
+            {"kitty: Ctrl+A on AZERTY", {"\x1b[97::113;5u"}, {{0x1001, C}}},
+            {"kitty: Alt+A on AZERTY", {"\x1b[97::113;3u"}, {{0x1000, A}}},
+            {"kitty: é on the 2 key", {"\x1b[233::50u"}, {{0x0382, 0}}},
+            {"kitty: Shift+é gives 2", {"\x1b[233:50:50;2u"}, {{0x0332, S}}},
+            {"kitty: Z on QWERTZ", {"\x1b[122::121u"}, {{0x157A, 0}}},
+            {"kitty: same key on both layouts", {"\x1b[101u"}, {{0x1265, 0}}},
+        },
+        true, l);
+  }
 }
 
 std::vector<uint8_t> ModifierStates(const std::string &bytes) {
@@ -362,7 +425,7 @@ TEST(KeyDecode, TerminalRepliesAreReported) {
   EXPECT_EQ(e.param2, 3);
   ASSERT_TRUE(d.Next(&e));
   EXPECT_EQ(e.kind, InputEvent::Key);
-  EXPECT_EQ(e.key.word, key::F3);
+  EXPECT_EQ(e.key.word, 0x5600); // Shift+F3
   EXPECT_EQ(e.key.shift, KB_LSHIFT);
 }
 

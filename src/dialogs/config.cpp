@@ -2,6 +2,7 @@
 // their capture windows, and the key names they show.
 #include "config.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "default.h"
@@ -249,36 +250,9 @@ void IDConfigJoy() { IDConfigButtons({&idjoysel, &idjoyselmenu, joybuts, 4, kJoy
 
 char keydesc[256][10];
 
-namespace {
-
-const unsigned char ASCIINames[128] = {
-    0,   0,   '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '-', '=', 0,   0,
-    'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', '[', ']', 0,   0,   'A', 'S',
-    'D', 'F', 'G', 'H', 'J', 'K', 'L', ';', 0,   '`', 0,   '\\', 'Z', 'X', 'C', 'V',
-    'B', 'N', 'M', ',', '.', '/', 0,   '*', 0,   0,   0,   0,   0,   0,   0,   0,
-    0,   0,   0,   0,   0,   0,   0,   '7', '8', '9', '-', '4', '5', '6', '+', '1',
-    '2', '3', '0', 0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,   0,
-};
-
-struct KeyWord {
-  int scan;
-  const char *name;
-};
-const KeyWord kWordNames[] = {
-    {scancode::Enter, "ENTER"}, {scancode::Tab, "TAB"},   {scancode::RShift, "RSHIFT"},
-    {scancode::Space, "SPACE"}, {scancode::Ctrl, "CTRL"}, {scancode::Alt, "ALT"},
-    {scancode::Ins, "INS"},     {scancode::Del, "DEL"},   {scancode::PgUp, "PGUP"},
-    {scancode::PgDn, "PGDN"},   {scancode::Home, "HOME"}, {scancode::End, "END"},
-    {scancode::Up, "UP"},       {scancode::Down, "DOWN"}, {scancode::Left, "LEFT"},
-    {scancode::Right, "RIGHT"},
-};
-
-} // namespace
-
 void MakeKeyLookup() {
   std::memset(keydesc, 0, sizeof keydesc);
-  for (int i = 0; i < 128; i++)
-    keydesc[i][0] = static_cast<char>(ASCIINames[i]);
-  for (const KeyWord &k : kWordNames)
-    std::strcpy(keydesc[k.scan], k.name);
+  for (const PcKey &k : kPcKeys)
+    if (k.prefix == 0 && k.name[0])
+      std::snprintf(keydesc[PcKeyScan(k)], sizeof keydesc[0], "%s", k.name);
 }

@@ -7,106 +7,15 @@
 
 #include "cp437.h"
 #include "keys.h"
+#include "keytable.h"
 #include "platform.h"
 
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
 
-// The US layout's shifted characters, key by key.
-constexpr char kUnshifted[] = "`1234567890-=[]\\;',./";
-constexpr char kShifted[] = "~!@#$%^&*()_+{}|:\"<>?";
-
-bool IsShiftedChar(uint8_t c) {
-  return (c >= 'A' && c <= 'Z') || (c != 0 && std::strchr(kShifted, c) != nullptr);
-}
-
-uint8_t UsShift(uint8_t c) {
-  if (c >= 'a' && c <= 'z')
-    return static_cast<uint8_t>(c - 'a' + 'A');
-  const char *p = c ? std::strchr(kUnshifted, c) : nullptr;
-  return p ? static_cast<uint8_t>(kShifted[p - kUnshifted]) : c;
-}
-
-// The word the PC gives for Alt with the key that types `c`: the scan code
-// alone, the digit row moved to its own codes.
-uint16_t AltWord(uint8_t c) {
-  switch (c) {
-  case kEsc: return 0x0100;
-  case '\r':
-  case '\n': return 0x1C00;
-  case '\t': return 0xA500;
-  case 0x7F:
-  case 0x08: return 0x0E00;
-  case ' ': return 0x3920;
-  default: break;
-  }
-  uint16_t w = KeyWordForChar(c);
-  if (w == 0)
-    return 0;
-  uint8_t scan = static_cast<uint8_t>(w >> 8);
-  if (scan >= 2 && scan <= 13) // 1..0 - =
-    return static_cast<uint16_t>((scan - 2 + 0x78) << 8);
-  return static_cast<uint16_t>(scan << 8);
-}
-
-// Ctrl with the key that types `c` (unshifted), as the PC gives it; 0 when
-// the PC has no such control word.
-uint16_t CtrlWord(uint8_t c) {
-  if (c >= 'a' && c <= 'z')
-    return static_cast<uint16_t>((KeyWordForChar(c) & 0xFF00) | (c - 'a' + 1));
-  switch (c) {
-  case '[': return 0x1A1B;
-  case ']': return 0x1B1D;
-  case '\\': return 0x2B1C;
-  case '6': return 0x071E;
-  case '-': return 0x0C1F;
-  case '2': return 0x0300;
-  case ' ': return 0x3920;
-  case '\r': return 0x1C0A;
-  case 0x7F: return 0x0E7F;
-  case '\t': return 0x9400;
-  default: return 0;
-  }
-}
-
-// A byte typed without Alt.
-void PlainKey(uint8_t c, uint16_t *word, uint8_t *flags) {
-  *flags = 0;
-  switch (c) {
-  case 0x00:
-    *word = 0x3920;
-    *flags = KB_CTRL;
-    return; // Ctrl+Space
-  case 0x1C:
-    *word = 0x2B1C;
-    *flags = KB_CTRL;
-    return;
-  case 0x1D:
-    *word = 0x1B1D;
-    *flags = KB_CTRL;
-    return;
-  case 0x1E:
-    *word = 0x071E;
-    *flags = KB_CTRL;
-    return;
-  case 0x1F:
-    *word = 0x0C1F;
-    *flags = KB_CTRL;
-    return;
-  case 0x08:
-  case 0x7F: *word = key::Backspace; return;
-  case '\t': *word = key::Tab; return;
-  case '\r':
-  case '\n': *word = key::Enter; return;
-  default: break;
-  }
-  *word = KeyWordForChar(c);
-  if (c >= 1 && c <= 26)
-    *flags = KB_CTRL;
-  else if (IsShiftedChar(c))
-    *flags = KB_LSHIFT;
-}
+constexpr const PcKey *Main(uint8_t make) { return PcKeyAt(0, make); }
+constexpr const PcKey *Grey(uint8_t make) { return PcKeyAt(0xE0, make); }
 
 // xterm and kitty modifier parameters: 1 + bits (1 shift, 2 alt, 4 ctrl).
 uint8_t FlagsOfMods(int mods) {
@@ -121,46 +30,34 @@ uint8_t FlagsOfMods(int mods) {
   return f;
 }
 
-// The key word of a character of the text page (no key of the US layout).
-uint16_t GlyphWord(char32_t u) {
-  int c = Cp437FromUnicode(u);
-  // Codes below 0x80 are control glyphs (a typed "•" is no Ctrl+G).
-  return c >= 0x80 ? static_cast<uint16_t>(c) : 0;
-}
-
-constexpr uint16_t kF[12] = {key::F1, key::F2, key::F3, key::F4,  key::F5,  key::F6,
-                             key::F7, key::F8, key::F9, key::F10, key::F11, key::F12};
-
-// The keypad's digit keys 0..9 with Num Lock on: the digit with its keypad
-// scan code.
-constexpr uint16_t kKeypadDigit[10] = {0x5230, 0x4F31, 0x5032, 0x5133, 0x4B34,
-                                       0x4C35, 0x4D36, 0x4737, 0x4838, 0x4939};
+// F1..F12.
+const PcKey *FKey(int i) { return i < 10 ? Main(static_cast<uint8_t>(0x3B + i)) : Main(static_cast<uint8_t>(0x57 + i - 10)); }
 
 // The numbered keys of CSI n ~ (vt220, xterm, rxvt, the Linux console).
-uint16_t TildeKey(int n, uint8_t *extra) {
+const PcKey *TildeKey(int n, uint8_t *extra) {
   *extra = 0;
   switch (n) {
   case 1:
-  case 7: return key::Home;
-  case 2: return key::Ins;
-  case 3: return key::Del;
+  case 7: return Grey(0x47);
+  case 2: return Grey(0x52);
+  case 3: return Grey(0x53);
   case 4:
-  case 8: return key::End;
-  case 5: return key::PgUp;
-  case 6: return key::PgDn;
+  case 8: return Grey(0x4F);
+  case 5: return Grey(0x49);
+  case 6: return Grey(0x51);
   case 11:
   case 12:
   case 13:
   case 14:
-  case 15: return kF[n - 11];
+  case 15: return FKey(n - 11);
   case 17:
   case 18:
   case 19:
   case 20:
-  case 21: return kF[n - 12];
-  case 23: return key::F11;
-  case 24: return key::F12;
-  case 57427: return key::Center; // kitty's keypad 5 without Num Lock
+  case 21: return FKey(n - 12);
+  case 23: return FKey(10);
+  case 24: return FKey(11);
+  case 57427: return Main(0x4C); // kitty's keypad 5 without Num Lock
   default: break;
   }
   // rxvt and the Linux console send Shift+F3..F10 as F13..F20.
@@ -168,47 +65,59 @@ uint16_t TildeKey(int n, uint8_t *extra) {
   for (int i = 0; i < 8; i++)
     if (kShiftedF[i] == n) {
       *extra = KB_LSHIFT;
-      return kF[i + 2];
+      return FKey(i + 2);
     }
-  return 0;
+  return nullptr;
+}
+
+// The keypad keys of SS3 x in application mode: their digits and signs,
+// as the keypad gives them with Num Lock on.
+const PcKey *Ss3Keypad(uint8_t f) {
+  static constexpr uint8_t kDigits[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (f >= 'p' && f <= 'y')
+    return Main(kDigits[f - 'p']);
+  switch (f) {
+  case 'j': return Main(0x37);
+  case 'k': return Main(0x4E);
+  case 'l': return Main(0x33); // the separator: the comma of the main block
+  case 'm': return Main(0x4A);
+  case 'n': return Main(0x53);
+  case 'o': return Grey(0x35);
+  case 'M': return Grey(0x1C);
+  case 'X': return Main(0x0D); // keypad "="
+  default: return nullptr;
+  }
 }
 
 // Keys of SS3 x: cursor keys in application mode, F1-F4, the keypad in
-// application mode.
-uint16_t Ss3Key(uint8_t f, uint8_t *extra) {
+// application mode.  *numlock: a keypad key typing its digit or sign.
+const PcKey *Ss3Key(uint8_t f, uint8_t *extra, bool *numlock) {
   *extra = 0;
+  *numlock = false;
   switch (f) {
-  case 'A': return key::Up;
-  case 'B': return key::Down;
-  case 'C': return key::Right;
-  case 'D': return key::Left;
-  case 'H': return key::Home;
-  case 'F': return key::End;
-  case 'E': return key::Center;
-  case 'P': return key::F1;
-  case 'Q': return key::F2;
-  case 'R': return key::F3;
-  case 'S': return key::F4;
-  case 'M': return key::Enter;
-  case 'I': return key::Tab;
-  case ' ': return key::Space;
-  case 'j': return 0x372A;
-  case 'k': return 0x4E2B;
-  case 'l': return 0x332C;
-  case 'm': return 0x4A2D;
-  case 'n': return 0x532E;
-  case 'o': return 0xE02F;
-  case 'X': return 0x0D3D;
+  case 'A': return Grey(0x48);
+  case 'B': return Grey(0x50);
+  case 'C': return Grey(0x4D);
+  case 'D': return Grey(0x4B);
+  case 'H': return Grey(0x47);
+  case 'F': return Grey(0x4F);
+  case 'E': return Main(0x4C);
+  case 'P':
+  case 'Q':
+  case 'R':
+  case 'S': return FKey(f - 'P');
+  case 'I': return Main(0x0F);
+  case ' ': return Main(0x39);
   // rxvt's Ctrl+arrows.
-  case 'a': *extra = KB_CTRL; return key::Up;
-  case 'b': *extra = KB_CTRL; return key::Down;
-  case 'c': *extra = KB_CTRL; return key::Right;
-  case 'd': *extra = KB_CTRL; return key::Left;
+  case 'a': *extra = KB_CTRL; return Grey(0x48);
+  case 'b': *extra = KB_CTRL; return Grey(0x50);
+  case 'c': *extra = KB_CTRL; return Grey(0x4D);
+  case 'd': *extra = KB_CTRL; return Grey(0x4B);
   default: break;
   }
-  if (f >= 'p' && f <= 'y')
-    return kKeypadDigit[f - 'p'];
-  return 0;
+  const PcKey *k = Ss3Keypad(f);
+  *numlock = k && ((f >= 'p' && f <= 'y') || f == 'n');
+  return k;
 }
 
 // kitty's numbers for keys without a character (the Private Use Area).
@@ -229,17 +138,23 @@ enum : int {
   kPuaLast = 63743,
 };
 
-uint16_t KittyKeypad(int code) {
+// kitty's keypad keys: KP_0..KP_9 and KP_DECIMAL type (Num Lock on), the
+// rest move.
+const PcKey *KittyKeypad(int code, bool *numlock) {
+  static constexpr uint8_t kDigits[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  *numlock = code >= kKittyKp0 && code <= kKittyKp0 + 10;
   if (code >= kKittyKp0 && code < kKittyKp0 + 10)
-    return kKeypadDigit[code - kKittyKp0];
-  static constexpr uint16_t kRest[] = {0x532E,     0xE02F,    0x372A,    0x4A2D,     0x4E2B,
-                                       key::Enter, 0x0D3D,    0x332C,    key::Left,  key::Right,
-                                       key::Up,    key::Down, key::PgUp, key::PgDn,  key::Home,
-                                       key::End,   key::Ins,  key::Del,  key::Center};
+    return Main(kDigits[code - kKittyKp0]);
+  static constexpr struct {
+    uint8_t prefix, make;
+  } kRest[] = {{0, 0x53},    {0xE0, 0x35}, {0, 0x37},    {0, 0x4A},    {0, 0x4E},
+               {0xE0, 0x1C}, {0, 0x0D},    {0, 0x33},    {0, 0x4B},    {0, 0x4D},
+               {0, 0x48},    {0, 0x50},    {0, 0x49},    {0, 0x51},    {0, 0x47},
+               {0, 0x4F},    {0, 0x52},    {0, 0x53},    {0, 0x4C}};
   int i = code - (kKittyKp0 + 10);
   if (i >= 0 && i < static_cast<int>(sizeof kRest / sizeof kRest[0]))
-    return kRest[i];
-  return 0;
+    return PcKeyAt(kRest[i].prefix, kRest[i].make);
+  return nullptr;
 }
 
 } // namespace
@@ -255,12 +170,31 @@ int EscDelayFromEnv() {
   return 25;
 }
 
-KeyDecoder::KeyDecoder(int escDelayMs, bool utf8Input) : escDelay(escDelayMs), utf8(utf8Input) {}
+KeyDecoder::KeyDecoder(int escDelayMs, bool utf8Input, Layout keyboard)
+    : escDelay(escDelayMs), utf8(utf8Input), layout(keyboard) {}
 
 void KeyDecoder::Emit(const InputEvent &e) {
   if (qcount == kQueue)
     return; // nobody reads: drop what no buffer could hold anyway
   queue[(qhead + qcount++) % kQueue] = e;
+}
+
+void KeyDecoder::EmitTyped(char32_t c, bool alt) {
+  uint16_t word;
+  uint8_t flags;
+  if (TypedKey(c, alt, layout, &word, &flags))
+    EmitKey(word, flags);
+}
+
+void KeyDecoder::EmitPc(const PcKey *k, uint8_t flags, bool numlock) {
+  if (!k)
+    return;
+  // Num Lock turns the keypad's Shift round: its digits need no Shift.
+  uint8_t as = flags;
+  if (numlock)
+    as = (flags & (KB_LSHIFT | KB_RSHIFT)) ? static_cast<uint8_t>(flags & ~(KB_LSHIFT | KB_RSHIFT))
+                                           : static_cast<uint8_t>(flags | KB_LSHIFT);
+  EmitKey(PcKeyWord(*k, as, layout), flags);
 }
 
 void KeyDecoder::EmitKey(uint16_t word, uint8_t flags) {
@@ -391,7 +325,7 @@ size_t KeyDecoder::DecodeEsc(const uint8_t *p, size_t n, bool flush) {
     if (!flush)
       return 0;
     if (n == 2) { // nothing followed: Alt with that key
-      EmitKey(AltWord(b), static_cast<uint8_t>(KB_ALT | (IsShiftedChar(b) ? KB_LSHIFT : 0)));
+      EmitTyped(b, true);
       return 2;
     }
     return n;
@@ -416,25 +350,8 @@ size_t KeyDecoder::DecodeEsc(const uint8_t *p, size_t n, bool flush) {
 
 size_t KeyDecoder::DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t alt) {
   uint8_t c = p[0];
-  if (c < 0x80) {
-    if (alt) {
-      uint8_t f = KB_ALT;
-      if (c >= 1 && c <= 26 && c != '\t' && c != '\r' && c != '\n' && c != 0x08)
-        f |= KB_CTRL;
-      else if (IsShiftedChar(c))
-        f |= KB_LSHIFT;
-      EmitKey(AltWord(c), f);
-    } else {
-      uint16_t w;
-      uint8_t f;
-      PlainKey(c, &w, &f);
-      EmitKey(w, f);
-    }
-    return 1;
-  }
-  if (!utf8) {
-    uint16_t w = GlyphWord(c); // Latin-1
-    EmitKey(w, alt);
+  if (c < 0x80 || !utf8) { // ASCII, or Latin-1
+    EmitTyped(c, alt != 0);
     return 1;
   }
   size_t len = c >= 0xC2 && c <= 0xDF   ? 2
@@ -451,7 +368,7 @@ size_t KeyDecoder::DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t al
       return i; // broken: drop what came so far, decode the byte anew
     u = u << 6 | (p[i] & 0x3F);
   }
-  EmitKey(GlyphWord(u), alt);
+  EmitTyped(u, alt != 0);
   return len;
 }
 
@@ -459,7 +376,7 @@ size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt
   if (n == 2) {
     if (!flush)
       return 0;
-    EmitKey(AltWord('['), KB_ALT);
+    EmitTyped('[', true);
     return 2;
   }
   size_t i = 2;
@@ -468,7 +385,7 @@ size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt
     if (n == 3)
       return flush ? 3 : 0;
     if (p[3] >= 'A' && p[3] <= 'E')
-      EmitKey(kF[p[3] - 'A'], alt);
+      EmitPc(FKey(p[3] - 'A'), alt);
     return 4;
   }
   if (b == 'M') { // X10 mouse: three bytes, each offset by 32
@@ -483,19 +400,19 @@ size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt
     i++;
   }
   constexpr int kMaxParams = 8;
-  int params[kMaxParams], sub[kMaxParams]; // first and second sub-field
+  int params[kMaxParams], sub[kMaxParams], sub2[kMaxParams]; // a field and its sub-fields
   int np = 0, ns = 0;
   bool any = false;
   for (int k = 0; k < kMaxParams; k++)
-    params[k] = sub[k] = -1;
+    params[k] = sub[k] = sub2[k] = -1;
   for (; i < n; i++) {
     uint8_t c = p[i];
     if (c >= '0' && c <= '9') {
       any = true;
-      if (ns > 1)
-        continue; // further sub-fields (kitty's base layout key) are not used
+      if (ns > 2)
+        continue; // no key has more sub-fields
       int k = np < kMaxParams ? np : kMaxParams - 1;
-      int *slot = ns == 0 ? &params[k] : &sub[k];
+      int *slot = ns == 0 ? &params[k] : ns == 1 ? &sub[k] : &sub2[k];
       if (*slot < 0)
         *slot = 0;
       if (*slot < 10000000)
@@ -520,12 +437,12 @@ size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt
   if (i == n)
     return flush ? n : 0;
   int count = any ? (np < kMaxParams ? np + 1 : kMaxParams) : 0;
-  CsiKey(prefix, params, sub, count, static_cast<char>(p[i]), alt);
+  CsiKey(prefix, params, sub, sub2, count, static_cast<char>(p[i]), alt);
   return i + 1;
 }
 
-void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, char final,
-                        uint8_t alt) {
+void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np,
+                        char final, uint8_t alt) {
   auto param = [&](int k, int def) { return k < np && params[k] >= 0 ? params[k] : def; };
   if (prefix == '<') {
     if ((final == 'M' || final == 'm') && np >= 3)
@@ -545,25 +462,25 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
   int mods = param(1, 1);
   int event = np > 1 && sub[1] >= 0 ? sub[1] : 0; // kitty: 1 press, 2 repeat, 3 release
   uint8_t flags = static_cast<uint8_t>(FlagsOfMods(mods) | alt);
-  uint16_t word = 0;
+  const PcKey *k = nullptr;
   uint8_t extra = 0;
   switch (final) {
-  case 'A': word = key::Up; break;
-  case 'B': word = key::Down; break;
-  case 'C': word = key::Right; break;
-  case 'D': word = key::Left; break;
-  case 'H': word = key::Home; break;
-  case 'F': word = key::End; break;
+  case 'A': k = Grey(0x48); break;
+  case 'B': k = Grey(0x50); break;
+  case 'C': k = Grey(0x4D); break;
+  case 'D': k = Grey(0x4B); break;
+  case 'H': k = Grey(0x47); break;
+  case 'F': k = Grey(0x4F); break;
   case 'E':
-  case 'G': word = key::Center; break;
-  case 'P': word = key::F1; break;
-  case 'Q': word = key::F2; break;
-  case 'S': word = key::F4; break;
+  case 'G': k = Main(0x4C); break;
+  case 'P': k = FKey(0); break;
+  case 'Q': k = FKey(1); break;
+  case 'S': k = FKey(3); break;
   case 'R':
     // F3 with modifiers; CSI row;col R is a cursor position report, which
     // from row 1 cannot be told from it (so nothing asks for one there).
     if (param(0, 0) == 1 && np >= 2) {
-      word = key::F3;
+      k = FKey(2);
     } else if (np == 2 && event == 0 && !alt) {
       InputEvent e{};
       e.kind = InputEvent::Reply;
@@ -575,23 +492,24 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
     }
     break;
   case 'Z':
-    word = key::ShiftTab;
+    k = Main(0x0F);
     extra = KB_LSHIFT;
     break;
+  // rxvt's Shift+arrows.
   case 'a':
-    word = key::Up;
+    k = Grey(0x48);
     extra = KB_LSHIFT;
-    break; // rxvt's Shift+arrows
+    break;
   case 'b':
-    word = key::Down;
+    k = Grey(0x50);
     extra = KB_LSHIFT;
     break;
   case 'c':
-    word = key::Right;
+    k = Grey(0x4D);
     extra = KB_LSHIFT;
     break;
   case 'd':
-    word = key::Left;
+    k = Grey(0x4B);
     extra = KB_LSHIFT;
     break;
   case '~':
@@ -599,10 +517,10 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
   case '^':
   case '@':
     if (param(0, 0) == 27 && np >= 3) { // xterm's modifyOtherKeys
-      KittyKey(param(2, 0), -1, mods, 0);
+      KittyKey(param(2, 0), -1, -1, mods, 0);
       return;
     }
-    word = TildeKey(param(0, 0), &extra);
+    k = TildeKey(param(0, 0), &extra);
     if (final == '$')
       extra |= KB_LSHIFT;
     else if (final == '^')
@@ -612,26 +530,26 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, int np, 
     break;
   case 'u':
     if (np >= 1 && params[0] >= 0) {
-      KittyKey(params[0], sub[0], mods, event);
+      KittyKey(params[0], sub[0], sub2[0], mods, event);
       return;
     }
     break;
   default: break;
   }
-  if (word == 0)
+  if (k == nullptr)
     return; // unknown or not a key: swallowed whole
   if (event != 0)
     ModifierReport(mods, 0, event);
   if (event == 3)
     return; // a release gives no keystroke
-  EmitKey(word, static_cast<uint8_t>(flags | extra));
+  EmitPc(k, static_cast<uint8_t>(flags | extra));
 }
 
 size_t KeyDecoder::DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt) {
   if (n == 2) {
     if (!flush)
       return 0;
-    EmitKey(AltWord('O'), KB_ALT | KB_LSHIFT);
+    EmitTyped('O', true);
     return 2;
   }
   // Old xterms put the modifier between SS3 and the key: ESC O 5 P.
@@ -653,12 +571,13 @@ size_t KeyDecoder::DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt
   if (f < 0x20 || f > 0x7E)
     return i; // not a key: drop what came, decode the byte anew
   uint8_t extra;
-  uint16_t word = Ss3Key(f, &extra);
-  EmitKey(word, static_cast<uint8_t>(FlagsOfMods(mods) | extra | alt));
+  bool numlock;
+  const PcKey *k = Ss3Key(f, &extra, &numlock);
+  EmitPc(k, static_cast<uint8_t>(FlagsOfMods(mods) | extra | alt), numlock);
   return i + 1;
 }
 
-void KeyDecoder::KittyKey(int code, int shifted, int mods, int event) {
+void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event) {
   if (code >= kKittyLShift && code <= kKittyIsoLevel5) { // the modifier keys themselves
     ModifierReport(mods, code, event == 0 ? 1 : event);
     return;
@@ -668,36 +587,68 @@ void KeyDecoder::KittyKey(int code, int shifted, int mods, int event) {
   if (event == 3)
     return;
   uint8_t flags = FlagsOfMods(mods);
-  bool shift = flags & KB_LSHIFT, ctrl = flags & KB_CTRL, alt = flags & KB_ALT;
-  uint16_t word = 0;
+  bool numlock = false;
+  const PcKey *k = nullptr;
   switch (code) {
-  case 27: word = alt ? 0x0100 : key::Esc; break;
-  case 13: word = alt ? 0x1C00 : ctrl ? 0x1C0A : key::Enter; break;
-  case 9: word = alt ? 0xA500 : ctrl ? 0x9400 : shift ? key::ShiftTab : key::Tab; break;
+  case 27: k = Main(0x01); break;
+  case 13: k = Main(0x1C); break;
+  case 9: k = Main(0x0F); break;
   case 127:
-  case 8: word = alt ? 0x0E00 : ctrl ? 0x0E7F : key::Backspace; break;
+  case 8: k = Main(0x0E); break;
   default: break;
   }
-  if (word == 0 && code >= kKittyF13 && code <= kKittyF24) {
-    word = kF[code - kKittyF13]; // F13..F24 are what Shift+F1..F12 send
+  if (k) {
+    EmitPc(k, flags);
+  } else if (code >= kKittyF13 && code <= kKittyF24) {
+    EmitPc(FKey(code - kKittyF13), flags | KB_LSHIFT); // F13..F24 are what Shift+F1..F12 send
+  } else if (code >= kKittyKp0 && code <= kKittyKpBegin) {
+    k = KittyKeypad(code, &numlock);
+    EmitPc(k, flags, numlock);
+  } else if (code >= 32 && !(code >= kPuaFirst && code <= kPuaLast) && code < 0x110000) {
+    CharacterKey(static_cast<char32_t>(code), shifted, base, flags);
+  }
+}
+
+void KeyDecoder::CharacterKey(char32_t code, int shifted, int base, uint8_t flags) {
+  // The key is where the base layout (the PC's US one) has `base`; without
+  // it, where the layout in use types the character.
+  if (code >= 'A' && code <= 'Z') { // modifyOtherKeys gives the shifted letter
+    code = code - 'A' + 'a';
     flags |= KB_LSHIFT;
-  } else if (word == 0 && code >= kKittyKp0 && code <= kKittyKpBegin) {
-    word = KittyKeypad(code);
-  } else if (word == 0 && code >= 32 && code < 127) {
-    uint8_t c = static_cast<uint8_t>(code);
-    if (c >= 'A' && c <= 'Z')
-      c = static_cast<uint8_t>(c - 'A' + 'a');
-    if (alt)
-      word = AltWord(c);
-    else if (ctrl)
-      word = CtrlWord(c) ? CtrlWord(c) : KeyWordForChar(c);
-    else if (shift)
-      word = KeyWordForChar(shifted >= 32 && shifted < 127 ? static_cast<uint8_t>(shifted)
-                                                           : UsShift(c));
-    else
-      word = KeyWordForChar(c);
-  } else if (word == 0 && code >= 128 && !(code >= kPuaFirst && code <= kPuaLast)) {
-    word = GlyphWord(static_cast<char32_t>(shift && shifted >= 128 ? shifted : code));
+  }
+  if (base >= 'A' && base <= 'Z')
+    base = base - 'A' + 'a';
+  int level = 0;
+  const PcKey *k = base > 32 && base < 127 ? PcKeyTyping(static_cast<char32_t>(base), LAYOUT_US, &level) : nullptr;
+  bool codeShifted = false; // the code is the key's shifted character
+  if (!k) {
+    k = PcKeyTyping(code, layout, &level);
+    codeShifted = k && level == 1;
+    if (codeShifted)
+      flags |= KB_LSHIFT;
+  }
+  if (!k) {
+    EmitTyped((flags & KB_LSHIFT) && shifted > 0 ? static_cast<char32_t>(shifted) : code, flags & KB_ALT);
+    return;
+  }
+  const uint8_t scan = ScanOf(k->word[0]);
+  uint16_t word;
+  if (flags & KB_ALT) {
+    word = k->word[3];
+  } else if (flags & KB_CTRL) {
+    word = code >= 'a' && code <= 'z' ? static_cast<uint16_t>(scan << 8 | (code - 'a' + 1)) : k->word[2];
+  } else {
+    char32_t c = code;
+    if ((flags & (KB_LSHIFT | KB_RSHIFT)) && !codeShifted) {
+      if (shifted > 0)
+        c = static_cast<char32_t>(shifted);
+      else if (code >= 'a' && code <= 'z')
+        c = code - 'a' + 'A';
+      else if (base <= 0) // with the base key told, the shifted one is told when it differs
+        c = PcKeyChar(*k, layout, 1);
+    }
+    int b = c ? Cp437FromUnicode(c) : -1;
+    word = b < 0 ? 0 : static_cast<uint16_t>(scan << 8 | b);
   }
   EmitKey(word, flags);
 }

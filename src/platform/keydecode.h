@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "backend.h"
+#include "keytable.h"
 
 struct InputEvent {
   enum Kind : uint8_t {
@@ -29,7 +30,8 @@ public:
   // escDelayMs: how long a lone Esc (or any unfinished sequence) waits for
   // the rest before it is taken as typed.  utf8: input is UTF-8, else
   // bytes from 0x80 are Latin-1.
-  explicit KeyDecoder(int escDelayMs = 25, bool utf8 = true);
+  // layout: the keyboard layout the terminal's characters come from.
+  explicit KeyDecoder(int escDelayMs = 25, bool utf8 = true, Layout layout = LAYOUT_US);
 
   // Bytes read from the terminal at time nowMs (any monotonic clock).
   void Feed(const uint8_t *data, size_t n, int64_t nowMs);
@@ -55,17 +57,25 @@ private:
   size_t DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt);
   size_t DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt);
   size_t DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t alt);
-  void CsiKey(char prefix, const int *params, const int *sub, int np, char final, uint8_t alt);
-  void KittyKey(int code, int shifted, int mods, int event);
+  void CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np, char final,
+              uint8_t alt);
+  // A kitty key report (or xterm's modifyOtherKeys): the key's code, the
+  // shifted one and the base layout one (-1 when not told).
+  void KittyKey(int code, int shifted, int base, int mods, int event);
+  void CharacterKey(char32_t code, int shifted, int base, uint8_t flags);
   void ModifierReport(int mods, int code, int event);
   void Mouse(int b, int x, int y, bool release);
   void Drain(bool flush);
 
   void EmitKey(uint16_t word, uint8_t flags);
+  void EmitTyped(char32_t c, bool alt);
+  // Key k with the modifiers `flags`; numlock: a keypad key typing its digit.
+  void EmitPc(const PcKey *k, uint8_t flags, bool numlock = false);
   void Emit(const InputEvent &e);
 
   int escDelay;
   bool utf8;
+  Layout layout;
   uint8_t pending[256];
   size_t npending = 0;
   int64_t lastByte = 0;

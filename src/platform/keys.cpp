@@ -1,45 +1,72 @@
-// Characters of the US layout to PC set-1 scan codes.
+// Typed characters to the keys of the layout that type them.
 #include "keys.h"
+
+#include "cp437.h"
+#include "platform.h"
 
 namespace {
 
-struct Row {
-  uint8_t first; // scan code of the first character
-  const char *plain;
-  const char *shifted;
-};
+// Control bytes that are keys of their own rather than Ctrl with a letter.
+const PcKey *ControlKey(char32_t c) {
+  switch (c) {
+  case 0x1B: return PcKeyAt(0, 0x01);
+  case 0x08:
+  case 0x7F: return PcKeyAt(0, 0x0E);
+  case '\t': return PcKeyAt(0, 0x0F);
+  case '\r': return PcKeyAt(0, 0x1C);
+  default: return nullptr;
+  }
+}
 
-// Each row of the main block, left to right.
-constexpr Row kRows[] = {
-    {2, "1234567890-=", "!@#$%^&*()_+"},
-    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-};
-
-constexpr uint8_t ScanOf(uint8_t c) {
-  for (const Row &r : kRows)
-    for (int i = 0; r.plain[i]; i++)
-      if (r.plain[i] == c || r.shifted[i] == c)
-        return static_cast<uint8_t>(r.first + i);
-  return 0;
+// The key Ctrl goes with for the control bytes past the letters, and NUL.
+const PcKey *CtrlSymbolKey(char32_t c) {
+  switch (c) {
+  case 0x00: return PcKeyAt(0, 0x39); // Ctrl+Space
+  case 0x1C: return PcKeyAt(0, 0x2B); // Ctrl+backslash
+  case 0x1D: return PcKeyAt(0, 0x1B); // Ctrl+]
+  case 0x1E: return PcKeyAt(0, 0x07); // Ctrl+6 (^)
+  case 0x1F: return PcKeyAt(0, 0x0C); // Ctrl+-
+  default: return nullptr;
+  }
 }
 
 } // namespace
 
-uint16_t KeyWordForChar(uint8_t c) {
-  switch (c) {
-  case 0x1B: return key::Esc;
-  case '\r': case '\n': return key::Enter;
-  case '\t': return key::Tab;
-  case 0x08: case 0x7F: return key::Backspace;
-  case ' ': return key::Space;
-  default: break;
+bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flags) {
+  const uint8_t a = alt ? KB_ALT : 0;
+  *word = 0;
+  *flags = a;
+  if (const PcKey *own = ControlKey(c)) {
+    *word = PcKeyWord(*own, a, layout);
+  } else if (const PcKey *s = CtrlSymbolKey(c)) {
+    *flags |= KB_CTRL;
+    *word = PcKeyWord(*s, *flags, layout);
+  } else if (c < 0x20) {
+    // Ctrl with a letter; Ctrl+J is what a terminal sends as LF.
+    int level;
+    const PcKey *letter = PcKeyTyping(c + 'a' - 1, layout, &level);
+    if (!letter)
+      letter = PcKeyTyping(c + 'a' - 1, LAYOUT_US, &level);
+    *flags |= KB_CTRL;
+    *word = letter ? PcKeyWord(*letter, *flags, layout) : 0;
+  } else if (c == ' ') {
+    *word = PcKeyWord(*PcKeyAt(0, 0x39), a, layout);
+  } else {
+    int level;
+    if (const PcKey *k = PcKeyTyping(c, layout, &level)) {
+      *flags |= level == 1 ? KB_LSHIFT : level == 2 ? KB_ALT : 0;
+      *word = alt ? k->word[3] : PcKeyWord(*k, *flags, layout, level == 2);
+    } else {
+      int b = c >= 0x80 ? Cp437FromUnicode(c) : -1;
+      *word = b < 0x80 ? 0 : static_cast<uint16_t>(b); // a glyph below 0x80 is a control key's
+    }
   }
-  if (c >= 1 && c <= 26) // Ctrl+letter
-    return static_cast<uint16_t>(ScanOf(static_cast<uint8_t>('a' + c - 1)) << 8 | c);
-  uint8_t scan = ScanOf(c);
-  if (scan == 0)
-    return 0;
-  return static_cast<uint16_t>(scan << 8 | c);
+  return *word != 0;
+}
+
+uint16_t KeyWordForChar(uint8_t c) {
+  uint16_t w;
+  uint8_t f;
+  TypedKey(c, false, LAYOUT_US, &w, &f);
+  return w;
 }

@@ -1,33 +1,51 @@
-// BIOS key words of the PC keyboard (scan code << 8 | character) and the
-// US-layout table that turns a typed character into its key word.
+// BIOS key words of the PC keyboard (scan code << 8 | character) by name,
+// and the keystroke a typed character gives on a layout; all from the
+// keyboard table.
 #pragma once
 
 #include <cstdint>
 
-namespace key {
-inline constexpr uint16_t Esc = 0x011B, Backspace = 0x0E08, Tab = 0x0F09, Enter = 0x1C0D,
-                          Space = 0x3920, F1 = 0x3B00, F2 = 0x3C00, F3 = 0x3D00, F4 = 0x3E00,
-                          F5 = 0x3F00, F6 = 0x4000, F7 = 0x4100, F8 = 0x4200, F9 = 0x4300,
-                          F10 = 0x4400, F11 = 0x8500, F12 = 0x8600, Home = 0x4700, Up = 0x4800,
-                          PgUp = 0x4900, Left = 0x4B00, Center = 0x4C00, Right = 0x4D00,
-                          End = 0x4F00, Down = 0x5000, PgDn = 0x5100, Ins = 0x5200, Del = 0x5300,
-                          ShiftTab = 0x0F00;
-} // namespace key
+#include "keytable.h"
 
-// The key word of a character typed on the US layout (Ctrl letters, Enter,
-// Esc... included); 0 for a byte no key of the PC gives.
-uint16_t KeyWordForChar(uint8_t c);
-// The key word for a scan code alone (character 0), e.g. Alt+letter.
-inline constexpr uint16_t KeyWordForScan(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+namespace key {
+constexpr uint16_t WordAt(uint8_t prefix, uint8_t make, int level = 0) {
+  return PcKeyAt(prefix, make)->word[level];
+}
+inline constexpr uint16_t Esc = WordAt(0, 0x01), Backspace = WordAt(0, 0x0E), Tab = WordAt(0, 0x0F),
+                          ShiftTab = WordAt(0, 0x0F, 1), Enter = WordAt(0, 0x1C), Space = WordAt(0, 0x39),
+                          F1 = WordAt(0, 0x3B), F2 = WordAt(0, 0x3C), F3 = WordAt(0, 0x3D), F4 = WordAt(0, 0x3E),
+                          F5 = WordAt(0, 0x3F), F6 = WordAt(0, 0x40), F7 = WordAt(0, 0x41), F8 = WordAt(0, 0x42),
+                          F9 = WordAt(0, 0x43), F10 = WordAt(0, 0x44), F11 = WordAt(0, 0x57), F12 = WordAt(0, 0x58),
+                          Home = WordAt(0xE0, 0x47), Up = WordAt(0xE0, 0x48), PgUp = WordAt(0xE0, 0x49),
+                          Left = WordAt(0xE0, 0x4B), Center = WordAt(0, 0x4C), Right = WordAt(0xE0, 0x4D),
+                          End = WordAt(0xE0, 0x4F), Down = WordAt(0xE0, 0x50), PgDn = WordAt(0xE0, 0x51),
+                          Ins = WordAt(0xE0, 0x52), Del = WordAt(0xE0, 0x53);
+} // namespace key
 
 // The codes the dialogs compare: characters as getch gives them, and scan
 // codes (the high byte of a key word, or getch's second code after a 0).
 namespace ascii {
-inline constexpr int Backspace = 8, Enter = 13, Esc = 27;
+inline constexpr int Backspace = key::Backspace & 0xFF, Enter = key::Enter & 0xFF, Esc = key::Esc & 0xFF;
 } // namespace ascii
 namespace scancode {
-inline constexpr int Esc = 1, Backspace = 14, Enter = 28, Ctrl = 29, RShift = 54, Alt = 56,
-                     Tab = 15, Space = 57, F1 = 59, F2 = 60, F10 = 68, Home = 71, Up = 72,
-                     PgUp = 73, Left = 75, Right = 77, End = 79, Down = 80, PgDn = 81, Ins = 82,
-                     Del = 83;
+inline constexpr int Esc = ScanOf(key::Esc), Backspace = ScanOf(key::Backspace), Enter = ScanNamed("ENTER"),
+                     Ctrl = ScanNamed("CTRL"), RShift = ScanNamed("RSHIFT"), Alt = ScanNamed("ALT"),
+                     Tab = ScanNamed("TAB"), Space = ScanNamed("SPACE"), F1 = ScanOf(key::F1),
+                     F2 = ScanOf(key::F2), F10 = ScanOf(key::F10), Home = ScanNamed("HOME"), Up = ScanNamed("UP"),
+                     PgUp = ScanNamed("PGUP"), Left = ScanNamed("LEFT"), Right = ScanNamed("RIGHT"),
+                     End = ScanNamed("END"), Down = ScanNamed("DOWN"), PgDn = ScanNamed("PGDN"),
+                     Ins = ScanNamed("INS"), Del = ScanNamed("DEL"), Comma = ScanNamed(","), Period = ScanNamed(".");
 } // namespace scancode
+
+// The key word and the modifier flags (KB_*) of the character `c` typed on
+// `layout`, with Alt (an Esc before it) when `alt`: control characters are
+// Ctrl with their letter, a character of the layout's Shift or AltGr level
+// brings Shift or Alt.  A character no key types gives its code page 437
+// byte alone; false when there is none either.
+bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flags);
+
+// The key word of a character typed on the US layout; 0 for none.
+uint16_t KeyWordForChar(uint8_t c);
+// The key word for a scan code alone (character 0), e.g. Alt+letter.
+inline constexpr uint16_t KeyWordForScan(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+

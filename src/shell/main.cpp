@@ -39,7 +39,7 @@ void StartUp() {
   MakeKeyLookup();
   int addr = 0, irq = 0, dma = 0, midi = 0;
 
-  curk = CONTS{72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {0, 1, 2}, {0, 1, 2, 3}};
+  curk = kDefaultBindings;
   newc.m = DMXCARD{M_NONE, -1, -1, -1, -1};
   newc.d = newc.m;
 

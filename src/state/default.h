@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "keys.h"
+
 enum SCARD : int16_t {
   M_NONE,
   M_PC,
@@ -40,6 +42,13 @@ struct CONTS {
   int16_t mouse[3]; // fire, strafe, forward
   int16_t joy[4];   // fire, strafe, speed, use
 };
+
+// The bindings a first run starts with: the arrows, Ctrl fires, Space uses,
+// Alt strafes, the right Shift runs, "," and "." strafe.
+inline constexpr CONTS kDefaultBindings = {
+    scancode::Up,   scancode::Down,   scancode::Left,  scancode::Right, scancode::Ctrl,
+    scancode::Space, scancode::Alt,   scancode::RShift, scancode::Comma, scancode::Period,
+    {0, 1, 2},      {0, 1, 2, 3}};
 
 inline constexpr int kNumMacros = 10;
 inline constexpr int kMacroSize = 40; // 39 characters and the terminator

@@ -52,7 +52,7 @@ void Terminal::Start() {
   utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
   caps = TermCaps::FromTerminfo();
   writer.Init(caps, utf8);
-  decoder = KeyDecoder(EscDelayFromEnv(), utf8);
+  decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
