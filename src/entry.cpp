@@ -1,13 +1,18 @@
-// The program's entry: answers --version and --help, checks that it runs in
-// a terminal, takes it, runs the setup and gives the terminal back.
+// The program's entry: answers --version and --help, picks the terminal or
+// the window, takes it, runs the setup and gives it back.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "backend.h"
+#include "display.h"
 #include "keytable.h"
 #include "main.h"
 #include "terminal/terminal.h"
+#ifdef GORX_WINDOW
+#include "window/window.h"
+#endif
 
 #ifndef GORX_VERSION
 #define GORX_VERSION "unknown"
@@ -41,6 +46,7 @@ int main(int argc, char **argv) {
     std::fputs(kUsage, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  SetCurrentLayout(LayoutFromEnvironment());
   if (ChooseDisplay() == Display::Window) {
 #ifdef GORX_WINDOW
     static Window window; // large: the picture and the page copy
@@ -72,7 +78,6 @@ int main(int argc, char **argv) {
                  problem.c_str());
     return 2;
   }
-  SetCurrentLayout(LayoutFromEnvironment());
   static Terminal terminal; // large: the page copies and the output buffer
   terminal.Start();
   SetBackend(&terminal);

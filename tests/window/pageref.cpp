@@ -8,7 +8,8 @@
 #include <unistd.h>
 
 #include "headless.h"
-#include "setup.h"
+#include "platform.h"
+#include "main.h"
 #include "vga.h"
 #include "window/vgafont.h"
 

@@ -10,6 +10,7 @@
 
 #include "backend.h"
 #include "display.h"
+#include "keytable.h"
 #include "platform.h"
 #include "window/raster.h"
 #include "window/vgafont.h"
@@ -269,7 +270,8 @@ TEST_F(WindowTest, ClosingTheWindowEndsAsAHangUp) {
 }
 
 TEST(WindowKeys, EveryKeyOfThePcHasItsScanCode) {
-  // The PC's set-1 codes (for the E0 keys the second byte), by key.
+  // The PC's set-1 codes (for the E0 keys the second byte), by SDL's names
+  // of the keys: the keyboard table's USB column read as SDL reads it.
   const struct {
     SDL_Scancode sc;
     int scan;
@@ -307,17 +309,19 @@ TEST(WindowKeys, EveryKeyOfThePcHasItsScanCode) {
       {SDL_SCANCODE_RIGHT, 0x4D}, {SDL_SCANCODE_END, 0x4F}, {SDL_SCANCODE_DOWN, 0x50},
       {SDL_SCANCODE_PAGEDOWN, 0x51}, {SDL_SCANCODE_INSERT, 0x52}, {SDL_SCANCODE_DELETE, 0x53},
       {SDL_SCANCODE_LGUI, 0x5B}, {SDL_SCANCODE_RGUI, 0x5C}, {SDL_SCANCODE_APPLICATION, 0x5D},
-      {SDL_SCANCODE_PAUSE, 0x45},
+      {SDL_SCANCODE_PAUSE, 0x1D}, // E1 1D 45
   };
   bool listed[SDL_NUM_SCANCODES] = {};
   for (const auto &k : keys) {
-    EXPECT_EQ(ScanForHid(k.sc), k.scan) << SDL_GetScancodeName(k.sc);
+    const PcKey *row = PcKeyOfHid(k.sc);
+    ASSERT_NE(row, nullptr) << SDL_GetScancodeName(k.sc);
+    EXPECT_EQ(row->make, k.scan) << SDL_GetScancodeName(k.sc);
     listed[k.sc] = true;
   }
   // Every other key is none of the PC's.
   for (int sc = 0; sc < SDL_NUM_SCANCODES; sc++) {
     if (!listed[sc]) {
-      EXPECT_EQ(ScanForHid(sc), 0) << SDL_GetScancodeName(static_cast<SDL_Scancode>(sc));
+      EXPECT_EQ(PcKeyOfHid(sc), nullptr) << SDL_GetScancodeName(static_cast<SDL_Scancode>(sc));
     }
   }
 }

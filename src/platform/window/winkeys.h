@@ -22,8 +22,6 @@ struct WinKey {
   uint8_t flag;
 };
 
-// The PC's set-1 scan code of a HID usage, 0 for a key the PC lacks.
-uint8_t ScanForHid(int hid);
 WinKey KeyForPress(int hid, const WinMods &m);
 // The BIOS shift flags (KB_*) of a modifier state.
 uint8_t ShiftFlags(const WinMods &m);
