@@ -19,11 +19,13 @@ XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
 [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$GAME/display")
+# For a sanitizer build: what SDL leaves to libdbus at exit is not ours.
+export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset WAYLAND_DISPLAY
 
 fail() {
   echo "FAIL: $*" >&2
-  [ -n "${WID:-}" ] && shot >&2
+  [ -n "${WID:-}" ] && shot >&2 || true
   cat "$GAME/err.txt" >&2 2>/dev/null || true
   exit 1
 }

@@ -425,6 +425,9 @@ void Window::Restore() {
   if (joystick)
     SDL_JoystickClose(joystick);
   joystick = nullptr;
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
   SDL_Quit();
   window = nullptr;
   renderer = nullptr;

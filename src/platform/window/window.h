@@ -31,10 +31,11 @@ public:
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void Print(const char *text, int len) override;
-  // Keys, buttons and the window's own events wake the wait; a joystick
-  // is read when the program reads the game port, so a capture loop looks
-  // this often.
-  int PollWaitMs() const override { return 100; }
+  // Keys, buttons and the window's own events wake the wait.  A joystick
+  // is read only when the program reads the game port: with a pad open a
+  // capture loop looks often enough that a press answers at once, without
+  // one only as often as the terminal looks for a pad being plugged in.
+  int PollWaitMs() const override { return joystick ? 100 : 250; }
 
   // For tests: the picture as last drawn (kPixW x kPixH, 0xAARRGGBB), how
   // often it was drawn, and the beeps queued on an audio device.
