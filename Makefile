@@ -1,6 +1,7 @@
 # make run: build the utility and the demo stubs, start it in a demo game
 # directory.
 # make test: build and run every test, on every core.
+# make screenshots: draw the README's pictures in doc/screens again.
 # make package: a Debian package in build-deb, linked to the system's
 # libraries.
 # make bench: build, then measure the utility in a pseudo-terminal beside
@@ -18,7 +19,7 @@ SOAK_KEYS ?= 500000
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all build program run test testbuild package bench test-sanitize sanbuild fuzz valgrind \
+.PHONY: all build program run test testbuild screenshots package bench test-sanitize sanbuild fuzz valgrind \
 	soak clean
 
 all: build
@@ -42,6 +43,9 @@ testbuild:
 
 test: testbuild
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+screenshots: testbuild
+	@cmake --build $(BUILD) --target screenshots
 
 package:
 	@cmake -S . -B build-deb -G Ninja -DGORX_STATIC_RUNTIME=OFF -DBUILD_TESTING=OFF \

@@ -83,5 +83,6 @@ int main(int argc, char **argv) {
   SetBackend(&terminal);
   int r = SetupMain(argc, argv);
   terminal.Restore();
+  TellNotes();
   return r;
 }

@@ -38,11 +38,21 @@ public:
   [[noreturn]] virtual void Exit(int status) = 0;
   // Standard output after Restore().
   virtual void Print(const char *text, int len) = 0;
+  // Standard error after Restore().
+  virtual void PrintError(const char *text, int len);
 };
 
 // The backend in use; set once by the program's entry or the test harness.
 void SetBackend(Backend *b);
 Backend *CurrentBackend();
+
+// The notes of DosNote, given to the backend's standard error and
+// forgotten; call it once the terminal is given back.
+void TellNotes();
+// What a fatal signal leaves of a save under way is undone: a new file is
+// removed, a file rewritten in place gets its old bytes back.  Safe in a
+// signal handler.
+void DosAbandonSaves();
 
 // ---- the state the console services keep, for the backends -------------
 

@@ -48,6 +48,7 @@ public:
   std::string execPath;
   std::vector<std::string> execArgv;
   std::string output; // standard output
+  std::string errors; // standard error
   bool restored = false;
 
   void Present() override {}
@@ -61,6 +62,7 @@ public:
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void Print(const char *text, int len) override { output.append(text, static_cast<size_t>(len)); }
+  void PrintError(const char *text, int len) override { errors.append(text, static_cast<size_t>(len)); }
 
 private:
   // Applies the state step at the front, if any; true when there was one.
