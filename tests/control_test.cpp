@@ -442,6 +442,41 @@ TEST_F(Editors, KeyboardF10StoresEscDrops) {
   RunCases(IDConfigKeyboard, cases, std::size(cases));
 }
 
+// A terminal sends keys typed together in one write; an Esc among them waits
+// in the decoder to be told from a longer sequence.  The flushes take it too.
+TEST_F(Editors, FlushesTakeAnEscStillArriving) {
+  const EditorCase keyboard[] = {
+      {"y and Esc in one write: y is bound, the Esc goes with the flush",
+       [](Headless &h) { h.Key(Enter).Bytes("y\x1b").Key(F10); },
+       [](CONTS &c) { c.up = 21; }},
+      {"the menu ignores Shift+F10, Ctrl+J and Ctrl+Down",
+       [](Headless &h) { h.Bytes("\x1b[21;2~\n\x1b[1;5B").Key(Enter).Bytes("a").Key(F10); },
+       [](CONTS &c) { c.up = 30; }},
+  };
+  RunCases(IDConfigKeyboard, keyboard, std::size(keyboard));
+  const EditorCase joystick[] = {
+      {"Enter and Esc in one write: the capture waits for a button",
+       [](Headless &h) { h.Bytes("\r\x1b").SetJoy(0xE0).SetJoy(0xF0).Key(F10); },
+       [](CONTS &c) {
+         c.joy[0] = 0;
+         c.joy[3] = -1;
+       }},
+  };
+  RunCases(IDConfigJoy, joystick, std::size(joystick));
+}
+
+TEST_F(Controls, WithoutAMouseEnterAndEscTogetherLeaveTheWindowOpen) {
+  mousepresent = 0;
+  hl.Key(Down).Bytes("\r\x1b");
+  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_NE(Text(11).find("There's no mouse present!"), std::string::npos);
+  Fresh();
+  mousepresent = 0;
+  hl.Key(Down).Bytes("\r\x1b").Key(Esc).Key(Esc);
+  EXPECT_EQ(Call([] { ConfigControl(); }), End::Returned);
+  EXPECT_TRUE(hl.ScriptDone());
+}
+
 TEST_F(Editors, ARunStartsWithTheDefaultBindings) {
   Scenario::Fresh();
   hl.Key(Esc); // the music list of a first run

@@ -44,7 +44,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Env = std::vector<std::pair<std::string, std::string>>;
 
-constexpr char kQuery[] = "\x1b[?u\x1b[c";
+constexpr char kQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
 constexpr char kPush[] = "\x1b[>15u";
 constexpr char kPop[] = "\x1b[<u";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
@@ -369,6 +369,57 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
     } else {
       EXPECT_EQ(p.out.find(kPush), std::string::npos);
       EXPECT_EQ(p.out.find(kPop), std::string::npos);
+    }
+  }
+}
+
+// xterm's keyboard modes go on only where the terminal told they are off,
+// and every way out gives them back as they were.
+TEST(TerminalPty, XtermKeyModesOnlyWhereTheTerminalTellsThem) {
+  constexpr char kMetaOn[] = "\x1b[?1036h", kMetaOff[] = "\x1b[?1036l", kModOn[] = "\x1b[>4;2m";
+  struct Case {
+    const char *what;
+    const char *answer;
+    const char *on, *off; // what goes on after the query, and back before leaving
+    std::function<int()> body;
+    int signal;
+  } cases[] = {
+      {"xterm with both off", "\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[?1036h\x1b[>4;2m",
+       "\x1b[>4;0m\x1b[?1036l", ReadOneKey, 0},
+      {"modifyOtherKeys at 1 comes back to 1", "\x1b[?1036;1$y\x1b[>4;1m\x1b[?62;22c", "\x1b[>4;2m",
+       "\x1b[>4;1m", []() -> int { for (;;) bioskey(KB_READ); }, SIGTERM},
+      {"already at 2", "\x1b[?1036;1$y\x1b[>4;2m\x1b[?62;22c", nullptr, nullptr, ReadOneKey, 0},
+      {"kitty: its own protocol, Alt as Esc still", "\x1b[?0u\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22c",
+       "\x1b[?1036h", "\x1b[?1036l", []() -> int {
+         bioskey(KB_READ);
+         raise(SIGSEGV);
+         return 9;
+       }, 0},
+      {"answers after the attributes", "\x1b[?62;22c\x1b[?1036;2$y\x1b[>4;0m", nullptr, nullptr, ReadOneKey, 0},
+      {"silence", nullptr, nullptr, nullptr, ReadOneKey, 0},
+  };
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    PtyProgram p;
+    p.Run("xterm-256color", c.answer, c.body);
+    p.Idle(50);
+    if (c.signal)
+      kill(p.pid, c.signal);
+    else
+      p.Send("x");
+    ASSERT_TRUE(p.End());
+    const std::string afterQuery = p.out.substr(p.out.find(kQuery) + sizeof kQuery - 1);
+    if (c.on) {
+      EXPECT_NE(afterQuery.find(c.on), std::string::npos);
+      EXPECT_GT(Last(p.out, c.off), Last(p.out, c.on));
+      EXPECT_LT(Last(p.out, c.off), Last(p.out, caps.rmcup)) << "given back before leaving";
+    }
+    for (const char *mode : {kMetaOn, kMetaOff, kModOn}) {
+      if (!c.on || (!std::strstr(c.on, mode) && !std::strstr(c.off, mode))) {
+        EXPECT_EQ(afterQuery.find(mode), std::string::npos) << "never switched blindly: " << mode;
+      }
     }
   }
 }

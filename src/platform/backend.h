@@ -38,6 +38,10 @@ public:
   [[noreturn]] virtual void Exit(int status) = 0;
   // Standard output after Restore().
   virtual void Print(const char *text, int len) = 0;
+  // The key buffer is being emptied: a key the backend has begun to receive
+  // but not yet put in the buffer (an Esc waiting to be told from a longer
+  // sequence) is dropped too when it completes.
+  virtual void DropUnfinishedInput() {}
   // Standard error after Restore().
   virtual void PrintError(const char *text, int len);
 };

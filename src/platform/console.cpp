@@ -183,6 +183,8 @@ int getch() {
 
 int kbhit() { return pendingscan >= 0 || KeyWaiting(); }
 
+void DropUnfinishedKeys() { backend->DropUnfinishedInput(); }
+
 int bioskey(int cmd) {
   KeyStroke k;
   switch (cmd) {

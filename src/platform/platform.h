@@ -32,6 +32,9 @@ void SetVideoMode3(); // 80x25 colour text; clears the screen
 int getch();
 // Non-zero while a character is waiting.
 int kbhit();
+// After the buffer has been read empty: a key still on its way in (typed
+// together with the last one) goes with it.
+void DropUnfinishedKeys();
 
 // BIOS keyboard service.
 enum : int { KB_READ = 0x10, KB_PEEK = 0x01, KB_SHIFT = 0x02 };

@@ -27,12 +27,23 @@ namespace {
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 
-// The kitty keyboard protocol: the query, and the flags pushed once it is
-// known: disambiguate, report event types, alternate keys, all keys as
-// escape codes (so that Ctrl, Alt and Shift alone are reported).
-constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[c";
+// What is asked about the keyboard, each answered before the device
+// attributes (CSI c) by a terminal that has it: the kitty keyboard
+// protocol's flags; xterm's metaSendsEscape (DECRQM of mode 1036); xterm's
+// modifyOtherKeys (XTQMODKEYS).  The SGR reset after them puts right a
+// terminal that took the last query for an SGR.
+constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
+// kitty's flags pushed once it is known: disambiguate, report event types,
+// alternate keys (the base layout key), all keys as escape codes (so that
+// Ctrl, Alt and Shift alone are reported).
 constexpr char kKeyboardPush[] = "\x1b[>15u";
 constexpr char kKeyboardPop[] = "\x1b[<u";
+// Alt+key as Esc and the key (xterm sends the character with its eighth bit
+// otherwise), and modifyOtherKeys level 2: Ctrl with H, I, M, J or [ as
+// keys of their own, not as Backspace, Tab, Enter and Esc.
+constexpr char kMetaOn[] = "\x1b[?1036h";
+constexpr char kMetaOff[] = "\x1b[?1036l";
+constexpr char kModifyOtherKeysOn[] = "\x1b[>4;2m";
 // How long the terminal has to answer the query.  Every terminal answers
 // the device attributes (CSI c) at once, so this is only spent on a link
 // that is slow or a terminal that is silent.
@@ -64,6 +75,8 @@ void Terminal::Start() {
   }
   keyboardPush.clear();
   keyboardPop.clear();
+  keyModesOn.clear();
+  keyModesOff.clear();
   BuildSequences();
 
   TtyPrepare();
@@ -79,7 +92,7 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   // it and is switched off before leaving it.  The same strings serve every
   // way out and back (exit, exec, signals, SIGTSTP), so a mode added here
   // is undone on all of them.
-  std::string enter = caps.smcup + keyboardPush;
+  std::string enter = caps.smcup + keyboardPush + keyModesOn;
   if (mouse)
     enter += kMouseOn;
   enter += caps.smkx + caps.enacs + caps.civis;
@@ -89,7 +102,7 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   restore += caps.cnorm + caps.rmkx;
   if (mouse)
     restore += kMouseOff;
-  restore += keyboardPop + caps.rmcup;
+  restore += keyModesOff + keyboardPop + caps.rmcup;
   TtySetSequences(enter, restore, sendNow);
 }
 
@@ -109,6 +122,7 @@ void Terminal::Negotiate() {
   ask += kKeyboardQuery;
   TtyWriteAll(kTtyOut, ask.data(), ask.size());
   bool flags = false, answered = false, repeats = false;
+  int meta = -1, modifyOtherKeys = -1; // the modes as the terminal told them
   const int64_t end = NowMs() + kAnswerMs;
   while (!answered) {
     const int64_t now = NowMs();
@@ -137,16 +151,36 @@ void Terminal::Negotiate() {
         answered = true;
       else if (e.kind == InputEvent::Reply && e.prefix == 0 && e.final == 'R')
         repeats = e.param == 2 && e.param2 == 3;
+      else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'y' && e.param == 1036)
+        meta = answered ? -1 : e.param2;
+      else if (e.kind == InputEvent::Reply && e.prefix == '>' && e.final == 'm' && e.param == 4)
+        modifyOtherKeys = answered ? -1 : e.param2 < 0 ? 0 : e.param2;
       else
         Take(e);
     }
   }
   writer.RepeatGlyphs(repeats);
-  if (!flags || !answered)
+  if (!answered)
     return;
-  keyboardPush = kKeyboardPush;
-  keyboardPop = kKeyboardPop;
-  BuildSequences(kKeyboardPush);
+  if (flags) {
+    keyboardPush = kKeyboardPush;
+    keyboardPop = kKeyboardPop;
+  }
+  // Each mode only where the terminal said it has it and has it off, and
+  // given back as it was found.  kitty's protocol reports all of it itself.
+  if (meta == 2) { // reset
+    keyModesOn += kMetaOn;
+    keyModesOff = kMetaOff + keyModesOff;
+  }
+  if (!flags && modifyOtherKeys >= 0 && modifyOtherKeys < 2) {
+    keyModesOn += kModifyOtherKeysOn;
+    char back[16];
+    std::snprintf(back, sizeof back, "\x1b[>4;%dm", modifyOtherKeys);
+    keyModesOff = back + keyModesOff;
+  }
+  if (keyboardPush.empty() && keyModesOn.empty())
+    return;
+  BuildSequences(keyboardPush + keyModesOn);
 }
 
 void Terminal::ReadSize() {

@@ -28,6 +28,7 @@ public:
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void Print(const char *text, int len) override;
+  void DropUnfinishedInput() override { decoder.DropUnfinished(); }
   // Keys, mouse reports and joystick events wake the poll themselves; only
   // the console's shift state (read, not reported) and a pad being plugged
   // in (looked for every 250 ms) need a poll loop to look again.
@@ -36,6 +37,7 @@ public:
   // What Start found the terminal to offer and switched on.
   bool MouseReporting() const { return mouse; }
   bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+  const std::string &KeyModes() const { return keyModesOn; }
 
 private:
   // Hands the strings that take and give back the terminal to the tty.
@@ -66,5 +68,8 @@ private:
   // A keyboard protocol (kitty's flags) pushed inside the alternate screen
   // and popped before leaving it; none while no terminal has confirmed one.
   std::string keyboardPush, keyboardPop;
+  // xterm's modes for the keyboard (metaSendsEscape, modifyOtherKeys),
+  // switched on only where the terminal said it has them off.
+  std::string keyModesOn, keyModesOff;
   OutBuf out;
 };
