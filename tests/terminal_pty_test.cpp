@@ -774,3 +774,98 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
 }
 
 } // namespace
+
+namespace {
+
+// The terminal as the program found it, and every mode it switched on off.
+void ExpectGivenBack(PtyProgram &p, const std::string &what) {
+  EXPECT_TRUE(SameModes(p.Modes(), p.before)) << what << ": the modes it found";
+  EXPECT_GT(Last(p.out, kPop), Last(p.out, kPush)) << what;
+  EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn)) << what;
+}
+
+int WaitForKeys() {
+  for (;;)
+    bioskey(KB_READ);
+}
+
+} // namespace
+
+// Every signal whose default action ends a program gives the terminal back
+// first, then ends it as that signal would; a write past the file size
+// limit or into a closed pipe is an error, not an end.
+TEST(TerminalPty, EveryFatalSignalGivesTheTerminalBack) {
+  std::vector<int> fatal = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,   SIGVTALRM, SIGPROF,
+                            SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMAX};
+  for (int sig : fatal) {
+    const std::string what = strsignal(sig);
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, WaitForKeys);
+    ASSERT_TRUE(p.keyboard && p.mouse) << what;
+    kill(p.pid, sig);
+    ASSERT_TRUE(p.End()) << what;
+    EXPECT_EQ(Describe(p.status), "signal " + std::to_string(sig)) << what;
+    ExpectGivenBack(p, what);
+  }
+  for (int sig : {SIGPIPE, SIGXFSZ}) {
+    const std::string what = strsignal(sig);
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, [] { return bioskey(KB_READ) ? 0 : 1; });
+    kill(p.pid, sig);
+    p.Idle(50);
+    p.Send("x");
+    ASSERT_TRUE(p.End()) << what;
+    EXPECT_EQ(Describe(p.status), "exit 0") << what << " is no end";
+    ExpectGivenBack(p, what);
+  }
+}
+
+// A save under way when a signal ends the program leaves nothing beside the
+// old file, which stays whole; past the file size limit the save fails and
+// the program goes on.
+TEST(TerminalPty, SignalsDuringASave) {
+  char tmpl[] = "/tmp/gorxsave.XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const std::string file = (dir / "default.cfg").string();
+  auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir), {}); };
+  auto old = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM}) {
+    const std::string what = strsignal(sig);
+    std::ofstream(file, std::ios::binary) << "key_fire 7\r\n";
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, [&] {
+      DosFile *f = DosOpenWrite(file.c_str());
+      DosFprintf(f, "key_fire\t\t8\n");
+      return WaitForKeys();
+    });
+    for (int i = 0; i < 100 && entries() < 2; i++)
+      p.Idle(10);
+    EXPECT_EQ(entries(), 2) << what << ": the new file is made while the save is under way";
+    kill(p.pid, sig);
+    ASSERT_TRUE(p.End()) << what;
+    EXPECT_EQ(entries(), 1) << what << ": the new file is removed";
+    EXPECT_EQ(old(), "key_fire 7\r\n") << what;
+    ExpectGivenBack(p, what);
+  }
+
+  PtyProgram p;
+  p.Run("xterm-256color", kKittyAnswer, [&] {
+    rlimit none{0, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &none);
+    DosFile *f = DosOpenWrite(file.c_str());
+    DosFprintf(f, "key_fire\t\t8\n");
+    const bool saved = DosClose(f);
+    return saved ? 1 : bioskey(KB_READ) ? 0 : 2;
+  });
+  p.Idle(50);
+  p.Send("x");
+  ASSERT_TRUE(p.End());
+  EXPECT_EQ(Describe(p.status), "exit 0") << "past the file size limit";
+  EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(old(), "key_fire 7\r\n");
+  ExpectGivenBack(p, "past the file size limit");
+  std::filesystem::remove_all(dir);
+}
