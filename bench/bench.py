@@ -289,11 +289,18 @@ class Session:
 
 # ---- what the screens look like -----------------------------------------------
 
+# Light grey and bright white as each colour encoding sends them: the
+# terminal's own colours 7 and 15, the 256-colour entries nearest to the VGA
+# palette's, and that palette's own values.
+LIGHT_GREY = (7, 248, ("rgb", 170, 170, 170))
+BRIGHT_WHITE = (15, 231, ("rgb", 255, 255, 255))
+
+
 def is_bar(cell):
     # Attribute 0x7F: bright white on light grey; bright as bold where the
     # terminal has only eight colours.  A blank shows only its background.
     v = visible(cell)
-    return v[2] == 7 and (v[1] is None or v[1] == 15 or (v[1] == 7 and v[3]))
+    return v[2] in LIGHT_GREY and (v[1] is None or v[1] in BRIGHT_WHITE or (v[1] == 7 and v[3]))
 
 
 def bar_rows(screen, minlen=4):
@@ -601,7 +608,10 @@ def lower_bound(term, item_bg, bar_bg):
     parts = []
     for row, bg in ((12, item_bg), (13, bar_bg)):
         cup = tput(term, "cup", row, 21)
-        setab = tput(term, "setab", bg)
+        if isinstance(bg, tuple):  # direct colour: terminfo has no string for it
+            setab = ("\x1b[48;2;%d;%d;%dm" % bg[1:]).encode()
+        else:
+            setab = tput(term, "setab", bg)
         cost += len(cup) + len(setab) + 39
         parts.append("cup %r + setab %r + 39" % (cup.decode(), setab.decode()))
     return cost, "; ".join(parts)
