@@ -7,7 +7,33 @@ namespace {
 
 using namespace key;
 
-constexpr CONTS kStartKeys = {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {0, 1, 2}, {0, 1, 2, 3}};
+// The keyboard editor's rows, top to bottom: the binding each edits, its
+// start-up default and the name shown for it.
+struct KeyRow {
+  int16_t CONTS::*field;
+  int16_t start;
+  const char *name;
+};
+constexpr KeyRow kKeyboardRows[] = {
+    {&CONTS::up, 72, "UP"},      {&CONTS::down, 80, "DOWN"},  {&CONTS::left, 75, "LEFT"},
+    {&CONTS::right, 77, "RIGHT"}, {&CONTS::use, 57, "SPACE"}, {&CONTS::fire, 29, "CTRL"},
+    {&CONTS::key2, 54, "RSHIFT"}, {&CONTS::key1, 56, "ALT"},  {&CONTS::key3, 51, ","},
+    {&CONTS::key4, 52, "."},
+};
+
+// The bindings a run starts with: the keys above, mouse buttons 0, 1, 2 and
+// joystick buttons 0, 1, 2, 3 in their slots.
+constexpr CONTS StartKeys() {
+  CONTS c{};
+  for (const KeyRow &r : kKeyboardRows)
+    c.*r.field = r.start;
+  for (int16_t i = 0; i < 3; i++)
+    c.mouse[i] = i;
+  for (int16_t i = 0; i < 4; i++)
+    c.joy[i] = i;
+  return c;
+}
+constexpr CONTS kStartKeys = StartKeys();
 
 std::string Dump(const CONTS &c) {
   std::string s;
@@ -41,7 +67,7 @@ protected:
     hl.mousePresent = true;
     layer = 1; // over the main screen saved at the start
     curk = kStartKeys;
-    conselmenu.startitem = idkeyselmenu.startitem = idmouselmenu.startitem = idjoyselmenu.startitem = 0;
+    ResetProgram();
   }
   // A pressed key with the character the US layout gives it.
   static uint16_t Char(char c) { return KeyWordForChar(static_cast<uint8_t>(c)); }
@@ -416,6 +442,54 @@ TEST_F(Editors, KeyboardF10StoresEscDrops) {
   RunCases(IDConfigKeyboard, cases, std::size(cases));
 }
 
+// A terminal sends keys typed together in one write; an Esc among them waits
+// in the decoder to be told from a longer sequence.  The flushes take it too.
+TEST_F(Editors, FlushesTakeAnEscStillArriving) {
+  const EditorCase keyboard[] = {
+      {"y and Esc in one write: y is bound, the Esc goes with the flush",
+       [](Headless &h) { h.Key(Enter).Bytes("y\x1b").Key(F10); },
+       [](CONTS &c) { c.up = 21; }},
+      {"the menu ignores Shift+F10, Ctrl+J and Ctrl+Down",
+       [](Headless &h) { h.Bytes("\x1b[21;2~\n\x1b[1;5B").Key(Enter).Bytes("a").Key(F10); },
+       [](CONTS &c) { c.up = 30; }},
+  };
+  RunCases(IDConfigKeyboard, keyboard, std::size(keyboard));
+  const EditorCase joystick[] = {
+      {"Enter and Esc in one write: the capture waits for a button",
+       [](Headless &h) { h.Bytes("\r\x1b").SetJoy(0xE0).SetJoy(0xF0).Key(F10); },
+       [](CONTS &c) {
+         c.joy[0] = 0;
+         c.joy[3] = -1;
+       }},
+  };
+  RunCases(IDConfigJoy, joystick, std::size(joystick));
+}
+
+TEST_F(Controls, WithoutAMouseEnterAndEscTogetherLeaveTheWindowOpen) {
+  mousepresent = 0;
+  hl.Key(Down).Bytes("\r\x1b");
+  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_NE(Text(11).find("There's no mouse present!"), std::string::npos);
+  Fresh();
+  mousepresent = 0;
+  hl.Key(Down).Bytes("\r\x1b").Key(Esc).Key(Esc);
+  EXPECT_EQ(Call([] { ConfigControl(); }), End::Returned);
+  EXPECT_TRUE(hl.ScriptDone());
+}
+
+TEST_F(Editors, ARunStartsWithTheDefaultBindings) {
+  Scenario::Fresh();
+  hl.Key(Esc); // the music list of a first run
+  ASSERT_EQ(Run(), End::Dry);
+  EXPECT_EQ(Dump(curk), Dump(kStartKeys));
+  Fresh();
+  ASSERT_EQ(Call(IDConfigKeyboard), End::Dry);
+  std::vector<std::string> names;
+  for (const KeyRow &r : kKeyboardRows)
+    names.push_back(r.name);
+  EXPECT_EQ(KeyFields(), names);
+}
+
 TEST_F(Editors, KeyboardFieldsShowTheNames) {
   struct Case {
     const char *name;
@@ -424,7 +498,6 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"the defaults", kStartKeys, {}, {"UP", "DOWN", "LEFT", "RIGHT", "SPACE", "CTRL", "RSHIFT", "ALT", ",", "."}},
       {"no name or out of range is blank",
        {300, -5, 1, 59, 76, 74, 12, 255, 256, 28, {}, {}},
        {},

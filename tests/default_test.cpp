@@ -133,6 +133,11 @@ TEST_F(Config, ReadsHandEditedLines) {
        "key_fire0123456789012345678901234567890123456789012345678901234567890123456789key_use 4\n"
        "key_down 3\n",
        [] { return curk.use == 57 && curk.down == 3; }},
+      {"a long key alone on its line leaves the next line alone",
+       "key_fire01234567890123456789012345678901234567890123456789012345678901234567890123456789\nkey_down 3\n",
+       [] { return curk.fire == 29 && curk.down == 3; }},
+      {"CR-only lines", "key_up 1\rkey_down 2\r\rkey_left 3",
+       [] { return curk.up == 1 && curk.down == 2 && curk.left == 3; }},
       {"LF and CR LF lines mix", "key_up 1\r\nkey_down 2\nkey_left 3\r\n",
        [] { return curk.up == 1 && curk.down == 2 && curk.left == 3; }},
       {"Ctrl-Z ends the file", "key_up 1\n\x1akey_down 2\n", [] { return curk.up == 1 && curk.down == 80; }},

@@ -1,10 +1,9 @@
 // Saves under faults: a failure injected at every step of the two writers,
 // and the file systems that refuse a save.
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <set>
 
 #include "dosfault.h"
@@ -77,23 +76,6 @@ protected:
       return tail[step - (steps - 4) - 1];
     return "write " + std::to_string(step - 1);
   }
-
-  // Runs `body` in a child process that has no rights beyond the files' mode
-  // bits: as nobody when the tests run as root, whom permissions stop
-  // nowhere.  Gives the child's exit status (98 when it could not drop root).
-  static int Unprivileged(const std::function<int()> &body) {
-    std::fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-      int code = 98;
-      if (geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0))
-        code = body();
-      _exit(code);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  }
 };
 
 // ---- a failure at every step -------------------------------------------------
@@ -138,6 +120,7 @@ TEST_F(Faults, ConfigSaveFailingAtAnyStepKeepsTheOldFileAndGoesOnSilently) {
       EXPECT_EQ(Listing(), files) << what << ": nothing left beside it";
       EXPECT_EQ(watch.output, "") << what;
       EXPECT_EQ(watch.beeps, 0) << what;
+      EXPECT_EQ(std::count(watch.errors.begin(), watch.errors.end(), '\n'), 1) << what << ": one note after";
       if (flow.end == static_cast<int>(End::Exec)) {
         EXPECT_EQ(watch.execPath, "./gorx2.exe") << what;
       }
@@ -149,6 +132,31 @@ TEST_F(Faults, ConfigSaveFailingAtAnyStepKeepsTheOldFileAndGoesOnSilently) {
     Run();
     EXPECT_EQ(ReadFile("default.cfg"), saved) << flow.name;
   }
+}
+
+// A file rewritten in place (its directory refuses a new file) gets its old
+// bytes back whichever step fails.
+TEST_F(Faults, InPlaceSaveFailingAtAnyStepPutsTheOldBytesBack) {
+  WriteFile("default.cfg", kOldConfig);
+  chmod("default.cfg", 0666);
+  chmod(dir.c_str(), 0555);
+  const int code = InChild(
+      [this] {
+        for (int step = 1; step <= 1 + 44 + 4; step++) {
+          Args({});
+          M_LoadDefaults();
+          DosFailAt(step);
+          M_SaveDefaults();
+          DosFailAt(0);
+          if (ReadFile("default.cfg") != kOldConfig)
+            return step;
+        }
+        M_SaveDefaults();
+        return ReadFile("default.cfg").rfind("mouse_sensitivity", 0) == 0 ? 0 : 100;
+      },
+      true);
+  EXPECT_EQ(code, 0) << "the step that left other bytes (100: no save without a fault)";
+  EXPECT_EQ(Listing(), std::set<std::string>{"default.cfg"});
 }
 
 TEST_F(Faults, ModemCfgFailingAtAnyStepKeepsTheOldFileAndTheListOpen) {
@@ -216,8 +224,9 @@ std::vector<Place> Places() {
   };
   std::vector<Place> places;
   for (const char *file : {kCfg, kModem}) {
-    // The file may be written: only the directory refuses.
-    places.push_back({"read-only directory", file, plain(file, 0666), 0555, {}, file, false});
+    // The file may be written, only the directory refuses: as DOS did,
+    // the file is rewritten in place.
+    places.push_back({"read-only directory", file, plain(file, 0666), 0555, {}, file, true});
     places.push_back({"read-only file", file, plain(file, 0444), 0777, {}, file, false});
     places.push_back({"symbolic link", file, linked(file), 0777, {}, "real.file", true});
   }
@@ -225,7 +234,7 @@ std::vector<Place> Places() {
   return places;
 }
 
-TEST_F(Faults, PlacesThatRefuseASaveKeepTheOldFile) {
+TEST_F(Faults, PlacesThatRefuseSomethingOfASave) {
   for (const Place &p : Places()) {
     const std::string what = std::string(p.file) + " in a " + p.name;
     std::filesystem::remove_all(dir);
@@ -248,20 +257,22 @@ TEST_F(Faults, PlacesThatRefuseASaveKeepTheOldFile) {
       watch.Keys({key::Down, key::Enter, key::Space, key::Esc});
     const std::vector<std::string> args = p.args;
     // 0 when the program went on as it must; the bits tell what went wrong.
-    const int code = Unprivileged([&]() -> int {
+    const int code = InChild([&]() -> int {
       if (config)
         return (Run(args) == End::Returned ? 0 : 1) | (watch.output.empty() ? 0 : 2);
       const End end = Call([] { ChooseModem(); });
       const size_t waits = p.updated ? 2 : 4;
       const bool said = watch.shots.size() == waits && (p.updated || watch.shots[2].status == kFailed);
       return (end == End::Returned ? 0 : 1) | (said ? 0 : 4);
-    });
+    }, true);
     chmod(dir.c_str(), 0700);
     ASSERT_NE(code, 98) << what << ": could not give up root";
     EXPECT_EQ(code, 0) << what;
     if (p.watched && p.updated) {
       EXPECT_NE(ReadFile(p.watched), old) << what;
-      EXPECT_TRUE(std::filesystem::is_symlink(p.file)) << what << ": the link stays a link";
+      if (p.watched != std::string(p.file)) {
+        EXPECT_TRUE(std::filesystem::is_symlink(p.file)) << what << ": the link stays a link";
+      }
       if (!config) {
         EXPECT_EQ(ReadFile(p.watched), kZetaCfg) << what;
       }

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "backend.h"
 #include "config.h"
 #include "control.h"
 #include "default.h"
@@ -37,6 +42,31 @@
 #include "summary.h"
 #include "warp.h"
 
+// Key scripts, built as Keys{key::Enter} + Downs(3) + Typing("abc").
+using Keys = std::vector<uint16_t>;
+inline Keys operator+(Keys a, const Keys &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+inline Keys Times(uint16_t word, int n) { return Keys(static_cast<size_t>(n), word); }
+inline Keys Downs(int n) { return Times(key::Down, n); }
+// The key words of characters typed on the US layout.
+inline Keys Typing(const char *text) {
+  Keys k;
+  for (const char *p = text; *p; p++)
+    k.push_back(KeyWordForChar(static_cast<uint8_t>(*p)));
+  return k;
+}
+
+// Where each menu of the registry starts, as the program holds it before any
+// test has moved a bar.
+inline const std::vector<int16_t> kMenuStarts = [] {
+  std::vector<int16_t> v;
+  for (int i = 0; i < kNumMenuScreens; i++)
+    v.push_back(kMenuScreens[i].menu->startitem);
+  return v;
+}();
+
 class Scenario : public ::testing::Test {
 protected:
   enum class End { Returned, Exec, Exit, Dry };
@@ -54,6 +84,7 @@ protected:
     unsetenv("BLASTER");
     unsetenv("ULTRASND");
     SetBackend(&hl);
+    ResetProgram();
     Fresh();
   }
 
@@ -90,7 +121,11 @@ protected:
   // The whole program, as started with `args` after its name.
   End Run(std::vector<std::string> args = {}) {
     Args(std::move(args));
-    return Call([&] { SetupMain(myargc, myargv); });
+    // As the entry does: the notes once the program is done.
+    return Call([&] {
+      SetupMain(myargc, myargv);
+      TellNotes();
+    });
   }
 
   // Scripts the keys, in order.
@@ -99,8 +134,22 @@ protected:
       hl.Key(k);
   }
 
+  // The state a run starts with: every menu on its start row, the
+  // multiplayer records and the warp toggles cleared, no "-cdrom", the
+  // configuration file default.cfg.
+  static void ResetProgram() {
+    for (int i = 0; i < kNumMenuScreens; i++)
+      kMenuScreens[i].menu->startitem = kMenuStarts[static_cast<size_t>(i)];
+    info = netinfo = net_t{};
+    sinfo = serialinfo = minfo = modeminfo = serial_t{};
+    nomonsters = respawn = deathmatch2 = 0;
+    cdrom = 0;
+    defaultfile = "default.cfg";
+  }
+
   // Starts over: a new script, an empty key buffer, no layer, a blank page.
   void Fresh() {
+    TellNotes(); // none left from an earlier run
     hl = Headless();
     KeyFlush();
     layer = 0;
@@ -120,6 +169,30 @@ protected:
 
   static bool Exists(const std::string &name) { return std::filesystem::exists(name); }
 
+  // Runs `body` in a child process and gives its exit status: 98 when it
+  // could not give up root, 99 when it took longer than `seconds` (it is
+  // then killed).  `nobody`: the child has no rights beyond the files' mode
+  // bits, as nobody when the tests run as root, whom permissions stop
+  // nowhere.
+  static int InChild(const std::function<int()> &body, bool nobody, unsigned seconds = 10) {
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+      int code = 98;
+      if (!nobody || geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)) {
+        alarm(seconds);
+        code = body();
+      }
+      std::fflush(nullptr);
+      _exit(code);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (WIFSIGNALED(st) && WTERMSIG(st) == SIGALRM)
+      return 99;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+
   // A stub program the launch can find.
   static void MakeProgram(const std::string &name) {
     WriteFile(name, "#!/bin/sh\n");
@@ -128,6 +201,18 @@ protected:
 
   // Is the bar of a menu item highlighted (white on light grey)?
   static bool Lit(int col, int row) { return Headless::AttrAt(col, row) == 0x7F; }
+
+  // Is the radio at x, y marked (the bullet, code 7), in white on blue?
+  static bool Marked(int x, int y) { return textpage[(y * 80 + x) * 2] == 7 && Headless::AttrAt(x, y) == 0x1F; }
+  // A radio group as drawn: marked on the radio of value `chosen` alone.
+  static void ExpectRadios(const radio_t *radios, size_t amount, int chosen, const char *what) {
+    for (size_t i = 0; i < amount; i++)
+      EXPECT_EQ(Marked(radios[i].x, radios[i].y), radios[i].value == chosen)
+          << what << " radio of value " << radios[i].value << " at " << radios[i].x << "," << radios[i].y;
+  }
+  template <size_t N> static void ExpectRadios(const radio_t (&radios)[N], int chosen, const char *what) {
+    ExpectRadios(radios, N, chosen, what);
+  }
 
   // The text of a screen row, trailing blanks cut.
   static std::string Text(int row, int col = 0, int width = 80) {

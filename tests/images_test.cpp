@@ -427,7 +427,9 @@ TEST(PupImages, IrqErrorCaptionSitsInTheTopFrame) {
 
 // A highlight bar must fall inside the image's frame, on the text of its row,
 // and must not cut a word: the cells just outside it are blank or frame.
-void ExpectBarsOverText(const menu_t &menu, const Pup &pup, const char *what) {
+// Every bar inside its image; a bar over text covers some of it and cuts
+// none of it, while a field's cells are blank until the dialog fills them.
+void ExpectBars(const menu_t &menu, const Pup &pup, const char *what, int firstfield) {
   Page page = Decoded(pup);
   pup_t h = PupHeader(pup.data);
   auto blank = [&](int x, int y) { return CharAt(page, x, y) == ' ' || CharAt(page, x, y) == 0; };
@@ -441,6 +443,10 @@ void ExpectBarsOverText(const menu_t &menu, const Pup &pup, const char *what) {
     int written = 0;
     for (int x = it.x; x < it.x + it.w; x++)
       written += !blank(x, it.y);
+    if (i >= firstfield) {
+      EXPECT_EQ(written, 0) << "a field over text";
+      continue;
+    }
     EXPECT_GT(written, 0) << "a bar over nothing";
     EXPECT_FALSE(!blank(it.x, it.y) && !blank(it.x - 1, it.y) && it.x - 1 > h.x) << "cuts its text on the left";
     EXPECT_FALSE(!blank(it.x + it.w - 1, it.y) && !blank(it.x + it.w, it.y) && it.x + it.w < h.x + h.width - 1)
@@ -449,24 +455,29 @@ void ExpectBarsOverText(const menu_t &menu, const Pup &pup, const char *what) {
 }
 
 TEST(PupImages, MenuBarsLieOverTheirRows) {
-  // The last item of the IPX dialog is the socket field, blank until drawn.
-  const menu_t netwkradios = {netwkmenu.items, 0, static_cast<int16_t>(netwkmenu.maxitems - 1), 127};
-  const struct {
-    const menu_t &menu;
-    const Pup &pup;
-    const char *name;
-  } menus[] = {
-      {mainmenu, idmain2, "mainmenu"},   {mcardmenu, mcard, "mcardmenu"},
-      {sbportmenu, sbport, "sbportmenu"}, {midiportmenu, midiport, "midiportmenu"},
-      {idcardmenu, idcard, "idcardmenu"}, {sbirqmenu, sbirq, "sbirqmenu"},
-      {sbdmamenu, sbdma, "sbdmamenu"},   {numdigmenu, numdig, "numdigmenu"},
-      {cwarpmenu, cwarp, "cwarpmenu"},   {netplaymenu, netplay, "netplaymenu"},
-      {cserialmenu, cserial, "cserialmenu"}, {netwkradios, netwk2, "netwkmenu"},
-      {controlmenu, control, "controlmenu"}, {conselmenu, consel, "conselmenu"},
-      {cmodemmenu, cmodem, "cmodemmenu"},
-  };
-  for (const auto &m : menus)
-    ExpectBarsOverText(m.menu, m.pup, m.name);
+  // The items that are value fields: the editors' and macros' rows, the IPX
+  // socket.
+  const std::map<const menu_t *, int> fields = {{&idkeyselmenu, 0}, {&idmouselmenu, 0}, {&idjoyselmenu, 0},
+                                                {&macrosmenu, 0},   {&netwkmenu, kSocketItem}};
+  for (int i = 0; i < kNumMenuScreens; i++) {
+    const menuscreen_t &m = kMenuScreens[i];
+    const auto f = fields.find(m.menu);
+    ExpectBars(*m.menu, *m.pup, m.name, f == fields.end() ? m.menu->maxitems : f->second);
+  }
+}
+
+TEST(PupImages, EveryRadioSitsBetweenItsBrackets) {
+  for (int i = 0; i < kNumRadioScreens; i++) {
+    const radioscreen_t &g = kRadioScreens[i];
+    const Page page = Decoded(*g.pup);
+    for (int r = 0; r < g.amount; r++) {
+      const radio_t &radio = g.radios[r];
+      SCOPED_TRACE(std::string(g.name) + " radio " + std::to_string(r));
+      EXPECT_EQ(CharAt(page, radio.x - 1, radio.y), '(');
+      EXPECT_EQ(CharAt(page, radio.x, radio.y), ' ');
+      EXPECT_EQ(CharAt(page, radio.x + 1, radio.y), ')');
+    }
+  }
 }
 
 } // namespace

@@ -111,4 +111,25 @@ TEST_F(JoystickDevice, APadPluggedInLaterIsFound) {
   EXPECT_GE(JoyFd(), 0);
 }
 
+// What is no joystick is dropped at its first read, and not opened again:
+// an endless source (/dev/zero) cannot hold the capture window, and a few
+// stray bytes are no button.
+TEST_F(JoystickDevice, ADeviceThatSendsNoJoystickEventsIsDropped) {
+  JoySetDevice("/dev/zero");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(JoyGamePort(), 0xFF);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+  EXPECT_EQ(JoyFd(), -1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(JoyGamePort(), 0xFF);
+  EXPECT_EQ(JoyFd(), -1) << "looked for again";
+
+  PlugIn();
+  JoySetDevice(path.c_str());
+  ASSERT_GE(JoyFd(), 0);
+  ASSERT_EQ(write(pad, "\x01\x02\x03", 3), 3);
+  EXPECT_EQ(JoyGamePort(), 0xFF);
+  EXPECT_EQ(JoyFd(), -1);
+}
+
 } // namespace

@@ -460,6 +460,33 @@ TEST(KeyDecode, LoneEscWaitsForTheDelay) {
   EXPECT_EQ(e.key.word, key::Up);
 }
 
+// A flush of the key buffer reaches into the decoder: the key its waiting
+// bytes begin is dropped when it completes, and nothing of it leaks.
+TEST(KeyDecode, DroppingTheUnfinishedKey) {
+  KeyDecoder d(25);
+  InputEvent e;
+  d.Feed("y\x1b", 0);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, 0x1579);
+  d.DropUnfinished();
+  d.Tick(30);
+  EXPECT_FALSE(d.Next(&e)) << "the waiting Esc was dropped";
+
+  d.Feed("\x1b[1;", 100);
+  d.DropUnfinished();
+  d.Feed("5B", 101);
+  d.Feed("q", 102);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, 0x1071) << "the cut sequence's tail is no text";
+  EXPECT_FALSE(d.Next(&e));
+
+  d.DropUnfinished(); // nothing waits: the next key stays
+  d.Feed("\x1b", 200);
+  d.Tick(230);
+  ASSERT_TRUE(d.Next(&e));
+  EXPECT_EQ(e.key.word, key::Esc);
+}
+
 TEST(KeyDecode, EscDelayFromTheEnvironment) {
   struct {
     const char *value;

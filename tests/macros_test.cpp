@@ -12,7 +12,7 @@ protected:
   static void Preset() {
     for (int n = 0; n < kNumMacros; n++)
       std::snprintf(chatmacros[n], kMacroSize, "macro %d", n + 1);
-    macrosmenu.startitem = 0;
+    ResetProgram();
   }
   static std::string Field(int n) { return Text(7 + n, 22, 40); }
   static std::string Colours(int n) { return Headless::Attrs(7 + n, 22, 40); }
@@ -39,42 +39,26 @@ TEST_F(Macros, ShowsTheTenMacrosInTheirFields) {
 
 struct MacroCase {
   const char *name;
-  std::vector<uint16_t> keys; // the list is still open after them
+  Keys keys; // the list is still open after them
   int macro;
   const char *before, *after;
   int beeps = 0;
 };
 
-std::vector<uint16_t> Keys(std::initializer_list<std::vector<uint16_t>> parts) {
-  std::vector<uint16_t> v;
-  for (const auto &p : parts)
-    v.insert(v.end(), p.begin(), p.end());
-  return v;
-}
-
-std::vector<uint16_t> Typed(const char *text) {
-  std::vector<uint16_t> v;
-  for (const char *p = text; *p; p++)
-    v.push_back(KeyWordForChar(static_cast<uint8_t>(*p)));
-  return v;
-}
-
-std::vector<uint16_t> Times(uint16_t k, int n) { return std::vector<uint16_t>(static_cast<size_t>(n), k); }
-
 TEST_F(Macros, EditPaths) {
   using namespace key;
   const std::string full(38, 'x'), full39 = full + "a";
   const MacroCase cases[] = {
-      {"typing then Enter keeps the edit", Keys({{Enter}, Typed(" gg"), {Enter}}), 0, "hello", "hello gg"},
-      {"typing then Esc gives the old text back", Keys({{Down, Down, Enter}, Typed("xyz"), {Esc}}), 2,
+      {"typing then Enter keeps the edit", Keys{Enter} + Typing(" gg") + Keys{Enter}, 0, "hello", "hello gg"},
+      {"typing then Esc gives the old text back", Keys{Down, Down, Enter} + Typing("xyz") + Keys{Esc}, 2,
        "macro 3", "macro 3"},
-      {"deleting everything leaves an empty macro", Keys({Times(Down, 9), {Enter}, Times(Backspace, 8), {Enter}}),
+      {"deleting everything leaves an empty macro", Times(Down, 9) + Keys{Enter} + Times(Backspace, 8) + Keys{Enter},
        9, "macro 10", "", 8},
-      {"the double quote is refused", Keys({{Enter}, Typed("say \"hi\""), {Enter}}), 0, "", "say hi", 2},
-      {"39 characters at most", Keys({{Enter}, Typed("abc"), {Enter}}), 0, full.c_str(),
+      {"the double quote is refused", Keys{Enter} + Typing("say \"hi\"") + Keys{Enter}, 0, "", "say hi", 2},
+      {"39 characters at most", Keys{Enter} + Typing("abc") + Keys{Enter}, 0, full.c_str(),
        full39.c_str(), 2},
-      {"characters from a hand-edited file stay", Keys({{Enter}, Typed("!"), {Enter}}), 0, "{x}|~", "{x}|~!"},
-      {"F1, F2 and F10 do nothing", {F1, F2, F10, Down, Enter, Typed("!")[0], Enter}, 1, "b", "b!"},
+      {"characters from a hand-edited file stay", Keys{Enter} + Typing("!") + Keys{Enter}, 0, "{x}|~", "{x}|~!"},
+      {"F1, F2 and F10 do nothing", {F1, F2, F10, Down, Enter, Typing("!")[0], Enter}, 1, "b", "b!"},
   };
   for (const MacroCase &c : cases) {
     Preset();
@@ -98,7 +82,7 @@ TEST_F(Macros, EditPaths) {
 
 TEST_F(Macros, EscLeavesWithTheAcceptedEditsAndReopensOnTheLastEdited) {
   using namespace key;
-  for (uint16_t k : Keys({Times(Down, 6), {Enter}, Typed("7"), {Enter, Esc}}))
+  for (uint16_t k : Times(Down, 6) + Keys{Enter} + Typing("7") + Keys{Enter, Esc})
     hl.Key(k);
   ASSERT_EQ(Call([] { MacroConfig(); }), End::Returned);
   EXPECT_EQ(layer, 0);
@@ -111,7 +95,7 @@ TEST_F(Macros, EscLeavesWithTheAcceptedEditsAndReopensOnTheLastEdited) {
 
 TEST_F(Macros, EditedMacrosGoToTheConfigurationFileAndComeBack) {
   using namespace key;
-  for (uint16_t k : Keys({{Down, Enter}, Times(Backspace, 7), Typed("GG, \"well played\" all"), {Enter, Esc}}))
+  for (uint16_t k : Keys{Down, Enter} + Times(Backspace, 7) + Typing("GG, \"well played\" all") + Keys{Enter, Esc})
     hl.Key(k);
   ASSERT_EQ(Call([] { MacroConfig(); }), End::Returned);
   defaultfile = "default.cfg";

@@ -90,7 +90,8 @@ TEST_F(Modem, ReadsModemStr) {
       {"over-long lines are cut and their tails dropped",
        longname + "\nATZ\nATH0\n115200000\n\nB\nx\ny\nz\n",
        {{std::string(63, 'A'), "ATZ", "ATH0", "1152000"}, {"B", "x", "y", "z"}}},
-      {"a lone CR stays in the field", "A\rB\nATZ\nATH0\n9600\n", {{"A\rB", "ATZ", "ATH0", "9600"}}},
+      {"a lone CR ends a line", "A\rATZ\rATH0\r9600\r\rB\rx\ry\rz\r",
+       {{"A", "ATZ", "ATH0", "9600"}, {"B", "x", "y", "z"}}},
       {"reading stops at Ctrl-Z", "A\nATZ\nATH0\n9600\n\x1A\nB\nx\ny\nz\n", {{"A", "ATZ", "ATH0", "9600"}}},
   };
   for (const StrCase &c : cases) {
@@ -538,20 +539,7 @@ TEST_F(Modem, DemoFilesReadAsCompleteRecords) {
 
 // ---- the modem game ------------------------------------------------------
 
-using Keys = std::vector<uint16_t>;
 using Argv = std::vector<std::string>;
-
-Keys operator+(Keys a, const Keys &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-Keys Downs(int n) { return Keys(static_cast<size_t>(n), key::Down); }
-Keys Typing(const char *text) {
-  Keys k;
-  for (const char *p = text; *p; p++)
-    k.push_back(KeyWordForChar(static_cast<uint8_t>(*p)));
-  return k;
-}
 // "Appeler", then the number typed into its field.
 Keys Dial(const char *number, int from = 0) { return Downs(12 - from) + Keys{key::Enter} + Typing(number) + Keys{key::Enter}; }
 
@@ -565,12 +553,7 @@ protected:
     Fresh();
     Blank();
     SaveScreen(); // the chooser's screen
-    minfo = modeminfo = serial_t{};
-    cmodemmenu.startitem = 0;
-    cwarpmenu.startitem = 0;
-    nomonsters = respawn = deathmatch2 = 0;
-    cdrom = 0;
-    defaultfile = "default.cfg";
+    ResetProgram();
     std::filesystem::remove("default.cfg");
     Args({});
   }
@@ -580,13 +563,12 @@ protected:
       hl.Key(k);
     return Call([&] { result = ModemConfig(); });
   }
-  // Is the radio at x, y marked, in white on blue?
-  static bool Marked(int x, int y) { return textpage[(y * 80 + x) * 2] == 7 && Headless::AttrAt(x, y) == 0x1F; }
+  // The connection method marked, -1 for none, -2 for more than one.
   static int MarkedMethod() {
     int marked = -1;
-    for (int v = 0; v < 3; v++)
-      if (Marked(28, 16 + v))
-        marked = marked == -1 ? v : -2;
+    for (const radio_t &r : mcomtype)
+      if (Marked(r.x, r.y))
+        marked = marked == -1 ? r.value : -2;
     return marked;
   }
   static std::string PhoneField() { return Text(18, 39, 13); }
@@ -673,17 +655,11 @@ TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
   modeminfo = minfo = serial_t{4, 1, 7, 4, 0, "999"};
   ASSERT_EQ(Game({}), End::Dry);
   EXPECT_NE(Text(3).find("Configuration Modem"), std::string::npos);
-  struct Radio {
-    int x, y;
-    bool on;
-  } radios[] = {{28, 5, false},  {28, 6, true},   {28, 7, false},  {28, 8, false},  {28, 10, true},
-                {28, 11, false}, {28, 13, true},  {28, 14, false}, {42, 13, false}, {42, 14, false},
-                {28, 16, false}, {28, 17, true},  {28, 18, false}};
-  for (const Radio &r : radios) {
-    EXPECT_EQ(Marked(r.x, r.y), r.on) << r.x << "," << r.y;
-    EXPECT_EQ(Headless::Row(r.y, r.x - 1, 1), "(") << r.x << "," << r.y;
-    EXPECT_EQ(Headless::Row(r.y, r.x + 1, 1), ")") << r.x << "," << r.y;
-  }
+  // Normal skill, cooperative, COM1, waiting for a call.
+  ExpectRadios(mskill, 2, "skill");
+  ExpectRadios(mdeath, 0, "deathmatch");
+  ExpectRadios(mcomport, 1, "port");
+  ExpectRadios(mcomtype, 1, "method");
   EXPECT_EQ(Headless::Row(18, 31, 7), "Appeler");
   EXPECT_EQ(Headless::Row(18, 38, 16), std::string(15, ' ') + "│") << "the phone field, blank inside the frame";
   EXPECT_EQ(PhoneField(), "");

@@ -5,19 +5,8 @@
 
 namespace {
 
-using Keys = std::vector<uint16_t>;
 using Argv = std::vector<std::string>;
 
-Keys Downs(int n, Keys before = {}) {
-  before.insert(before.end(), static_cast<size_t>(n), key::Down);
-  return before;
-}
-Keys operator+(Keys a, const Keys &b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-const std::string kOn = "\u2022";
 
 struct Flags {
   int16_t nomonsters, respawn, deathmatch2;
@@ -44,13 +33,7 @@ protected:
     SaveScreen();
     for (auto &f : std::filesystem::directory_iterator(dir))
       std::filesystem::remove_all(f.path());
-    nomonsters = respawn = deathmatch2 = 0;
-    for (menu_t *m : {&netplaymenu, &netwkmenu, &cserialmenu, &cwarpmenu})
-      m->startitem = 0;
-    info = netinfo = net_t{};
-    sinfo = serialinfo = serial_t{};
-    cdrom = 0;
-    defaultfile = "default.cfg";
+    ResetProgram();
     Args({});
   }
   // A fresh run with the case's warp toggles, "-cdrom", command line and keys.
@@ -73,8 +56,6 @@ protected:
   End Chooser() {
     return Call([] { ChooseNetplay(); });
   }
-  // Is the radio mark at x, y the bullet, in white on blue?
-  static bool Marked(int x, int y) { return Headless::Row(y, x, 1) == kOn && Headless::AttrAt(x, y) == 0x1F; }
   // The whole configuration was written (whatever the values it holds).
   static bool Saved() {
     const std::string cfg = ReadFile("default.cfg");
@@ -279,16 +260,10 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
 
   EXPECT_EQ(Network(), End::Dry);
   EXPECT_NE(Text(3).find("Network Configuration"), std::string::npos);
-  struct Radio {
-    int x, y;
-    bool on;
-  } radios[] = {{28, 5, true},  {28, 6, false},  {28, 7, false},  {28, 9, false},  {28, 10, false}, {28, 11, true},
-                {28, 12, false}, {28, 13, false}, {28, 15, true}, {28, 16, false}};
-  for (const Radio &r : radios) {
-    EXPECT_EQ(Marked(r.x, r.y), r.on) << r.x << "," << r.y;
-    EXPECT_EQ(Headless::Row(r.y, r.x - 1, 1), "(") << r.y;
-    EXPECT_EQ(Headless::Row(r.y, r.x + 1, 1), ")") << r.y;
-  }
+  // Two players, Normal skill, cooperative.
+  ExpectRadios(netp, 2, "players");
+  ExpectRadios(netskill, 3, "skill");
+  ExpectRadios(netdeath, 0, "deathmatch");
   EXPECT_EQ(Text(18, 28, 12), "0");
   EXPECT_EQ(Text(18, 41, 11), "0 = default");
   EXPECT_EQ(info.episode, 1);
@@ -365,16 +340,10 @@ TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {
   EXPECT_EQ(Serial(), End::Dry);
   EXPECT_NE(Text(5).find("Serial Configuration"), std::string::npos);
   EXPECT_TRUE(Lit(45, 16)) << "the item accepted last";
-  struct Radio {
-    int x, y;
-    bool on;
-  } radios[] = {{28, 7, false}, {28, 8, true},   {28, 9, false},  {28, 10, false}, {28, 12, true},
-                {28, 13, false}, {28, 15, true}, {28, 16, false}, {42, 15, false}, {42, 16, false}};
-  for (const Radio &r : radios) {
-    EXPECT_EQ(Marked(r.x, r.y), r.on) << r.x << "," << r.y;
-    EXPECT_EQ(Headless::Row(r.y, r.x - 1, 1), "(") << r.x << "," << r.y;
-    EXPECT_EQ(Headless::Row(r.y, r.x + 1, 1), ")") << r.x << "," << r.y;
-  }
+  // Normal skill, cooperative, COM1.
+  ExpectRadios(sskill, 2, "skill");
+  ExpectRadios(sdeath, 0, "deathmatch");
+  ExpectRadios(scom, 1, "port");
 }
 
 // ---- drivers that cannot start -------------------------------------------------

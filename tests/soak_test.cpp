@@ -126,6 +126,8 @@ public:
   explicit Walker(uint32_t seed, long steps) : rng(seed), left(steps) {
     for (int i = 0; i < kNumPups; i++)
       Learn(i);
+    for (int i = 0; i < kNumPups; i++)
+      Distinguish(i);
   }
 
   std::mt19937 rng;
@@ -178,6 +180,8 @@ private:
   struct Frame {
     int x, y, w, h;
     std::vector<uint8_t> top, bottom; // the cells of its first and last rows
+    std::vector<uint8_t> page;        // the image alone on a blank page
+    std::vector<int> marks;           // the cells whose characters tell it from its look-alikes
   };
   std::vector<Frame> frames;
   std::string top;
@@ -194,7 +198,28 @@ private:
     };
     f.top = row(f.y);
     f.bottom = row(f.y + f.h - 1);
+    f.page = page;
     frames.push_back(f);
+  }
+
+  // Images of one place and size with the same first and last rows (the
+  // message windows, the save questions) differ only inside: each is known
+  // by the characters where it differs from the others, which no bar, radio
+  // or field of a dialog writes.
+  void Distinguish(int i) {
+    Frame &f = frames[static_cast<size_t>(i)];
+    for (int j = 0; j < kNumPups; j++) {
+      const Frame &g = frames[static_cast<size_t>(j)];
+      if (j == i || g.x != f.x || g.y != f.y || g.w != f.w || g.h != f.h || g.top != f.top ||
+          g.bottom != f.bottom)
+        continue;
+      for (int y = f.y; y < f.y + f.h; y++)
+        for (int x = f.x; x < f.x + f.w; x++) {
+          const int cell = (y * kScreenCols + x) * 2;
+          if (f.page[static_cast<size_t>(cell)] != g.page[static_cast<size_t>(cell)])
+            f.marks.push_back(cell);
+        }
+    }
   }
 
   // Which images show their whole frame rows now.
@@ -204,8 +229,11 @@ private:
       const Frame &f = frames[i];
       const uint8_t *t = textpage + (f.y * kScreenCols + f.x) * 2;
       const uint8_t *b = textpage + ((f.y + f.h - 1) * kScreenCols + f.x) * 2;
+      bool inside = true;
+      for (int cell : f.marks)
+        inside = inside && textpage[cell] == f.page[static_cast<size_t>(cell)];
       if (std::memcmp(t, f.top.data(), f.top.size()) == 0 &&
-          std::memcmp(b, f.bottom.data(), f.bottom.size()) == 0) {
+          std::memcmp(b, f.bottom.data(), f.bottom.size()) == 0 && inside) {
         seen.insert(kAllPupNames[i]);
         top = kAllPupNames[i];
       }
@@ -254,8 +282,10 @@ bool EndedWell(const std::string &end, const std::string &output) {
   return (end == "exit 0" || end == "exit 1") && output.rfind("Problem EXECing", 0) == 0;
 }
 
-// Images of the catalogue that no dialog draws.
-const char *const kNeverShown[] = {"modsave", "netsave", "sersave"};
+// Images the program carries but no dialog draws, so no walk can reach them:
+// the three save-game option screens, a second multiplayer chooser, and two
+// message windows (the IPX dialog refuses a socket on the status row).
+const char *const kNeverShown[] = {"modsave", "netsave", "sersave", "netplay2", "netserr", "sockerr"};
 
 bool NeverShown(const char *name) {
   for (const char *n : kNeverShown)
@@ -385,6 +415,10 @@ TEST_F(Soak, RandomWalkThroughEveryDialog) {
   for (int i = 0; i < kNumPups; i++)
     if (!w.seen.count(kAllPupNames[i]) && !NeverShown(kAllPupNames[i]))
       unseen += std::string(" ") + kAllPupNames[i];
+  std::string shown;
+  for (const char *n : kNeverShown)
+    if (w.seen.count(n))
+      shown += std::string(" ") + n;
   std::printf("soak: %ld steps, seed %u, %ld runs (quit %ld, exec %ld, exit %ld), deepest layer %d, "
               "%zu images seen; resident %ld kB after a tenth, %ld kB at the end, peak %ld kB\n",
               w.taken, seed, runs, ends["quit"], ends["exec"], ends["exit"], w.deepest, w.seen.size(),
@@ -395,6 +429,7 @@ TEST_F(Soak, RandomWalkThroughEveryDialog) {
   EXPECT_EQ(w.betweenWaits, 0);
   EXPECT_LE(w.deepest, kMaxLayers);
   EXPECT_EQ(unseen, "") << "images the walk never showed";
+  EXPECT_EQ(shown, "") << "images no dialog draws, yet seen: the walk mistook another for them";
   EXPECT_GT(ends["exec"], 0);
   EXPECT_GT(ends["quit"], 0);
 #ifndef SOAK_ASAN

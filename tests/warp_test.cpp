@@ -26,8 +26,7 @@ protected:
   void Reset() {
     Fresh();
     SaveScreen(); // the main screen
-    nomonsters = respawn = deathmatch2 = 0;
-    cwarpmenu.startitem = 0;
+    ResetProgram();
   }
   int result = -99;
   End Open() {

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kCols = 80, kRows = 25;
-constexpr int kHeaderSize = 9;
 constexpr int16_t kPupId = 1002;
 
 struct Role {

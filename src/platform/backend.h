@@ -38,11 +38,25 @@ public:
   [[noreturn]] virtual void Exit(int status) = 0;
   // Standard output after Restore().
   virtual void Print(const char *text, int len) = 0;
+  // The key buffer is being emptied: a key the backend has begun to receive
+  // but not yet put in the buffer (an Esc waiting to be told from a longer
+  // sequence) is dropped too when it completes.
+  virtual void DropUnfinishedInput() {}
+  // Standard error after Restore().
+  virtual void PrintError(const char *text, int len);
 };
 
 // The backend in use; set once by the program's entry or the test harness.
 void SetBackend(Backend *b);
 Backend *CurrentBackend();
+
+// The notes of DosNote, given to the backend's standard error and
+// forgotten; call it once the terminal is given back.
+void TellNotes();
+// What a fatal signal leaves of a save under way is undone: a new file is
+// removed, a file rewritten in place gets its old bytes back.  Safe in a
+// signal handler.
+void DosAbandonSaves();
 
 // ---- the state the console services keep, for the backends -------------
 
@@ -60,6 +74,10 @@ void KeyFlush();
 // that follows a capture window never waits.
 void NoteInput();
 
-// Cursor in 0-based cells; visible unless parked at column 1, row 25.
+// Cursor in 0-based cells; visible only where the program shows it
+// (ShowCursor) and unless parked at column 1, row 25.
 int ConsoleCursorX();
 int ConsoleCursorY();
+bool ConsoleCursorShown();
+// Whether Ctrl-C and Ctrl-Z act as the signals (AllowBreak).
+bool BreakAllowed();

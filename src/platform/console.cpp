@@ -1,5 +1,8 @@
 // The text page, console output, the BIOS key buffer and the services that
 // pass straight through to the backend.
+#include <unistd.h>
+
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,8 @@ Backend *backend = nullptr;
 
 int fg = 7, bg = 0;
 int curx = 0, cury = 0; // 0-based
+bool cursorOn = false;
+bool breakOn = true;
 
 // The BIOS keeps 15 keystrokes; a terminal can deliver a burst (a paste), so
 // ours holds more.
@@ -109,6 +114,11 @@ void KeyFlush() {
 
 int ConsoleCursorX() { return curx; }
 int ConsoleCursorY() { return cury; }
+bool ConsoleCursorShown() { return cursorOn && !(curx == 0 && cury == kScreenRows - 1); }
+bool BreakAllowed() { return breakOn; }
+
+void ShowCursor(bool on) { cursorOn = on; }
+void AllowBreak(bool on) { breakOn = on; }
 
 void textcolor(int color) { fg = color & 15; }
 void textbackground(int color) { bg = color & 7; }
@@ -180,6 +190,8 @@ int getch() {
 
 int kbhit() { return pendingscan >= 0 || KeyWaiting(); }
 
+void DropUnfinishedKeys() { backend->DropUnfinishedInput(); }
+
 int bioskey(int cmd) {
   KeyStroke k;
   switch (cmd) {
@@ -215,7 +227,56 @@ uint8_t GamePort() {
   return backend->GamePort();
 }
 
-void DosExecResolved(const char *path, const char *const argv[]) { backend->Exec(path, argv); }
+// ---- notes for the standard error ------------------------------------------
+
+namespace {
+
+// A few lines: one for each save that did not happen, the same one once.
+char notes[1024];
+size_t noteLen;
+
+} // namespace
+
+void DosNote(const char *fmt, ...) {
+  char line[256] = "gorxsetup: ";
+  const size_t head = std::strlen(line);
+  va_list ap;
+  va_start(ap, fmt);
+  const int n = std::vsnprintf(line + head, sizeof line - head - 1, fmt, ap);
+  va_end(ap);
+  if (n < 0)
+    return;
+  size_t len = std::strlen(line);
+  line[len++] = '\n';
+  line[len] = 0;
+  if (std::strstr(notes, line) || noteLen + len >= sizeof notes)
+    return;
+  std::memcpy(notes + noteLen, line, len + 1);
+  noteLen += len;
+}
+
+void TellNotes() {
+  if (noteLen)
+    backend->PrintError(notes, static_cast<int>(noteLen));
+  noteLen = 0;
+  notes[0] = 0;
+}
+
+void Backend::PrintError(const char *text, int len) {
+  while (len > 0) {
+    const ssize_t w = write(2, text, static_cast<size_t>(len));
+    if (w <= 0)
+      return;
+    text += w;
+    len -= static_cast<int>(w);
+  }
+}
+
+void DosExecResolved(const char *path, const char *const argv[]) {
+  backend->Restore();
+  TellNotes();
+  backend->Exec(path, argv);
+}
 
 int DosPrintf(const char *fmt, ...) {
   char text[512];
@@ -228,11 +289,14 @@ int DosPrintf(const char *fmt, ...) {
   if (n >= static_cast<int>(sizeof text))
     n = sizeof text - 1;
   backend->Restore();
+  TellNotes();
   backend->Print(text, n);
   return n;
 }
 
 void DosExit(int status) {
+  backend->Restore();
+  TellNotes();
   backend->Exit(status);
   std::abort(); // a backend's Exit does not return
 }

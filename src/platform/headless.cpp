@@ -30,6 +30,18 @@ Headless &Headless::Type(const char *text) {
   return *this;
 }
 
+Headless &Headless::Bytes(const std::string &bytes) {
+  script.push_back({Step::Bytes, 0, 0, bytes});
+  return *this;
+}
+
+void Headless::TakeDecoded() {
+  InputEvent e;
+  while (decoder.Next(&e))
+    if (e.kind == InputEvent::Key)
+      KeyPush(e.key);
+}
+
 Headless &Headless::SetShift(uint8_t flags) {
   script.push_back({Step::Shift, flags, 0});
   return *this;
@@ -49,7 +61,7 @@ Headless &Headless::SetJoy(uint8_t port) {
 // and released again is seen by the poll loop, and the release is what the
 // emptying of the buffer after it waits for, not the next key.
 bool Headless::Advance() {
-  if (script.empty() || script.front().kind == Step::Key)
+  if (script.empty() || script.front().kind == Step::Key || script.front().kind == Step::Bytes)
     return false;
   const Step &s = script.front();
   if (s.kind == Step::Shift)
@@ -68,6 +80,14 @@ void Headless::Pump(int timeout_ms) {
   KeyStroke waiting;
   if (timeout_ms == 0 || KeyPeek(&waiting))
     return;
+  // What the decoder holds back completes first: nothing comes after it.
+  if (int wait = decoder.WaitMs(clock); wait >= 0) {
+    clock += wait;
+    decoder.Tick(clock);
+    TakeDecoded();
+    idlePolls = 0;
+    return;
+  }
   if (Advance()) {
     idlePolls = 0;
     NoteInput();
@@ -79,7 +99,13 @@ void Headless::Pump(int timeout_ms) {
     return;
   }
   const Step &s = script.front();
-  KeyPush({s.word, s.shift});
+  if (s.kind == Step::Bytes) {
+    decoder.Feed(reinterpret_cast<const uint8_t *>(s.bytes.data()), s.bytes.size(), clock);
+    clock += 1;
+    TakeDecoded();
+  } else {
+    KeyPush({s.word, s.shift});
+  }
   script.pop_front();
   idlePolls = 0;
 }

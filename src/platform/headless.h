@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend.h"
+#include "keydecode.h"
 
 // Thrown when the program ends (an exec that "succeeds", or an exit).
 struct HeadlessEnd {
@@ -20,9 +21,10 @@ struct HeadlessDry {};
 class Headless : public Backend {
 public:
   struct Step {
-    enum Kind { Key, Shift, Mouse, Joy } kind;
+    enum Kind { Key, Shift, Mouse, Joy, Bytes } kind;
     uint16_t word; // Key: the key word; others: the new state
     uint8_t shift; // Key: the flags held with it
+    std::string bytes; // Bytes: what a terminal sends in one write
   };
 
   // Script: each step is taken when the program next waits for input (a
@@ -33,6 +35,10 @@ public:
   Headless &SetShift(uint8_t flags);
   Headless &SetMouse(uint8_t buttons);
   Headless &SetJoy(uint8_t port);
+  // Bytes a terminal sends in one write, read through the terminal's
+  // decoder: an Esc among them waits for its delay, which runs out at the
+  // next wait.
+  Headless &Bytes(const std::string &bytes);
   bool ScriptDone() const { return script.empty(); }
 
   // The page as shown: row text in UTF-8, attributes as two hex digits a cell.
@@ -48,6 +54,7 @@ public:
   std::string execPath;
   std::vector<std::string> execArgv;
   std::string output; // standard output
+  std::string errors; // standard error
   bool restored = false;
 
   void Present() override {}
@@ -60,11 +67,17 @@ public:
   void Restore() override { restored = true; }
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
+  void DropUnfinishedInput() override { decoder.DropUnfinished(); }
   void Print(const char *text, int len) override { output.append(text, static_cast<size_t>(len)); }
+  void PrintError(const char *text, int len) override { errors.append(text, static_cast<size_t>(len)); }
 
 private:
   // Applies the state step at the front, if any; true when there was one.
   bool Advance();
+  // Puts what the decoder has made of the bytes in the key buffer.
+  void TakeDecoded();
   std::deque<Step> script;
+  KeyDecoder decoder;
+  int64_t clock = 0; // ms, for the decoder
   int idlePolls = 0;
 };

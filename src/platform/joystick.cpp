@@ -3,6 +3,7 @@
 #include "joystick.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -59,12 +60,27 @@ void JoySetDevice(const char *path) {
 
 int JoyFd() { return fd; }
 
+namespace {
+
+// A wake-up takes at most this many events: a stick that never stops (or a
+// file that is no stick) cannot hold the program away from its keys.
+constexpr int kEventsPerRead = 64;
+
+// What the joystick driver sends: a button or an axis, perhaps flagged as
+// the opening burst.
+bool IsJoyEvent(const js_event &e) {
+  const int kind = e.type & ~JS_EVENT_INIT;
+  return kind == JS_EVENT_BUTTON || kind == JS_EVENT_AXIS;
+}
+
+} // namespace
+
 bool JoyRead() {
   if (fd < 0)
     return false;
   const uint8_t before = JoyPortByte(held);
   js_event ev[16];
-  for (;;) {
+  for (int taken = 0; taken < kEventsPerRead;) {
     const ssize_t n = read(fd, ev, sizeof ev);
     if (n < 0 && errno == EINTR)
       continue;
@@ -75,8 +91,19 @@ bool JoyRead() {
       JoyClose();
       break;
     }
-    for (size_t i = 0; i < static_cast<size_t>(n) / sizeof ev[0]; i++)
+    const size_t count = static_cast<size_t>(n) / sizeof ev[0];
+    bool joystick = static_cast<size_t>(n) % sizeof ev[0] == 0;
+    for (size_t i = 0; i < count && joystick; i++)
+      joystick = IsJoyEvent(ev[i]);
+    if (!joystick) {
+      // Not a joystick: dropped, and not opened again.
+      JoyClose();
+      nexttry = INT64_MAX;
+      break;
+    }
+    for (size_t i = 0; i < count; i++)
       held = JoyFold(held, ev[i]);
+    taken += static_cast<int>(count);
   }
   return JoyPortByte(held) != before;
 }

@@ -18,9 +18,10 @@ uint8_t JoyPortByte(uint32_t held);
 // while it is missing.
 void JoySetDevice(const char *path); // tries at once; nullptr: the default
 int JoyFd();                         // -1 while there is no device
-// Takes every event waiting on the device (non-blocking); true when the
-// byte changed.  Call it when JoyFd() polls readable: a stick that moves
-// keeps the descriptor readable until it is drained.
+// Takes the events waiting on the device (non-blocking, at most 64 a call);
+// true when the byte changed.  Call it when JoyFd() polls readable: a stick
+// that moves keeps the descriptor readable until it is drained.  A device
+// that gives anything but joystick events is dropped for good.
 bool JoyRead();
 // Looks for the device again if it is missing (at most a few times a
 // second), takes what is waiting and gives the port byte.

@@ -281,7 +281,10 @@ void KeyDecoder::Drain(bool flush) {
       off++;
       continue;
     }
+    const int queued = qcount;
     size_t r = DecodeOne(pending + off, npending - off, flush);
+    if (r > 0 && off < discard)
+      DropKeysSince(queued);
     if (r == 0) {
       if (off == 0 && npending == sizeof pending) {
         // Longer than any key or reply: dropped whole, up to its end.
@@ -294,6 +297,18 @@ void KeyDecoder::Drain(bool flush) {
   }
   std::memmove(pending, pending + off, npending - off);
   npending -= off;
+  discard = discard > off ? discard - off : 0;
+}
+
+void KeyDecoder::DropKeysSince(int queued) {
+  // Keeps what is no keystroke (a mouse report, a reply) in its order.
+  int kept = queued;
+  for (int i = queued; i < qcount; i++) {
+    const InputEvent &e = queue[(qhead + i) % kQueue];
+    if (e.kind != InputEvent::Key)
+      queue[(qhead + kept++) % kQueue] = e;
+  }
+  qcount = kept;
 }
 
 size_t KeyDecoder::DecodeOne(const uint8_t *p, size_t n, bool flush) {

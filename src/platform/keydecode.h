@@ -48,6 +48,11 @@ public:
   // Takes every modifier key as released: their releases went unseen (the
   // protocol was off while the program was stopped).
   void ForgetModifiers() { lctrl = rctrl = lalt = ralt = lshift = rshift = 0; }
+  // The keyboard buffer is being emptied: the key the bytes waiting now
+  // begin (an Esc waiting for its delay, a sequence cut by the read) is
+  // dropped when it completes, as if it had been in the buffer.  Its tail
+  // is still read as part of it, so nothing of it leaks as typed text.
+  void DropUnfinished() { discard = npending; }
 
 private:
   // Decodes one sequence at p[0..n); gives the bytes it takes, 0 when more
@@ -66,6 +71,8 @@ private:
   void ModifierReport(int mods, int code, int event);
   void Mouse(int b, int x, int y, bool release);
   void Drain(bool flush);
+  // Takes the keystrokes queued after the first `queued` events back out.
+  void DropKeysSince(int queued);
 
   void EmitKey(uint16_t word, uint8_t flags);
   void EmitTyped(char32_t c, bool alt);
@@ -78,6 +85,7 @@ private:
   Layout layout;
   uint8_t pending[256];
   size_t npending = 0;
+  size_t discard = 0; // pending bytes whose keys are dropped
   int64_t lastByte = 0;
   enum class Skip : uint8_t { None, Csi, String } skip = Skip::None;
 

@@ -25,6 +25,9 @@ int wherey();
 int cprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void clrscr();
 void SetVideoMode3(); // 80x25 colour text; clears the screen
+// Whether the cursor shows where it stands (the line editor's fields);
+// hidden otherwise, and always while parked at column 1, row 25.
+void ShowCursor(bool on);
 
 // ---- keyboard ------------------------------------------------------------
 
@@ -32,6 +35,9 @@ void SetVideoMode3(); // 80x25 colour text; clears the screen
 int getch();
 // Non-zero while a character is waiting.
 int kbhit();
+// After the buffer has been read empty: a key still on its way in (typed
+// together with the last one) goes with it.
+void DropUnfinishedKeys();
 
 // BIOS keyboard service.
 enum : int { KB_READ = 0x10, KB_PEEK = 0x01, KB_SHIFT = 0x02 };
@@ -40,6 +46,11 @@ enum : int { KB_RSHIFT = 1, KB_LSHIFT = 2, KB_CTRL = 4, KB_ALT = 8 };
 // KB_PEEK gives the waiting key word without removing it, 0 when none;
 // KB_SHIFT gives the shift-state flags.
 int bioskey(int cmd);
+
+// Ctrl-C ends the program without saving and Ctrl-Z suspends it, as the
+// terminal's signals do, while allowed (from the start); not allowed, they
+// are keys like any other (Ctrl with any key binds Ctrl).
+void AllowBreak(bool on);
 
 // A tone of 2500 Hz for 3 ms, then silence.
 void Beep();
@@ -54,22 +65,32 @@ uint8_t GamePort(); // the byte of port 0x201: buttons 1..4 in bits 4..7, 0 = pr
 // ---- DOS files -----------------------------------------------------------
 
 // Text files the DOS way: lines written end in CR LF; reading gives '\n'
-// for CR LF or LF and stops at Ctrl-Z.  A name without a directory is looked
-// up in the current directory, case-insensitively when the exact name is
-// missing; "c:\..." paths are mapped to the host directory standing for C:.
+// for CR LF, LF or a lone CR and stops at Ctrl-Z.  A name is looked up
+// case-insensitively, part by part, where the exact name is missing;
+// "c:\..." paths are mapped to the host directory standing for C:.
 struct DosFile;
-DosFile *DosOpenRead(const char *name);
-DosFile *DosOpenWrite(const char *name); // replaces the file when closed
-int DosGetc(DosFile *f);                 // -1 at the end
+// Only a regular file is read: anything else counts as missing.  When given,
+// *unreadable tells a file that is there but could not be opened.  Reading
+// ends after 1 MiB, which no file of ours comes near.
+DosFile *DosOpenRead(const char *name, bool *unreadable = nullptr);
+// Replaces the regular file, or creates it, when closed.  A file that is no
+// regular file, a link another user planted in a shared directory, or a
+// file we may not write is refused: nullptr, and a note says why.
+DosFile *DosOpenWrite(const char *name);
+int DosGetc(DosFile *f); // -1 at the end (or at a read error)
 int DosFprintf(DosFile *f, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 // Closes the file.  For a file opened for writing the new contents replace
 // the old file only if every write succeeded; otherwise the old file stays
-// whole.  Gives false when anything failed.
+// whole (and a note says why).  For reading, false when a read failed.
 bool DosClose(DosFile *f);
 bool DosFileExists(const char *name);
 void DosMkdir(const char *path); // result ignored by the callers
 
 const char *DosGetEnv(const char *name); // nullptr when not set
+
+// A line for the standard error ("gorxsetup: " and a line end are added),
+// shown once the terminal is given back; the screen stays as it is.
+void DosNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // ---- programs ------------------------------------------------------------
 

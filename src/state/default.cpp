@@ -76,20 +76,23 @@ bool IsMacro(const char *name) { return std::strncmp(name, "chatmacro", 9) == 0;
 bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
 // One record: key, white space (line ends too), the rest of that line.
-// Over-long keys and values are cut; their tails are read and dropped.
-bool ReadRecord(DosFile *f, char *key, char *value) {
+// Over-long values are cut and their tails read and dropped.  A key is cut
+// at its limit, and its value is then the rest of its own line: the next
+// line stays a record of its own.  *seen tells that a key began.
+bool ReadRecord(DosFile *f, char *key, char *value, bool *seen) {
   int c;
   do
     c = DosGetc(f);
   while (IsWhite(c));
   if (c < 0)
     return false;
+  *seen = true;
   int n = 0;
-  for (; c >= 0 && !IsWhite(c); c = DosGetc(f))
-    if (n < kKeyMax)
-      key[n++] = static_cast<char>(c);
+  for (; c >= 0 && !IsWhite(c) && n < kKeyMax; c = DosGetc(f))
+    key[n++] = static_cast<char>(c);
   key[n] = 0;
-  while (IsWhite(c))
+  const bool cut = c >= 0 && !IsWhite(c);
+  while (!cut && IsWhite(c))
     c = DosGetc(f);
   if (c < 0)
     return false; // a key with no value at the end of the file
@@ -122,6 +125,12 @@ void ParseMacro(const char *value, char *macro) {
   macro[n] = 0;
 }
 
+// Why the file read at start-up must not be replaced: nullptr when a save
+// may replace it.  A file that could not be read may hold the user's
+// settings, and one in which no key was found is not ours (another
+// program's file named by -config, say).
+const char *keepReason;
+
 } // namespace
 
 int CheckParm(const char *string) {
@@ -150,14 +159,21 @@ int M_LoadDefaults() {
   if (i && i + 1 < myargc) // "-config" as the last word names nothing
     defaultfile = myargv[i + 1];
 
-  DosFile *f = DosOpenRead(defaultfile);
-  if (!f)
+  keepReason = nullptr;
+  bool unreadable;
+  DosFile *f = DosOpenRead(defaultfile, &unreadable);
+  if (!f) {
+    if (unreadable)
+      keepReason = "it could not be read";
     return 0;
+  }
   char key[kKeyMax + 1], value[kValueMax + 1];
-  while (ReadRecord(f, key, value)) {
+  bool seen = false, known = false;
+  while (ReadRecord(f, key, value, &seen)) {
     for (default_t *d = defaults; *d->name; d++) {
       if (std::strcmp(key, d->name) != 0)
         continue;
+      known = true;
       if (IsMacro(d->name))
         ParseMacro(value, static_cast<char *>(d->location));
       else
@@ -165,7 +181,10 @@ int M_LoadDefaults() {
       break;
     }
   }
-  DosClose(f);
+  if (!DosClose(f))
+    keepReason = "it could not be read";
+  else if (seen && !known)
+    keepReason = "no setting was found in it";
 
   newc.d.port = newc.m.port;
   newc.control = usemouse ? C_MOUSE : usejoystick ? C_JOYSTICK : C_KEY;
@@ -180,6 +199,10 @@ void M_SaveDefaults() {
   if (newc.control == C_JOYSTICK)
     usejoystick = 1;
 
+  if (keepReason) {
+    DosNote("%s not saved: %s", defaultfile, keepReason);
+    return;
+  }
   DosFile *f = DosOpenWrite(defaultfile);
   if (!f)
     return;
@@ -189,5 +212,5 @@ void M_SaveDefaults() {
     else
       DosFprintf(f, "%s\t\t%i\n", d->name, *static_cast<int16_t *>(d->location));
   }
-  DosClose(f); // a save that fails leaves the old file whole, silently
+  DosClose(f); // a save that fails leaves the old file whole, and a note
 }

@@ -59,13 +59,18 @@ struct default_t {
   int16_t defaultvalue;
 };
 
-extern DMXINFO newc;
-extern CONTS curk;
+// ---- the setup state the dialogs edit --------------------------------------
+extern DMXINFO newc; // the sound devices and the controller
+extern CONTS curk;   // the bindings
 extern int16_t usemouse, usejoystick;
 extern char chatmacros[kNumMacros][kMacroSize];
+
+// ---- the game's settings, carried through the file unchanged ---------------
 extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel,
     usegamma;
-extern int16_t cdrom;
+
+// ---- the file: where it is, and its keys ----------------------------------
+extern int16_t cdrom; // "-cdrom": the file on drive C:, and passed on
 extern const char *defaultfile;
 extern default_t defaults[];
 

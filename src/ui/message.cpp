@@ -10,6 +10,7 @@
 void FlushKeys() {
   while (kbhit())
     getch();
+  DropUnfinishedKeys();
 }
 
 namespace {

@@ -2,6 +2,10 @@
 // image, in the order of screens.h.
 #include "screens.h"
 
+#include <iterator>
+
+#include "images.h"
+
 namespace {
 
 constexpr item_s Bar(int16_t id, int16_t x, int16_t y, int16_t w) { return {id, x, y, w, -1, -1}; }
@@ -159,3 +163,33 @@ constexpr std::array<item_s, kWarpToggles + kWarpMaps> MakeWarpItems() {
 
 std::array<item_s, kWarpToggles + kWarpMaps> cwarpitems = MakeWarpItems();
 menu_t cwarpmenu = {cwarpitems.data(), 0, kWarpToggles + kWarpMaps, 127};
+
+// ---- every image with what lies over it ----------------------------------
+
+const menuscreen_t kMenuScreens[] = {
+    {"mainmenu", &mainmenu, &idmain2},         {"quitwinmenu", &quitwinmenu, &quitwin},
+    {"mcardmenu", &mcardmenu, &mcard},         {"sbportmenu", &sbportmenu, &sbport},
+    {"midiportmenu", &midiportmenu, &midiport}, {"idcardmenu", &idcardmenu, &idcard},
+    {"sbirqmenu", &sbirqmenu, &sbirq},         {"sbdmamenu", &sbdmamenu, &sbdma},
+    {"numdigmenu", &numdigmenu, &numdig},      {"controlmenu", &controlmenu, &control},
+    {"conselmenu", &conselmenu, &consel},      {"idkeyselmenu", &idkeyselmenu, &idkeysel},
+    {"idmouselmenu", &idmouselmenu, &idmousel}, {"idjoyselmenu", &idjoyselmenu, &idjoysel},
+    {"macrosmenu", &macrosmenu, &macros},      {"netplaymenu", &netplaymenu, &netplay},
+    {"netwkmenu", &netwkmenu, &netwk2},        {"cserialmenu", &cserialmenu, &cserial},
+    {"cmodemmenu", &cmodemmenu, &cmodem},      {"cwarpmenu", &cwarpmenu, &cwarp},
+};
+const int kNumMenuScreens = static_cast<int>(std::size(kMenuScreens));
+
+const radioscreen_t kRadioScreens[] = {
+    {"netp", netp, std::size(netp), &netwk2},
+    {"netskill", netskill, std::size(netskill), &netwk2},
+    {"netdeath", netdeath, std::size(netdeath), &netwk2},
+    {"sskill", sskill, std::size(sskill), &cserial},
+    {"sdeath", sdeath, std::size(sdeath), &cserial},
+    {"scom", scom, std::size(scom), &cserial},
+    {"mskill", mskill, std::size(mskill), &cmodem},
+    {"mdeath", mdeath, std::size(mdeath), &cmodem},
+    {"mcomport", mcomport, std::size(mcomport), &cmodem},
+    {"mcomtype", mcomtype, std::size(mcomtype), &cmodem},
+};
+const int kNumRadioScreens = static_cast<int>(std::size(kRadioScreens));

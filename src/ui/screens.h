@@ -70,3 +70,21 @@ inline constexpr int kPhoneNameCol = 16, kPhoneNameWidth = 32, kPhoneNumberCol =
 inline constexpr int kWarpToggles = 3, kWarpMaps = 30;
 extern std::array<item_s, kWarpToggles + kWarpMaps> cwarpitems;
 extern menu_t cwarpmenu;
+
+// ---- every image with what lies over it ----------------------------------
+struct menuscreen_t {
+  const char *name; // the menu's
+  menu_t *menu;
+  const Pup *pup; // the image it lies over
+};
+extern const menuscreen_t kMenuScreens[];
+extern const int kNumMenuScreens;
+
+struct radioscreen_t {
+  const char *name; // the radio group's
+  const radio_t *radios;
+  int16_t amount;
+  const Pup *pup;
+};
+extern const radioscreen_t kRadioScreens[];
+extern const int kNumRadioScreens;

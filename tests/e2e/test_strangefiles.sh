@@ -1,0 +1,123 @@
+#!/bin/bash
+# Strange files where the program reads: each run reaches its first dialog
+# within a second, answers Esc, quits with "Non" and gives the terminal back.
+# Files that are not regular count as missing (the first-run music list);
+# a file that is read opens the main menu.
+. "$(dirname "$0")/lib.sh" "$1" "$2"
+
+# Each case starts a new run in an empty game directory.
+fresh() {
+  $T kill-server 2>/dev/null || true
+  rm -rf "${GAME:?}"/* "$GAME"/.[!.]*
+}
+
+# Waits at most a second for the text, looking every 50 ms.
+within_a_second() { wait_for "$1" 20; }
+
+# Esc to the quit dialog, "Non", and the terminal as it was.
+quit_without_saving() {
+  keys Escape
+  within_a_second "avant de quitter?"
+  keys Down Enter
+  [ "$(exit_status)" = 0 ] || fail "$1: exit status"
+  grep -q -- '-icanon' "$GAME/stty-after.txt" && fail "$1: terminal left raw"
+  return 0
+}
+
+# $1 the case, $2 what makes it, $3 arguments; the first screen is the
+# music list when nothing was read, the main menu otherwise.
+config_case() {
+  fresh
+  (cd "$GAME" && eval "$2")
+  start ${3:-}
+  if [ "${4:-}" = read ]; then
+    within_a_second "Menu Principal"
+  else
+    within_a_second "Carte sonore (musique)"
+    keys Escape
+    within_a_second "Menu Principal"
+  fi
+  quit_without_saving "$1"
+}
+
+config_case "a FIFO" "mkfifo default.cfg"
+config_case "/dev/zero" ":" "-config /dev/zero"
+config_case "a directory" "mkdir default.cfg"
+config_case "a dangling link" "ln -s nowhere default.cfg"
+config_case "a link loop" "ln -s default.cfg default.cfg"
+config_case "2 GB sparse" "truncate -s 2G default.cfg" "" read
+fresh
+printf 'snd_musicdevice 5\rkey_fire 7\r' > "$GAME/default.cfg"
+start
+within_a_second "Menu Principal"
+row_text 6 | grep -q "Gravis Ultra Sound" || fail "CR-only lines: the summary from the file"
+quit_without_saving "CR-only summary"
+
+# Without read permission, as a user root's rights do not make an exception of.
+fresh
+chmod 755 "$GAME"
+printf 'snd_musicdevice 5\r\n' > "$GAME/default.cfg"
+chmod 222 "$GAME/default.cfg"
+if [ "$(id -u)" = 0 ]; then
+  $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "cd '$GAME' && setpriv --reuid 65534 --regid 65534 --clear-groups '$BIN'; echo \"[exit \$?]\"; stty -a > /tmp/gorxe2e-stty.$$; sleep 600"
+  $T set-option -t e2e status off >/dev/null
+  within_a_second "Carte sonore (musique)"
+  keys Escape
+  within_a_second "Menu Principal"
+  keys Escape
+  within_a_second "avant de quitter?"
+  keys Enter # "Oui": the file could not be read, so it is kept
+  [ "$(exit_status)" = 0 ] || fail "no read permission: exit status"
+  screen | grep -qF "gorxsetup: default.cfg not saved: it could not be read" ||
+    fail "no read permission: the note after the terminal is given back"
+  printf 'snd_musicdevice 5\r\n' | cmp -s - "$GAME/default.cfg" || fail "no read permission: the file was replaced"
+  rm -f /tmp/gorxe2e-stty.$$
+fi
+
+# The modem lists, as FIFOs and as /dev/zero: missing, as the message says.
+for kind in fifo zero; do
+  fresh
+  : > "$GAME/default.cfg"
+  if [ $kind = fifo ]; then mkfifo "$GAME/MODEM.STR" "$GAME/MODEM.NUM"; else
+    ln -s /dev/zero "$GAME/MODEM.STR"
+    ln -s /dev/zero "$GAME/MODEM.NUM"
+  fi
+  start
+  within_a_second "Menu Principal"
+  keys $(rep Down 5) Enter
+  within_a_second "Gestionnair de ráseau"
+  keys Down Down Down Enter
+  within_a_second "There's no MODEM.STR file!"
+  keys Space
+  within_a_second "Gestionnair de ráseau"
+  keys Up Up Enter # from "Choix du modem" to the modem game
+  within_a_second "Configuration Modem"
+  keys F2
+  within_a_second "There's no MODEM.NUM file!"
+  keys Space
+  within_a_second "Configuration Modem"
+  keys Escape # the modem game goes back to the main menu
+  within_a_second "Menu Principal"
+  quit_without_saving "MODEM.STR as $kind"
+done
+
+# A joystick device that is no joystick: the capture window still takes Esc.
+fresh
+: > "$GAME/default.cfg"
+$T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+  "cd '$GAME' && GORX_JOYSTICK=/dev/zero '$BIN'; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
+$T set-option -t e2e status off >/dev/null
+within_a_second "Menu Principal"
+keys Down Down Down Enter
+within_a_second "Configuration du contr"
+keys Down Down Enter
+within_a_second "Joystick/Gravis Gamepad"
+keys Enter
+within_a_second "Click the new Button"
+keys Escape
+within_a_second "Joystick/Gravis Gamepad"
+keys Escape
+within_a_second "Menu Principal"
+quit_without_saving "the joystick as /dev/zero"
+echo ok

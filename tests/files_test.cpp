@@ -1,0 +1,430 @@
+// Files as players keep them: strange files where the readers look, the
+// targets a save meets, and DOS names in any case.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+
+#include "dosfault.h"
+#include "harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kConfig[] = "snd_musicdevice\t\t3\r\nkey_fire\t\t7\r\n";
+const char kModemStr[] = "Alpha 2400\r\nATZ\r\n+++ATH\r\n2400\r\n\r\nZeta 9600\r\nAT&F\r\nATH0\r\n9600\r\n";
+const char kModemNum[] = "Bob\r\n555-0101\r\n\r\nAlice\r\n555-0102\r\n";
+
+class Files : public Scenario {
+protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    DosFailAt(0);
+  }
+  void TearDown() override {
+    chmod(dir.c_str(), 0700);
+    Scenario::TearDown();
+  }
+
+  int Load(std::vector<std::string> args = {}) {
+    Args(std::move(args));
+    return M_LoadDefaults();
+  }
+  // The notes a skipped save left, as the entry gives them out.
+  std::string Notes() {
+    TellNotes();
+    std::string e = hl.errors;
+    hl.errors.clear();
+    return e;
+  }
+  static int Lines(const std::string &s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+};
+
+void Put(const std::string &name, const std::string &bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+
+struct stat Stat(const std::string &name, bool follow = true) {
+  struct stat st {};
+  (follow ? stat : lstat)(name.c_str(), &st);
+  return st;
+}
+
+// ---- strange files where the readers look --------------------------------------
+
+// A kind of file a player (or a mishap) may leave under a name we read.
+struct Strange {
+  const char *name;
+  std::function<void(const std::string &, const std::string &)> make; // name, good contents
+  bool nobody;   // only a user without root's rights meets it
+  bool readable; // the reader takes it as a file (else as missing)
+};
+
+std::vector<Strange> Kinds() {
+  return {
+      {"a FIFO", [](const std::string &n, const std::string &) { mkfifo(n.c_str(), 0666); }, false, false},
+      {"/dev/zero", [](const std::string &n, const std::string &) { fs::create_symlink("/dev/zero", n); }, false,
+       false},
+      {"a directory", [](const std::string &n, const std::string &) { fs::create_directory(n); }, false, false},
+      {"a dangling link", [](const std::string &n, const std::string &) { fs::create_symlink("nowhere", n); }, false,
+       false},
+      {"a link loop", [](const std::string &n, const std::string &) { fs::create_symlink(n, n); }, false, false},
+      {"2 GB sparse",
+       [](const std::string &n, const std::string &) {
+         int fd = open(n.c_str(), O_WRONLY | O_CREAT, 0666);
+         (void)!ftruncate(fd, off_t{2} << 30);
+         close(fd);
+       },
+       false, true},
+      {"CR-only lines",
+       [](const std::string &n, const std::string &good) {
+         std::string cr = good;
+         cr.erase(std::remove(cr.begin(), cr.end(), '\n'), cr.end());
+         Put(n, cr);
+       },
+       false, true},
+      {"no read permission",
+       [](const std::string &n, const std::string &good) {
+         Put(n, good);
+         chmod(n.c_str(), 0222);
+       },
+       true, false},
+  };
+}
+
+// Every reader meets every kind: each answers at once (well within a
+// second), takes what is no regular file as missing, reads the CR-only file
+// as lines, and only 1 MiB of the sparse one.
+TEST_F(Files, ReadersTakeStrangeFilesAtOnce) {
+  struct Reader {
+    const char *file;
+    std::string good;
+    // 0 when the reader did as it must, given whether it found a file.
+    std::function<int(bool readable, bool cronly)> run;
+  };
+  const Reader readers[] = {
+      {"default.cfg", kConfig,
+       [this](bool readable, bool cronly) {
+         const int got = Load();
+         if (got != (readable ? 1 : 0))
+           return 1;
+         return cronly && (newc.m.card != 3 || curk.fire != 7) ? 2 : 0;
+       }},
+      {"MODEM.STR", kModemStr,
+       [this](bool readable, bool cronly) {
+         hl.Key(key::Space); // the key the missing file's message waits for
+         int got = -1;
+         Call([&] { got = ParseMOGORX(); });
+         if (got != (readable ? 1 : 0))
+           return 1;
+         return cronly && (numModems != 2 || std::strcmp(modems[1].baud, "9600") != 0) ? 2 : 0;
+       }},
+      {"MODEM.NUM", kModemNum,
+       [this](bool readable, bool cronly) {
+         hl.Key(key::Space);
+         int got = -1;
+         Call([&] { got = ParseMOGORXList(); });
+         if (got != (readable ? 1 : 0))
+           return 1;
+         return cronly && (numInList != 2 || std::strcmp(phonelist[0].number, "555-0102") != 0) ? 2 : 0;
+       }},
+  };
+  chmod(dir.c_str(), 0777);
+  for (const Reader &r : readers) {
+    for (const Strange &k : Kinds()) {
+      const std::string what = std::string(r.file) + " as " + k.name;
+      fs::remove_all(r.file);
+      k.make(r.file, r.good);
+      Fresh();
+      const bool cronly = std::strcmp(k.name, "CR-only lines") == 0;
+      const int code = InChild(
+          [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const int done = r.run(k.readable, cronly);
+            return done | (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(500) ? 4 : 0);
+          },
+          k.nobody, 5);
+      EXPECT_EQ(code, 0) << what << " (1 wrong result, 2 wrong contents, 4 slow, 99 hung)";
+      fs::remove_all(r.file);
+    }
+  }
+}
+
+// What a save then does to each kind under default.cfg: a file that is no
+// regular file, and one that could not be read, stay as they are; a
+// dangling link gets its target.
+TEST_F(Files, SaveAfterReadingAStrangeFile) {
+  chmod(dir.c_str(), 0777);
+  for (const Strange &k : Kinds()) {
+    fs::remove_all("default.cfg");
+    fs::remove_all("nowhere");
+    k.make("default.cfg", kConfig);
+    const struct stat before = Stat("default.cfg", false);
+    Fresh();
+    const int code = InChild(
+        [&] {
+          Load();
+          M_SaveDefaults();
+          return Lines(Notes());
+        },
+        k.nobody, 5);
+    const struct stat after = Stat("default.cfg", false);
+    const bool dangling = std::strcmp(k.name, "a dangling link") == 0;
+    const bool saved = dangling || std::strcmp(k.name, "CR-only lines") == 0;
+    EXPECT_EQ(code, saved ? 0 : 1) << k.name << ": one note for a skipped save";
+    EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT) << k.name;
+    if (dangling) {
+      EXPECT_EQ(ReadFile("nowhere").substr(0, 20), "mouse_sensitivity\t\t5") << k.name;
+    }
+    if (!saved) {
+      EXPECT_EQ(after.st_ino, before.st_ino) << k.name;
+      EXPECT_EQ(after.st_size, before.st_size) << k.name;
+      EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << k.name;
+    }
+  }
+  fs::remove_all("default.cfg");
+}
+
+// ---- the targets a save meets --------------------------------------------------
+
+struct Target {
+  const char *name;
+  std::vector<std::string> args;
+  std::function<void()> make;
+  bool nobody;
+  bool saved; // else left as it was, with one note
+  std::function<std::string()> check; // what is wrong afterwards, "" when nothing
+  const char *why = "";                // what the note says
+};
+
+std::string Contents(const std::string &name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+bool Ours(const std::string &name) { return Contents(name).rfind("mouse_sensitivity\t\t5\r\n", 0) == 0; }
+
+std::vector<Target> Targets() {
+  static const std::string longName = std::string(250, 'L') + ".cfg";
+  static const std::string foreign = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0') + "usage: x\n";
+  return {
+      {"a device node", {},
+       [] { mknod("default.cfg", S_IFCHR | 0666, makedev(1, 3)); }, false, false,
+       [] { return S_ISCHR(Stat("default.cfg", false).st_mode) ? "" : "the node was replaced"; },
+       "default.cfg not saved: it is not a regular file"},
+      {"a link to a device", {},
+       [] { fs::create_symlink("/dev/null", "default.cfg"); }, false, false,
+       [] {
+         return S_ISCHR(Stat("/dev/null", false).st_mode) && fs::is_symlink("default.cfg") ? ""
+                                                                                               : "the device was replaced";
+       }},
+      {"a foreign binary", {"-config", "gorx2.exe"},
+       [] { Put("gorx2.exe", foreign); }, false, false,
+       [] { return Contents("gorx2.exe") == foreign ? "" : "the binary was overwritten"; },
+       "gorx2.exe not saved: no setting was found in it"},
+      // The kernel's own file that fails every read with EIO.
+      {"a file that fails to read", {"-config", "/proc/self/mem"}, [] {}, false, false, [] { return ""; },
+       "/proc/self/mem not saved: it could not be read"},
+      {"a text file without keys", {"-config", "notes.txt"},
+       [] { Put("notes.txt", "milk\r\neggs\r\n"); }, false, false,
+       [] { return Contents("notes.txt") == "milk\r\neggs\r\n" ? "" : "the text was overwritten"; }},
+      {"a hard link", {},
+       [] {
+         Put("default.cfg", kConfig);
+         fs::create_hard_link("default.cfg", "other.cfg");
+       },
+       false, true,
+       [] {
+         return Ours("other.cfg") && Stat("other.cfg").st_ino == Stat("default.cfg").st_ino
+                    ? ""
+                    : "the link was broken";
+       }},
+      {"a file of another user, saved by root", {},
+       [] {
+         Put("default.cfg", kConfig);
+         chown("default.cfg", 65534, 65534);
+         chmod("default.cfg", 0640);
+       },
+       false, true,
+       [] {
+         const struct stat st = Stat("default.cfg");
+         return st.st_uid == 65534 && st.st_gid == 65534 && (st.st_mode & 07777) == 0640 ? "" : "owner or mode lost";
+       }},
+      {"root's file, saved by another user", {},
+       [] {
+         Put("default.cfg", kConfig);
+         chmod("default.cfg", 0666);
+       },
+       true, true,
+       [] {
+         const struct stat st = Stat("default.cfg");
+         return st.st_uid == 0 && (st.st_mode & 07777) == 0666 ? "" : "owner or mode lost";
+       }},
+      {"a read-only directory", {},
+       [] {
+         Put("default.cfg", kConfig);
+         chmod("default.cfg", 0666);
+         chmod(".", 0555);
+       },
+       true, true, [] { return ""; }},
+      {"a name of 250 characters", {"-config", longName},
+       [] { Put(longName, kConfig); }, false, true,
+       [] { return Ours(longName) ? "" : "not saved"; }},
+      {"another user's link in a sticky directory", {},
+       [] {
+         Put("victim", kConfig);
+         fs::create_symlink("victim", "default.cfg");
+         lchown("default.cfg", 65534, 65534);
+         chmod(".", 01777);
+       },
+       false, false, [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; },
+       "default.cfg not saved: it is a link that another user made in a shared directory"},
+      {"the directory owner's link in a sticky directory", {},
+       [] {
+         Put("victim", kConfig);
+         fs::create_symlink("victim", "default.cfg");
+         chmod(".", 01777);
+       },
+       false, true, [] { return Ours("victim") && fs::is_symlink("default.cfg") ? "" : "not saved through it"; }},
+  };
+}
+
+TEST_F(Files, SaveTargets) {
+  for (const Target &t : Targets()) {
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    chmod(".", 0777);
+    t.make();
+    const std::string file = t.args.empty() ? "default.cfg" : t.args[1];
+    const std::string old = fs::is_regular_file(file) ? Contents(file) : "";
+    auto listing = [] {
+      std::set<std::string> names;
+      for (const auto &e : fs::directory_iterator("."))
+        names.insert(e.path().filename().string());
+      return names;
+    };
+    const auto files = listing();
+    Fresh();
+    const int notes = InChild(
+        [&] {
+          Load(t.args);
+          M_SaveDefaults();
+          const std::string notes = Notes();
+          return notes.find(t.why) == std::string::npos ? 9 : Lines(notes);
+        },
+        t.nobody);
+    chmod(".", 0777);
+    ASSERT_NE(notes, 98) << t.name;
+    EXPECT_EQ(notes, t.saved ? 0 : 1) << t.name << ": one note for a skipped save (9: not saying " << t.why << ")";
+    EXPECT_EQ(listing(), files) << t.name << ": nothing left beside it";
+    EXPECT_EQ(t.check(), "") << t.name;
+    if (t.saved && fs::is_regular_file(file) && !fs::is_symlink(file)) {
+      EXPECT_TRUE(Ours(file)) << t.name;
+    }
+    if (!t.saved && fs::is_regular_file(file)) {
+      EXPECT_EQ(Contents(file), old) << t.name;
+    }
+  }
+}
+
+// MODEM.CFG goes through the same save.
+TEST_F(Files, ModemCfgTargets) {
+  const char kZeta[] = "AT&F\r\nATH0\r\n9600\r\nZeta 9600\r\n\r\n";
+  struct Case {
+    const char *name;
+    std::function<void()> make;
+    bool saved;
+    std::function<bool()> holds;
+  };
+  const Case cases[] = {
+      {"a device node", [] { mknod("MODEM.CFG", S_IFCHR | 0666, makedev(1, 3)); }, false,
+       [] { return S_ISCHR(Stat("MODEM.CFG", false).st_mode); }},
+      {"a hard link",
+       [] {
+         Put("MODEM.CFG", "old\r\n");
+         fs::create_hard_link("MODEM.CFG", "modem.bak");
+       },
+       true, [&] { return Contents("modem.bak") == kZeta; }},
+      {"another user's link in a sticky directory",
+       [] {
+         Put("victim", "old\r\n");
+         fs::create_symlink("victim", "MODEM.CFG");
+         lchown("MODEM.CFG", 65534, 65534);
+         chmod(".", 01777);
+       },
+       false, [] { return Contents("victim") == "old\r\n"; }},
+  };
+  for (const Case &c : cases) {
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    fs::current_path(dir);
+    WriteFile("MODEM.STR", kModemStr);
+    c.make();
+    Fresh();
+    // Zeta, Enter; a refused save shows its message, a key, and the list
+    // again, left with Esc.
+    hl.Keys({key::Down, key::Enter, key::Space, key::Esc});
+    Call([] { ChooseModem(); });
+    chmod(".", 0700);
+    EXPECT_EQ(Lines(Notes()), c.saved ? 0 : 1) << c.name;
+    EXPECT_TRUE(c.holds()) << c.name;
+  }
+}
+
+// ---- DOS names -------------------------------------------------------------------
+
+TEST_F(Files, DriveCInAnyCase) {
+  const fs::path drive = dir / "drive_c";
+  for (const char *spelling : {"GORXDATA/DEFAULT.CFG", "gorxdata/default.cfg", "GorxData/Default.Cfg"}) {
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"-cdrom"}, {"-config", "c:\\gorxdata\\default.cfg"},
+          {"-config", "C:\\GORXDATA\\DEFAULT.CFG"}, {"-config", "c:/GorxData/default.CFG"}}) {
+      const std::string what = std::string(spelling) + " with " + args.back();
+      fs::remove_all(drive);
+      fs::create_directories((drive / spelling).parent_path());
+      WriteFile((drive / spelling).string(), kConfig);
+      Fresh();
+      ASSERT_EQ(Load(args), 1) << what;
+      EXPECT_EQ(curk.fire, 7) << what;
+      curk.fire = 30;
+      M_SaveDefaults();
+      EXPECT_EQ(Lines(Notes()), 0) << what;
+      EXPECT_NE(ReadFile((drive / spelling).string()).find("key_fire\t\t30\r\n"), std::string::npos) << what;
+      EXPECT_EQ(std::distance(fs::directory_iterator(drive), {}), 1) << what << ": no second directory";
+      EXPECT_EQ(std::distance(fs::directory_iterator((drive / spelling).parent_path()), {}), 1) << what;
+    }
+  }
+}
+
+TEST_F(Files, EveryPartOfAPathIsFoundInAnyCase) {
+  fs::create_directories("Sub/Deeper");
+  WriteFile("Sub/Deeper/MY.CFG", kConfig);
+  ASSERT_EQ(Load({"-config", "sub\\deeper\\my.cfg"}), 1);
+  EXPECT_EQ(curk.fire, 7);
+  M_SaveDefaults();
+  EXPECT_TRUE(Ours("Sub/Deeper/MY.CFG"));
+  EXPECT_FALSE(Exists("sub"));
+  // A name found nowhere keeps the program's spelling from there on.
+  ASSERT_EQ(Load({"-config", "SUB\\new\\x.cfg"}), 0);
+  fs::create_directory("Sub/new");
+  M_SaveDefaults();
+  EXPECT_TRUE(Ours("Sub/new/x.cfg"));
+}
+
+TEST_F(Files, AFirstSaveOnDriveCMakesTheDrive) {
+  ASSERT_FALSE(Exists("drive_c"));
+  ASSERT_EQ(Load({"-config", "c:\\x.cfg"}), 0);
+  M_SaveDefaults();
+  EXPECT_TRUE(Ours("drive_c/x.cfg"));
+  // Only the drive: a directory on it is no more made than DOS made it.
+  ASSERT_EQ(Load({"-config", "c:\\nodir\\x.cfg"}), 0);
+  M_SaveDefaults();
+  EXPECT_FALSE(Exists("drive_c/nodir"));
+  EXPECT_EQ(Lines(Notes()), 1);
+}
+
+} // namespace
