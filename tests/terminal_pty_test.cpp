@@ -361,6 +361,10 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
     EXPECT_EQ(Describe(p.status), "exit 0");
     EXPECT_LT(p.out.find(caps.smcup), p.out.find(kQuery)) << "asked inside the alternate screen";
     EXPECT_LT(p.out.find(caps.clear), p.out.find(kQuery)) << "the first frame comes first";
+    // The questions end in an SGR reset (for terminals that misread one):
+    // the frames after them must not count on the colours before it.
+    size_t q = p.out.find(kQuery);
+    EXPECT_EQ(p.out.substr(q - caps.sgr0.size(), caps.sgr0.size()), caps.sgr0);
     if (c.pushed) {
       EXPECT_LT(p.out.find(kQuery), p.out.find(kPush));
       EXPECT_EQ(p.out.find(kPush), p.out.rfind(kPush)) << "pushed once";

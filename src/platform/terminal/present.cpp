@@ -305,6 +305,12 @@ template <class Out> void ScreenWriter::ApplyPen(const Pen &want, Pen &p, Out &o
   }
 }
 
+void ScreenWriter::PlainPen(OutBuf &out) {
+  SetAcs(false, pen, out);
+  out.Add(caps.sgr0);
+  pen = Pen{};
+}
+
 void ScreenWriter::Reset(OutBuf &out) {
   SetAcs(false, pen, out);
   out.Add(caps.sgr0);

@@ -52,6 +52,9 @@ public:
   // (cx, cy), hidden when it is parked at column 0 of the last row (or
   // stands on a row the terminal does not show).
   void Frame(const uint8_t *page, int cx, int cy, OutBuf &out);
+  // Appends what leaves the terminal's attributes plain (and the writer
+  // knowing it), for bytes of others that may reset them.
+  void PlainPen(OutBuf &out);
   // Appends a clear screen and the text in place of the page, broken
   // between words to the terminal's width.
   void Message(const char *text, OutBuf &out);

@@ -230,6 +230,7 @@ void Terminal::Present() {
     writer.Frame(textpage, 0, kScreenRows - 1, out);
   }
   if (!asked) {
+    writer.PlainPen(out); // the questions end with an SGR reset
     out.Add(kKeyboardQuery);
     asked = true;
   }
