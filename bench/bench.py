@@ -794,9 +794,12 @@ def targets(term, ours, peers, bound, batches):
     r = batch_ratio(batches, "ours", "dialog")
     check("start-up <= 0.5 x dialog's (median of %d alternating batches)" % n,
           None if r is None else round(r, 2), 0.5, r is not None and r <= 0.5)
-    r = batch_ratio(batches, "silent", "ours")
-    check("a silent terminal's first frame as fast: <= 1.1 x an answering one's",
-          None if r is None else round(r, 2), 1.1, r is not None and r <= 1.1)
+    # As fast: what a terminal answers never holds the first frame back
+    # (it used to, by 100 ms); the noise of one spawn is what is left.
+    pairs = [x - y for x, y in zip(batches.get("silent", []), batches.get("ours", []))]
+    late = statistics.median(pairs) if pairs else None
+    check("a silent terminal's first frame as fast: at most 0.5 ms later, ms",
+          None if late is None else round(late, 2), 0.5, late is not None and late <= 0.5)
     q = med(ours, "quit.esc_to_dialog.ms")
     check("Esc to quit dialog <= 30 ms", None if q is None else round(q, 1), 30, q is not None and q <= 30)
     c, w = med(ours, "idle.menu.cpu_ms"), med(ours, "idle.menu.wakeups")
