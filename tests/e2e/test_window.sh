@@ -20,7 +20,7 @@ for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
 [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$GAME/display")
 # For a sanitizer build: what SDL leaves to libdbus at exit is not ours.
-export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset WAYLAND_DISPLAY
 
 fail() {
