@@ -53,6 +53,29 @@ def tput(term, *args):
     return r.stdout if r.returncode == 0 else b""
 
 
+def proc_usage(pid):
+    """(CPU ns, wake-ups) of all the process's threads so far."""
+    cpu = switches = 0
+    base = "/proc/%d/task" % pid
+    for tid in os.listdir(base):
+        with open("%s/%s/schedstat" % (base, tid)) as f:
+            cpu += int(f.read().split()[0])
+        with open("%s/%s/status" % (base, tid)) as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    switches += int(line.split()[1])
+    return cpu, switches
+
+
+def peak_kib(pid):
+    """The process's peak resident memory (VmHWM)."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return None
+
+
 # ---- a process in a pseudo-terminal ------------------------------------------
 
 class Dead(Exception):
@@ -222,24 +245,10 @@ class Session:
         return n, self.screen.changed_since(snap), ms
 
     def proc(self):
-        """(CPU ns, wake-ups) of all the process's threads so far."""
-        cpu = switches = 0
-        base = "/proc/%d/task" % self.pid
-        for tid in os.listdir(base):
-            with open("%s/%s/schedstat" % (base, tid)) as f:
-                cpu += int(f.read().split()[0])
-            with open("%s/%s/status" % (base, tid)) as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        switches += int(line.split()[1])
-        return cpu, switches
+        return proc_usage(self.pid)
 
     def hwm_kib(self):
-        with open("/proc/%d/status" % self.pid) as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return None
+        return peak_kib(self.pid)
 
     def idle(self, seconds=IDLE):
         """CPU ms and wake-ups while nobody types, output drained meanwhile."""
