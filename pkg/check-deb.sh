@@ -42,10 +42,14 @@ dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q "installed" &&
   { echo "check-deb: dpkg still knows $name: $(dpkg-query -W -f='${Status}' "$name")"; status=1; }
 [ $status = 0 ] && echo "check-deb: installed, started, removed cleanly"
 
-# lintian's every tag is shown; an error or a warning fails the check.  The
-# one left, binary-has-unneeded-section (info), is the compiler's .comment,
-# which CPack's plain strip keeps (dh_strip would remove it).
-lintian --fail-on error,warning -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 |
-  grep -v "running with root privileges" || true
-lintian --fail-on error,warning -q "$deb" >/dev/null 2>&1 || { echo "check-deb: lintian fails"; status=1; }
+# lintian's every tag is shown; an error or a warning fails the check. The
+# one tag left, desktop-entry-lacks-icon-entry (info, window mode's desktop
+# entry), stays while the program has no icon.
+report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges") ||
+  true
+printf '%s\n' "$report"
+if printf '%s\n' "$report" | grep -qE '^[EW]: '; then
+  echo "check-deb: lintian reports errors or warnings"
+  status=1
+fi
 exit $status
