@@ -59,6 +59,13 @@ bool Window::Start(std::string *why) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
+  // A window on the desktop or none: without a display SDL would fall back
+  // to drawing where nobody sees it.  Wayland is tried only where there is
+  // one, as its library otherwise complains on the standard error.
+  // SDL_VIDEODRIVER still chooses another.
+  const char *wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
+                          SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = SDL_GetError();
     return false;
