@@ -293,6 +293,8 @@ std::vector<Target> Targets() {
 }
 
 TEST_F(Files, SaveTargets) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "laying the targets out needs root (device nodes, other users' files)";
   for (const Target &t : Targets()) {
     fs::remove_all(dir);
     fs::create_directory(dir);
@@ -333,6 +335,8 @@ TEST_F(Files, SaveTargets) {
 
 // MODEM.CFG goes through the same save.
 TEST_F(Files, ModemCfgTargets) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "laying the targets out needs root (device nodes, other users' links)";
   const char kZeta[] = "AT&F\r\nATH0\r\n9600\r\nZeta 9600\r\n\r\n";
   struct Case {
     const char *name;
