@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "keydecode.h"
+#include "rawkeys.h"
 #include "terminal/caps.h"
 #include "terminal/present.h"
 
@@ -32,11 +33,12 @@ public:
   // Keys, mouse reports and joystick events wake the poll themselves; only
   // the console's shift state (read, not reported) and a pad being plugged
   // in (looked for every 250 ms) need a poll loop to look again.
-  int PollWaitMs() const override { return linuxConsole ? kPollWaitMs : 250; }
+  int PollWaitMs() const override { return linuxConsole && !keyCodes ? kPollWaitMs : 250; }
 
   // What Start found the terminal to offer and switched on.
   bool MouseReporting() const { return mouse; }
   bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+  bool ConsoleKeyCodes() const { return keyCodes; }
   const std::string &KeyModes() const { return keyModesOn; }
 
 private:
@@ -56,6 +58,10 @@ private:
   TermCaps caps;
   ScreenWriter writer;
   KeyDecoder decoder{EscDelayFromEnv(), true};
+  // The Linux console's keyboard as key codes (medium-raw), when it could
+  // be had: every key where it is, every modifier pressed and released.
+  bool keyCodes = false;
+  ConsoleKeys consoleKeys;
   bool utf8 = true;
   bool linuxConsole = false; // TIOCLINUX answers the shift state
   int cols = 80, rows = 25;
