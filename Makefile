@@ -6,6 +6,7 @@
 # libraries.
 # make bench: build, then measure the utility in a pseudo-terminal beside
 # dialog and whiptail (RUNS=15 measured runs after a warm-up).
+# make bench-window: the same for window mode, on an Xvfb of its own.
 # make fuzz: build the fuzz targets with clang and run each for FUZZ_SECONDS.
 # make valgrind: an end-to-end run of the real binary under memcheck.
 # make soak: a long random walk (SOAK_KEYS steps) under the sanitizers.
@@ -19,7 +20,7 @@ SOAK_KEYS ?= 500000
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all build program run test testbuild screenshots package bench test-sanitize sanbuild fuzz valgrind \
+.PHONY: all build program run test testbuild screenshots package bench bench-window test-sanitize sanbuild fuzz valgrind \
 	soak clean
 
 all: build
@@ -57,6 +58,9 @@ package:
 RUNS ?= 15
 bench: program
 	@python3 bench/bench.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
+
+bench-window: program
+	@python3 bench/window.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
 
 test-sanitize:
 	@$(MAKE) --no-print-directory BUILD=build-san CMAKEFLAGS=-DGORX_SANITIZE=ON sanbuild

@@ -53,6 +53,29 @@ def tput(term, *args):
     return r.stdout if r.returncode == 0 else b""
 
 
+def proc_usage(pid):
+    """(CPU ns, wake-ups) of all the process's threads so far."""
+    cpu = switches = 0
+    base = "/proc/%d/task" % pid
+    for tid in os.listdir(base):
+        with open("%s/%s/schedstat" % (base, tid)) as f:
+            cpu += int(f.read().split()[0])
+        with open("%s/%s/status" % (base, tid)) as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    switches += int(line.split()[1])
+    return cpu, switches
+
+
+def peak_kib(pid):
+    """The process's peak resident memory (VmHWM)."""
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    return None
+
+
 # ---- a process in a pseudo-terminal ------------------------------------------
 
 class Dead(Exception):
@@ -222,24 +245,10 @@ class Session:
         return n, self.screen.changed_since(snap), ms
 
     def proc(self):
-        """(CPU ns, wake-ups) of all the process's threads so far."""
-        cpu = switches = 0
-        base = "/proc/%d/task" % self.pid
-        for tid in os.listdir(base):
-            with open("%s/%s/schedstat" % (base, tid)) as f:
-                cpu += int(f.read().split()[0])
-            with open("%s/%s/status" % (base, tid)) as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        switches += int(line.split()[1])
-        return cpu, switches
+        return proc_usage(self.pid)
 
     def hwm_kib(self):
-        with open("/proc/%d/status" % self.pid) as f:
-            for line in f:
-                if line.startswith("VmHWM:"):
-                    return int(line.split()[1])
-        return None
+        return peak_kib(self.pid)
 
     def idle(self, seconds=IDLE):
         """CPU ms and wake-ups while nobody types, output drained meanwhile."""
@@ -289,11 +298,18 @@ class Session:
 
 # ---- what the screens look like -----------------------------------------------
 
+# Light grey and bright white as each colour encoding sends them: the
+# terminal's own colours 7 and 15, the 256-colour entries nearest to the VGA
+# palette's, and that palette's own values.
+LIGHT_GREY = (7, 248, ("rgb", 170, 170, 170))
+BRIGHT_WHITE = (15, 231, ("rgb", 255, 255, 255))
+
+
 def is_bar(cell):
     # Attribute 0x7F: bright white on light grey; bright as bold where the
     # terminal has only eight colours.  A blank shows only its background.
     v = visible(cell)
-    return v[2] == 7 and (v[1] is None or v[1] == 15 or (v[1] == 7 and v[3]))
+    return v[2] in LIGHT_GREY and (v[1] is None or v[1] in BRIGHT_WHITE or (v[1] == 7 and v[3]))
 
 
 def bar_rows(screen, minlen=4):
@@ -601,7 +617,10 @@ def lower_bound(term, item_bg, bar_bg):
     parts = []
     for row, bg in ((12, item_bg), (13, bar_bg)):
         cup = tput(term, "cup", row, 21)
-        setab = tput(term, "setab", bg)
+        if isinstance(bg, tuple):  # direct colour: terminfo has no string for it
+            setab = ("\x1b[48;2;%d;%d;%dm" % bg[1:]).encode()
+        else:
+            setab = tput(term, "setab", bg)
         cost += len(cup) + len(setab) + 39
         parts.append("cup %r + setab %r + 39" % (cup.decode(), setab.decode()))
     return cost, "; ".join(parts)

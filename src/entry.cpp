@@ -1,13 +1,18 @@
-// The program's entry: answers --version and --help, checks that it runs in
-// a terminal, takes it, runs the setup and gives the terminal back.
+// The program's entry: answers --version and --help, picks the terminal or
+// the window, takes it, runs the setup and gives it back.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "backend.h"
+#include "display.h"
 #include "keytable.h"
 #include "main.h"
 #include "terminal/terminal.h"
+#ifdef GORX_WINDOW
+#include "window/window.h"
+#endif
 
 #ifndef GORX_VERSION
 #define GORX_VERSION "unknown"
@@ -18,7 +23,8 @@ namespace {
 constexpr char kUsage[] =
     "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
     "Sets up the sound, the controls and the multiplayer games of GORX.\n"
-    "Run it in the game's directory, in a terminal of at least 80x25.\n"
+    "Run it in the game's directory, in a terminal of at least 80x25, or in a\n"
+    "window of its own: GORX_DISPLAY=window, or started from a desktop.\n"
     "\n"
     "  -config FILE  read and write FILE instead of default.cfg\n"
     "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
@@ -40,13 +46,38 @@ int main(int argc, char **argv) {
     std::fputs(kUsage, stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
+  SetCurrentLayout(LayoutFromEnvironment());
+  if (ChooseDisplay() == Display::Window) {
+#ifdef GORX_WINDOW
+    static Window window; // large: the picture and the page copy
+    std::string why;
+    if (!window.Start(&why)) {
+      std::fprintf(stderr,
+                   "gorxsetup: no window could be opened (%s); it needs a display or a terminal "
+                   "of at least 80x25.\n",
+                   why.c_str());
+      return 2;
+    }
+    SetBackend(&window);
+    int r = SetupMain(argc, argv);
+    window.Restore();
+    return r;
+#else
+    const char *asked = std::getenv("GORX_DISPLAY");
+    if (asked && std::strcmp(asked, "window") == 0) {
+      std::fputs("gorxsetup: built without window mode (SDL2); it needs a terminal of at least "
+                 "80x25.\n",
+                 stderr);
+      return 2;
+    }
+#endif
+  }
   std::string problem = TerminalProblem();
   if (!problem.empty()) {
     std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x25.\n",
                  problem.c_str());
     return 2;
   }
-  SetCurrentLayout(LayoutFromEnvironment());
   static Terminal terminal; // large: the page copies and the output buffer
   terminal.Start();
   SetBackend(&terminal);

@@ -196,10 +196,11 @@ TEST(ConsoleKeys, TheConsoleKeyboardComesBackHoweverTheProgramEnds) {
       term.Start();
       SetBackend(&term);
       char line[32];
-      int n = std::snprintf(line, sizeof line, "started %d\n", term.ConsoleKeyCodes());
+      int n = std::snprintf(line, sizeof line, "started\n");
       if (write(rep[1], line, static_cast<size_t>(n)) < 0)
         _exit(96);
-      n = std::snprintf(line, sizeof line, "key %04x\n", bioskey(KB_READ));
+      const int word = bioskey(KB_READ); // the console answers meanwhile
+      n = std::snprintf(line, sizeof line, "key %04x %d\n", word, term.ConsoleKeyCodes());
       if (write(rep[1], line, static_cast<size_t>(n)) < 0)
         _exit(96);
       if (c.crash)
@@ -221,11 +222,11 @@ TEST(ConsoleKeys, TheConsoleKeyboardComesBackHoweverTheProgramEnds) {
     };
     const pid_t prog = std::atoi(readLine("pid ").c_str());
     ASSERT_GT(prog, 0);
-    EXPECT_EQ(readLine("started "), "1") << "key codes on the console";
+    readLine("started");
     EXPECT_TRUE(AwaitMode(K_MEDIUMRAW));
     // The key labelled A, pressed and released, as the keyboard gives it.
     Type("\x1e\x9e", 2);
-    EXPECT_EQ(readLine("key "), "1e61");
+    EXPECT_EQ(readLine("key "), "1e61 1") << "A by its key code";
     if (c.signal)
       kill(prog, c.signal);
     int st = 0;

@@ -196,6 +196,7 @@ struct Target {
   bool nobody;
   bool saved; // else left as it was, with one note
   std::function<std::string()> check; // what is wrong afterwards, "" when nothing
+  const char *why = "";                // what the note says
 };
 
 std::string Contents(const std::string &name) {
@@ -212,7 +213,8 @@ std::vector<Target> Targets() {
   return {
       {"a device node", {},
        [] { mknod("default.cfg", S_IFCHR | 0666, makedev(1, 3)); }, false, false,
-       [] { return S_ISCHR(Stat("default.cfg", false).st_mode) ? "" : "the node was replaced"; }},
+       [] { return S_ISCHR(Stat("default.cfg", false).st_mode) ? "" : "the node was replaced"; },
+       "default.cfg not saved: it is not a regular file"},
       {"a link to a device", {},
        [] { fs::create_symlink("/dev/null", "default.cfg"); }, false, false,
        [] {
@@ -221,7 +223,11 @@ std::vector<Target> Targets() {
        }},
       {"a foreign binary", {"-config", "gorx2.exe"},
        [] { Put("gorx2.exe", foreign); }, false, false,
-       [] { return Contents("gorx2.exe") == foreign ? "" : "the binary was overwritten"; }},
+       [] { return Contents("gorx2.exe") == foreign ? "" : "the binary was overwritten"; },
+       "gorx2.exe not saved: no setting was found in it"},
+      // The kernel's own file that fails every read with EIO.
+      {"a file that fails to read", {"-config", "/proc/self/mem"}, [] {}, false, false, [] { return ""; },
+       "/proc/self/mem not saved: it could not be read"},
       {"a text file without keys", {"-config", "notes.txt"},
        [] { Put("notes.txt", "milk\r\neggs\r\n"); }, false, false,
        [] { return Contents("notes.txt") == "milk\r\neggs\r\n" ? "" : "the text was overwritten"; }},
@@ -274,7 +280,8 @@ std::vector<Target> Targets() {
          lchown("default.cfg", 65534, 65534);
          chmod(".", 01777);
        },
-       false, false, [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; }},
+       false, false, [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; },
+       "default.cfg not saved: it is a link that another user made in a shared directory"},
       {"the directory owner's link in a sticky directory", {},
        [] {
          Put("victim", kConfig);
@@ -306,12 +313,13 @@ TEST_F(Files, SaveTargets) {
         [&] {
           Load(t.args);
           M_SaveDefaults();
-          return Lines(Notes());
+          const std::string notes = Notes();
+          return notes.find(t.why) == std::string::npos ? 9 : Lines(notes);
         },
         t.nobody);
     chmod(".", 0777);
     ASSERT_NE(notes, 98) << t.name;
-    EXPECT_EQ(notes, t.saved ? 0 : 1) << t.name << ": one note for a skipped save";
+    EXPECT_EQ(notes, t.saved ? 0 : 1) << t.name << ": one note for a skipped save (9: not saying " << t.why << ")";
     EXPECT_EQ(listing(), files) << t.name << ": nothing left beside it";
     EXPECT_EQ(t.check(), "") << t.name;
     if (t.saved && fs::is_regular_file(file) && !fs::is_symlink(file)) {

@@ -119,10 +119,9 @@ public:
   }
 
   // Starts the program with TERM=term; `answer` is sent as soon as the
-  // terminal is asked about its keyboard (nullptr: a silent terminal), and
-  // `typed` just before it.  body's result is the exit status.
-  void Run(const char *term, const char *answer, std::function<int()> body, Env env = {},
-           const std::string &typed = "") {
+  // first frame has asked about the keyboard (nullptr: a silent terminal).
+  // body's result is the exit status.
+  void Run(const char *term, const char *answer, std::function<int()> body, Env env = {}) {
     winsize ws{};
     ws.ws_col = 80;
     ws.ws_row = 25;
@@ -143,6 +142,10 @@ public:
       unsetenv("LC_ALL");
       unsetenv("LC_CTYPE");
       setenv("GORX_JOYSTICK", "/nonexistent/js0", 1);
+      unsetenv("TMUX"); // as a terminal of its own, whatever runs the tests
+      unsetenv("STY");
+      unsetenv("COLORTERM");
+      unsetenv("GORX_COLORS");
       for (auto &[k, v] : env)
         setenv(k.c_str(), v.c_str(), 1);
       pid_t prog = fork();
@@ -168,15 +171,17 @@ public:
     close(p[1]);
     reports = p[0];
     pid = std::atoi(Await("pid").c_str());
+    std::string started = Await("started");
+    int m = 0;
+    ASSERT_EQ(std::sscanf(started.c_str(), "%d %d", &startMs, &m), 2) << started;
+    mouse = m;
     ASSERT_TRUE(WaitFor(kQuery)) << "the keyboard query never came";
-    Send(typed);
     if (answer)
       Send(answer);
-    std::string started = Await("started");
-    int k = 0, m = 0;
-    ASSERT_EQ(std::sscanf(started.c_str(), "%d %d %d", &startMs, &k, &m), 3) << started;
-    keyboard = k;
-    mouse = m;
+    // The protocol is pushed once the answer is read; any other answer
+    // switches nothing on, which the program has had time for by then.
+    bool kitty = answer && std::strcmp(answer, kKittyAnswer) == 0;
+    keyboard = answer && WaitFor(kPush, 0, kitty ? 5000 : 200);
   }
 
   // Reads what the program writes until `text` shows after position
@@ -313,8 +318,7 @@ private:
     auto t0 = Clock::now();
     programTerminal.Start();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-    Report("started %d %d %d", static_cast<int>(ms), programTerminal.KeyboardProtocol(),
-           programTerminal.MouseReporting());
+    Report("started %d %d", static_cast<int>(ms), programTerminal.MouseReporting());
     SetBackend(&programTerminal);
     int r = body();
     programTerminal.Restore();
@@ -348,19 +352,15 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     PtyProgram p;
-    // A key typed while the program waits for the answer is kept for it.
-    p.Run("xterm-256color", c.answer, ReadOneKey, {}, "a");
+    p.Run("xterm-256color", c.answer, ReadOneKey);
     EXPECT_EQ(p.keyboard, c.pushed);
-    if (c.answer) {
-      EXPECT_LT(p.startMs, 100) << "an answered query must not wait out the delay";
-    } else {
-      EXPECT_GE(p.startMs, 90) << "a silent terminal gets its time to answer";
-      EXPECT_LT(p.startMs, 1000);
-    }
+    p.Send("a");
+    EXPECT_LT(p.startMs, 50) << "nothing waits for an answer";
     EXPECT_EQ(p.Await("key"), "1e61");
     ASSERT_TRUE(p.End());
     EXPECT_EQ(Describe(p.status), "exit 0");
     EXPECT_LT(p.out.find(caps.smcup), p.out.find(kQuery)) << "asked inside the alternate screen";
+    EXPECT_LT(p.out.find(caps.clear), p.out.find(kQuery)) << "the first frame comes first";
     if (c.pushed) {
       EXPECT_LT(p.out.find(kQuery), p.out.find(kPush));
       EXPECT_EQ(p.out.find(kPush), p.out.rfind(kPush)) << "pushed once";
@@ -425,38 +425,94 @@ TEST(TerminalPty, XtermKeyModesOnlyWhereTheTerminalTellsThem) {
 }
 
 // A run of one glyph goes out as the glyph and rep only where the terminal
-// was seen to repeat a glyph that is not ASCII (tmux repeats only ASCII).
+// repeats a glyph that is not ASCII (the multiplexers repeat only ASCII).
+// The first frame goes by what is known before any answer: a terminal
+// repeats, tmux and screen do not; the cursor report after one repeated
+// glyph settles it, and a frame sent on a wrong guess is sent again.
 TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
   struct Case {
     const char *what;
     std::string answer;
-    bool rep;
+    Env env;
+    bool first, later;
   } cases[] = {
-      {"the cursor moved over both", std::string("\x1b[2;3R") + kPlainAnswer, true},
-      {"the repeat dropped", std::string("\x1b[2;2R") + kPlainAnswer, false},
-      {"no cursor report", kPlainAnswer, false},
+      {"the cursor moved over both", std::string("\x1b[2;3R") + kPlainAnswer, {}, true, true},
+      {"the repeat dropped", std::string("\x1b[2;2R") + kPlainAnswer, {}, true, false},
+      {"no cursor report", kPlainAnswer, {}, true, false},
+      {"inside tmux, repeated", std::string("\x1b[2;3R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}},
+       false, true},
+      {"inside tmux, dropped", std::string("\x1b[2;2R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}},
+       false, false},
   };
   const std::string shade = "\xe2\x96\x92"; // the glyph of code 177
+  std::string run;
+  for (int i = 0; i < 80; i++)
+    run += shade;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shadeRow = [](int y) {
+      for (int x = 0; x < 80; x++) {
+        textpage[(y * 80 + x) * 2] = 177;
+        textpage[(y * 80 + x) * 2 + 1] = 0x17;
+      }
+    };
+    PtyProgram p;
+    p.Run("xterm-256color", c.answer.c_str(), [&] {
+      shadeRow(5);
+      bioskey(KB_READ); // the first frame, before any answer
+      shadeRow(6);      // one after them
+      return ReadOneKey();
+    }, c.env);
+    size_t mark = p.out.find(kQuery);
+    std::string first = p.out.substr(0, mark);
+    p.Send("x");
+    ASSERT_TRUE(p.WaitFor(shade, mark));
+    p.Send("y");
+    ASSERT_TRUE(p.End());
+    std::string later = p.out.substr(mark);
+    EXPECT_EQ(first.find(shade + "\x1b[79b") != std::string::npos, c.first);
+    EXPECT_EQ(first.find(run) != std::string::npos, !c.first);
+    EXPECT_EQ(later.find(shade + "\x1b[79b") != std::string::npos, c.later);
+    EXPECT_EQ(later.find(run) != std::string::npos, !c.later);
+  }
+}
+
+// Raw mode turns the terminal's signal keys off: Ctrl-C ends the program as
+// SIGINT would (the terminal given back, status 130) however the terminal
+// sends it, except in the key capture window, where it binds Ctrl.
+TEST(TerminalPty, CtrlCEndsTheProgramExceptInTheCaptureWindow) {
+  struct Case {
+    const char *what;
+    const char *answer, *keys;
+    bool capture;
+    const char *ends;
+  } cases[] = {
+      {"a plain Ctrl-C", kPlainAnswer, "\x03", false, "exit 130"},
+      {"Ctrl-C as a kitty report", kKittyAnswer, "\x1b[99;5u", false, "exit 130"},
+      {"Ctrl-C in the capture window (then SIGTERM)", kPlainAnswer, "\x03", true, "exit 143"},
+  };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     PtyProgram p;
-    p.Run("xterm-256color", c.answer.c_str(), [] {
-      for (int x = 0; x < 80; x++) {
-        textpage[(5 * 80 + x) * 2] = 177;
-        textpage[(5 * 80 + x) * 2 + 1] = 0x17;
-      }
-      return ReadOneKey();
+    bool capture = c.capture;
+    p.Run("xterm-256color", c.answer, [capture]() -> int {
+      if (capture)
+        Report("scan %d", GetScanCode());
+      for (;;)
+        Report("key %04x", bioskey(KB_READ));
     });
-    size_t mark = p.out.find(kQuery);
-    ASSERT_TRUE(p.WaitFor(shade, mark));
-    p.Send("x");
+    if (capture) {
+      ASSERT_TRUE(p.WaitFor("Appuyez"));
+    }
+    p.Send(c.keys);
+    if (capture) {
+      EXPECT_EQ(p.Await("scan"), "29");
+      kill(p.pid, SIGTERM);
+    }
     ASSERT_TRUE(p.End());
-    std::string frame = p.out.substr(mark);
-    std::string run;
-    for (int i = 0; i < 80; i++)
-      run += shade;
-    EXPECT_EQ(frame.find(shade + "\x1b[79b") != std::string::npos, c.rep);
-    EXPECT_EQ(frame.find(run) != std::string::npos, !c.rep);
+    EXPECT_EQ(Describe(p.status), c.ends);
+    EXPECT_TRUE(SameModes(p.Modes(), p.before));
+    EXPECT_EQ(p.Await("key", 0).rfind("(no", 0), 0u) << "no key reached the program";
   }
 }
 
@@ -513,6 +569,7 @@ TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
     ASSERT_TRUE(TermCaps::ForType(c.term, &caps));
     PtyProgram p;
     p.Run(c.term, kPlainAnswer, [] {
+      CurrentBackend()->Present(); // the first frame, which asks the terminal
       Report("reset %x", MouseReset());
       return 0;
     });
@@ -761,7 +818,7 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
   ASSERT_TRUE(p.WaitFor("the page"));
   size_t mark = p.out.size();
   p.Resize(70, 20);
-  ASSERT_TRUE(p.WaitFor("needs 80x25, has 70x20", mark));
+  ASSERT_TRUE(p.WaitFor("needs 80x24, has 70x20", mark));
   p.Send("a");
   p.Idle(100);
   EXPECT_EQ(p.out.find("the page", mark), std::string::npos);
@@ -774,3 +831,98 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
 }
 
 } // namespace
+
+namespace {
+
+// The terminal as the program found it, and every mode it switched on off.
+void ExpectGivenBack(PtyProgram &p, const std::string &what) {
+  EXPECT_TRUE(SameModes(p.Modes(), p.before)) << what << ": the modes it found";
+  EXPECT_GT(Last(p.out, kPop), Last(p.out, kPush)) << what;
+  EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn)) << what;
+}
+
+int WaitForKeys() {
+  for (;;)
+    bioskey(KB_READ);
+}
+
+} // namespace
+
+// Every signal whose default action ends a program gives the terminal back
+// first, then ends it as that signal would; a write past the file size
+// limit or into a closed pipe is an error, not an end.
+TEST(TerminalPty, EveryFatalSignalGivesTheTerminalBack) {
+  std::vector<int> fatal = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,   SIGVTALRM, SIGPROF,
+                            SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMAX};
+  for (int sig : fatal) {
+    const std::string what = strsignal(sig);
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, WaitForKeys);
+    ASSERT_TRUE(p.keyboard && p.mouse) << what;
+    kill(p.pid, sig);
+    ASSERT_TRUE(p.End()) << what;
+    EXPECT_EQ(Describe(p.status), "signal " + std::to_string(sig)) << what;
+    ExpectGivenBack(p, what);
+  }
+  for (int sig : {SIGPIPE, SIGXFSZ}) {
+    const std::string what = strsignal(sig);
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, [] { return bioskey(KB_READ) ? 0 : 1; });
+    kill(p.pid, sig);
+    p.Idle(50);
+    p.Send("x");
+    ASSERT_TRUE(p.End()) << what;
+    EXPECT_EQ(Describe(p.status), "exit 0") << what << " is no end";
+    ExpectGivenBack(p, what);
+  }
+}
+
+// A save under way when a signal ends the program leaves nothing beside the
+// old file, which stays whole; past the file size limit the save fails and
+// the program goes on.
+TEST(TerminalPty, SignalsDuringASave) {
+  char tmpl[] = "/tmp/gorxsave.XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl);
+  const std::string file = (dir / "default.cfg").string();
+  auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir), {}); };
+  auto old = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM}) {
+    const std::string what = strsignal(sig);
+    std::ofstream(file, std::ios::binary) << "key_fire 7\r\n";
+    PtyProgram p;
+    p.Run("xterm-256color", kKittyAnswer, [&] {
+      DosFile *f = DosOpenWrite(file.c_str());
+      DosFprintf(f, "key_fire\t\t8\n");
+      return WaitForKeys();
+    });
+    for (int i = 0; i < 100 && entries() < 2; i++)
+      p.Idle(10);
+    EXPECT_EQ(entries(), 2) << what << ": the new file is made while the save is under way";
+    kill(p.pid, sig);
+    ASSERT_TRUE(p.End()) << what;
+    EXPECT_EQ(entries(), 1) << what << ": the new file is removed";
+    EXPECT_EQ(old(), "key_fire 7\r\n") << what;
+    ExpectGivenBack(p, what);
+  }
+
+  PtyProgram p;
+  p.Run("xterm-256color", kKittyAnswer, [&] {
+    rlimit none{0, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &none);
+    DosFile *f = DosOpenWrite(file.c_str());
+    DosFprintf(f, "key_fire\t\t8\n");
+    const bool saved = DosClose(f);
+    return saved ? 1 : bioskey(KB_READ) ? 0 : 2;
+  });
+  p.Idle(50);
+  p.Send("x");
+  ASSERT_TRUE(p.End());
+  EXPECT_EQ(Describe(p.status), "exit 0") << "past the file size limit";
+  EXPECT_EQ(entries(), 1);
+  EXPECT_EQ(old(), "key_fire 7\r\n");
+  ExpectGivenBack(p, "past the file size limit");
+  std::filesystem::remove_all(dir);
+}

@@ -13,6 +13,9 @@
 
 namespace {
 
+// A direct colour as the model keeps it, apart from the 256 numbered ones.
+constexpr int kRgb = 1 << 24;
+
 // A model of the terminal as the capabilities of xterm, the Linux console,
 // tmux and the VT100 drive it: cursor moves, SGR, REP, ECH, clear, the
 // line-drawing charset and the right-margin wrap.
@@ -109,6 +112,9 @@ private:
       } else if ((p == 38 || p == 48) && i + 2 < np && params[i + 1] == 5) {
         (p == 38 ? fg : bg) = params[i + 2];
         i += 2;
+      } else if ((p == 38 || p == 48) && i + 4 < np && params[i + 1] == 2) {
+        (p == 38 ? fg : bg) = kRgb | params[i + 2] << 16 | params[i + 3] << 8 | params[i + 4];
+        i += 4;
       } else if (p == 39) {
         fg = -1;
       } else if (p == 49) {
@@ -251,7 +257,10 @@ private:
     }
   }
 
+public:
   int cols, rows;
+
+private:
   bool am, xenl, bce;
   std::vector<Cell> grid;
   enum class State { Ground, Esc, Csi, Charset, Charset1, Utf8 } state = State::Ground;
@@ -292,10 +301,33 @@ constexpr int kAnsiOfDos[16] = {
 };
 int Ansi(int dos) { return kAnsiOfDos[dos]; }
 
+// The PC's VGA palette, by DOS colour number: the colours the page is
+// drawn in where the terminal takes direct colour.
+constexpr int kVga[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// The 256-colour entry nearest to each of them: the cube's levels are 0,
+// 95, 135, 175, 215, 255 (entry 16 + 36r + 6g + b), the grey ramp's 8 + 10k
+// (entry 232 + k).  The two greys are nearer the ramp (168, 88) than the
+// cube (175, 95).
+constexpr int kCube[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+
+// What the model should hold for a DOS colour at each depth.
+int Expected(ColourDepth depth, int dos) {
+  switch (depth) {
+  case ColourDepth::Direct: return kRgb | kVga[dos];
+  case ColourDepth::Cube256: return kCube[dos];
+  default: return Ansi(dos);
+  }
+}
+
+
 // What the model shows in cell (x, y) of the page is what the page holds.
 ::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8,
-                                 const uint8_t *page, int ox, int oy) {
-  for (int y = 0; y < 25; y++)
+                                 const uint8_t *page, int ox, int oy, ColourDepth depth) {
+  for (int y = oy < 0 ? -oy : 0; y < 25; y++)
     for (int x = 0; x < 80; x++) {
       uint8_t ch = page[(y * 80 + x) * 2], attr = page[(y * 80 + x) * 2 + 1];
       const ModelTerm::Cell &c = t.At(ox + x, oy + y);
@@ -318,10 +350,10 @@ int Ansi(int dos) { return kAnsiOfDos[dos]; }
       bool blank = c.erased; // only its background shows
       if (blank && c.ch != ' ')
         return fail("erased cell for a glyph");
-      if (caps.colors >= 16) {
-        if ((!blank && c.fg != Ansi(fg)) || c.bg != Ansi(bg) || c.rev)
+      if (depth != ColourDepth::Eight && depth != ColourDepth::Mono) {
+        if ((!blank && c.fg != Expected(depth, fg)) || c.bg != Expected(depth, bg) || c.rev)
           return fail("colour");
-      } else if (caps.colors >= 8) {
+      } else if (depth == ColourDepth::Eight) {
         if ((!blank && (c.fg != Ansi(fg & 7) || c.bold != bool(fg & 8))) || c.bg != Ansi(bg) ||
             c.rev)
           return fail("colour");
@@ -330,6 +362,16 @@ int Ansi(int dos) { return kAnsiOfDos[dos]; }
         if (c.rev != light || (!blank && c.bold != (fg > 8)))
           return fail("mono attributes");
       }
+    }
+  // Around the page the screen is black, as the PC's is.
+  for (int y = 0; y < t.rows; y++)
+    for (int x = 0; x < t.cols; x++) {
+      bool inPage = x >= ox && x < ox + 80 && y >= oy && y < oy + 25;
+      if (inPage || depth == ColourDepth::Mono)
+        continue;
+      if (t.At(x, y).bg != Expected(depth, 0) || t.At(x, y).ch != ' ')
+        return ::testing::AssertionFailure()
+               << "margin cell " << x << "," << y << " has bg " << t.At(x, y).bg;
     }
   if (t.scrolled)
     return ::testing::AssertionFailure() << "the terminal scrolled";
@@ -392,28 +434,43 @@ struct Config {
   const char *term;
   bool utf8;
   int cols, rows;
+  ColourDepth depth;
 };
 
 TEST(Presenter, WhatItSendsDrawsThePage) {
   const Config setups[] = {
-      {"xterm-256color", true, 80, 25}, {"xterm-256color", true, 101, 31},
-      {"xterm", true, 80, 25},          {"linux", true, 80, 25},
-      {"linux", false, 90, 27},         {"tmux-256color", true, 80, 25},
-      {"screen", false, 80, 25},        {"vt100", false, 80, 25},
-      {"vt100", true, 83, 26},
+      {"xterm-256color", true, 80, 25, ColourDepth::Sixteen},
+      {"xterm-256color", true, 101, 31, ColourDepth::Sixteen},
+      {"xterm-256color", true, 80, 25, ColourDepth::Direct},
+      {"xterm-256color", true, 101, 31, ColourDepth::Direct},
+      {"xterm-256color", true, 80, 24, ColourDepth::Cube256},
+      {"xterm-256color", true, 90, 28, ColourDepth::Cube256},
+      {"xterm", true, 80, 25, ColourDepth::Eight},
+      {"xterm", true, 80, 24, ColourDepth::Eight},
+      {"linux", true, 80, 25, ColourDepth::Eight},
+      {"linux", false, 90, 27, ColourDepth::Eight},
+      {"tmux-256color", true, 80, 25, ColourDepth::Sixteen},
+      {"tmux-256color", true, 96, 30, ColourDepth::Direct}, // margins without bce
+      {"tmux-256color", true, 80, 24, ColourDepth::Direct},
+      {"screen", false, 80, 25, ColourDepth::Eight},
+      {"vt100", false, 80, 25, ColourDepth::Mono},
+      {"vt100", true, 83, 26, ColourDepth::Mono},
+      {"vt100", true, 80, 24, ColourDepth::Mono},
   };
   for (const Config &s : setups) {
     SCOPED_TRACE(std::string(s.term) + (s.utf8 ? " UTF-8 " : " 8-bit ") + std::to_string(s.cols) +
-                 "x" + std::to_string(s.rows));
+                 "x" + std::to_string(s.rows) + " depth " + std::to_string(int(s.depth)));
     TermCaps caps = CapsFor(s.term);
     ASSERT_FALSE(caps.cup.empty()) << "no terminfo entry";
     static ScreenWriter w;
     static OutBuf out;
-    w.Init(caps, s.utf8);
+    w.Init(caps, s.utf8, s.depth);
+    w.RepeatGlyphs(true);
     w.SetGeometry(s.cols, s.rows);
     w.AssumeCleared(true);
     ModelTerm t(s.cols, s.rows, caps.am, caps.xenl, caps.bce);
-    int ox = (s.cols - 80) / 2, oy = (s.rows - 25) / 2;
+    // 24 rows show page rows 1-24: row 0 is above the terminal's top.
+    int ox = (s.cols - 80) / 2, oy = s.rows == 24 ? -1 : (s.rows - 25) / 2;
     std::mt19937 rng(1);
     uint8_t page[4000];
     BasePage(page, rng);
@@ -423,18 +480,19 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
           Scribble(page, rng);
       if (step == 30)
         w.Invalidate(); // as after a resize: everything again
-      // Parked in two frames out of three, so that some follow each other.
+      // Parked in two frames out of three, so that some follow each other;
+      // now and then on row 0, which 24 rows do not show.
       bool park = step % 3 != 2;
-      int cx = park ? 0 : int(rng() % 80), cy = park ? 24 : int(rng() % 25);
+      int cx = park ? 0 : int(rng() % 80), cy = park ? 24 : step % 9 == 8 ? 0 : int(rng() % 25);
       out.len = 0;
       w.Frame(page, cx, cy, out);
       t.Feed(out.data, out.len);
-      ASSERT_TRUE(Shows(t, caps, s.utf8, page, ox, oy)) << "step " << step;
-      bool parked = cx == 0 && cy == 24;
+      ASSERT_TRUE(Shows(t, caps, s.utf8, page, ox, oy, s.depth)) << "step " << step;
+      bool hidden = (cx == 0 && cy == 24) || oy + cy < 0;
       if (!caps.civis.empty()) {
-        EXPECT_EQ(t.cursorVisible, !parked) << "step " << step;
+        EXPECT_EQ(t.cursorVisible, !hidden) << "step " << step;
       }
-      if (!parked) {
+      if (!hidden) {
         EXPECT_EQ(t.cx, ox + cx) << "step " << step;
         EXPECT_EQ(t.cy, oy + cy) << "step " << step;
       } else if (caps.civis.empty()) {
@@ -462,6 +520,22 @@ TEST(Presenter, AnUnchangedPageSendsNothing) {
   // Only the cursor moved: a cursor move and showing it, nothing else.
   w.Frame(page, 10, 5, out);
   EXPECT_EQ(std::string(out.data, out.len), "\x1b[6;11H\x1b[?12l\x1b[?25h");
+  // At 24 rows the same cell is one row higher.
+  w.SetGeometry(80, 24);
+  w.Frame(page, 0, 24, out);
+  out.len = 0;
+  w.Frame(page, 10, 5, out);
+  EXPECT_EQ(std::string(out.data, out.len), "\x1b[5;11H\x1b[?12l\x1b[?25h");
+}
+
+// The colour of a background as each depth sends it.
+std::string Background(const TermCaps &caps, ColourDepth depth, int dos) {
+  if (depth == ColourDepth::Direct) {
+    int v = kVga[dos];
+    return "\x1b[48;2;" + std::to_string(v >> 16) + ";" + std::to_string(v >> 8 & 255) + ";" +
+           std::to_string(v & 255) + "m";
+  }
+  return TermParm(caps.setab, Expected(depth, dos));
 }
 
 // The main menu's highlight move: two bar rows of 39 cells change their
@@ -470,12 +544,18 @@ TEST(Presenter, AnUnchangedPageSendsNothing) {
 // ech, as in tmux, every blank keeps its own foreground, and a bar of two
 // attributes costs a second colour change.)
 TEST(Presenter, HighlightMoveCostsTwoBarRows) {
-  for (const char *term : {"xterm-256color", "xterm", "linux"}) {
-    SCOPED_TRACE(term);
-    TermCaps caps = CapsFor(term);
+  const struct {
+    const char *term;
+    ColourDepth depth;
+  } cases[] = {{"xterm-256color", ColourDepth::Sixteen}, {"xterm-256color", ColourDepth::Cube256},
+               {"xterm-256color", ColourDepth::Direct},  {"xterm", ColourDepth::Eight},
+               {"linux", ColourDepth::Eight}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " depth " + std::to_string(int(c.depth)));
+    TermCaps caps = CapsFor(c.term);
     static ScreenWriter w;
     static OutBuf out;
-    w.Init(caps, true);
+    w.Init(caps, true, c.depth);
     w.SetGeometry(80, 25);
     std::mt19937 rng(5);
     uint8_t page[4000];
@@ -485,15 +565,15 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
     for (int i = 0; i < 4; i++)
       for (int x = 21; x < 60; x++) {
         size_t len = std::strlen(items[i]);
-        uint8_t *c = page + ((12 + i) * 80 + x) * 2;
-        c[0] = x - 21 < int(len) ? uint8_t(items[i][x - 21]) : ' ';
-        c[1] = x - 21 < int(len) ? 0x1F : 0x1B;
+        uint8_t *cell = page + ((12 + i) * 80 + x) * 2;
+        cell[0] = x - 21 < int(len) ? uint8_t(items[i][x - 21]) : ' ';
+        cell[1] = x - 21 < int(len) ? 0x1F : 0x1B;
       }
     auto bar = [&](int row, bool on, uint8_t *p) {
       for (int x = 21; x < 60; x++) {
-        uint8_t *c = p + (row * 80 + x) * 2;
-        c[1] =
-            on ? 0x7F : (c[0] == ' ' && x - 21 >= int(std::strlen(items[row - 12])) ? 0x1B : 0x1F);
+        uint8_t *cell = p + (row * 80 + x) * 2;
+        cell[1] = on ? 0x7F
+                     : (cell[0] == ' ' && x - 21 >= int(std::strlen(items[row - 12])) ? 0x1B : 0x1F);
       }
     };
     bar(12, true, page);
@@ -501,17 +581,16 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
     w.Frame(page, 0, 24, out);
     ModelTerm t(80, 25, caps.am, caps.xenl, caps.bce);
     t.Feed(out.data, out.len);
-    size_t floor = 0;
-    for (int row : {12, 13})
-      floor += TermParm(caps.cup, row, 21).size() + TermParm(caps.setab, 7).size() + 39;
     for (int move = 0; move < 3; move++) {
       int from = 12 + move, to = 13 + move;
+      size_t floor = TermParm(caps.cup, to, 21).size() + Background(caps, c.depth, 7).size() + 39 +
+                     TermParm(caps.cup, from, 21).size() + Background(caps, c.depth, 1).size() + 39;
       bar(from, false, page);
       bar(to, true, page);
       out.len = 0;
       w.Frame(page, 0, 24, out);
       t.Feed(out.data, out.len);
-      ASSERT_TRUE(Shows(t, caps, true, page, 0, 0));
+      ASSERT_TRUE(Shows(t, caps, true, page, 0, 0, c.depth));
       EXPECT_LE(out.len * 10, floor * 11)
           << "move " << move << ": " << std::string(out.data, out.len);
     }
@@ -519,25 +598,88 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
 }
 
 // The title's shade and the frames' lines are runs: where the terminal has
-// rep, a screen of them costs a few bytes a row.
-TEST(Presenter, RunsUseRep) {
+// rep and was seen to repeat a glyph, a screen of them costs a few bytes a
+// row.  Before that, the glyphs go out one by one (tmux drops the repeat of
+// one that is not ASCII).
+TEST(Presenter, RunsUseRepOnceTheTerminalRepeatsGlyphs) {
   TermCaps caps = CapsFor("xterm-256color");
   ASSERT_FALSE(caps.rep.empty());
   static ScreenWriter w;
   static OutBuf out;
-  w.Init(caps, true);
-  w.SetGeometry(80, 25);
   uint8_t page[4000];
   for (int i = 0; i < 2000; i++) {
     page[i * 2] = 177;
     page[i * 2 + 1] = 0x17;
   }
+  for (bool seen : {false, true}) {
+    SCOPED_TRACE(seen ? "seen to repeat" : "not yet seen");
+    w.Init(caps, true);
+    ASSERT_TRUE(w.RepeatsGlyphs()) << "worth asking";
+    w.RepeatGlyphs(seen);
+    w.SetGeometry(80, 25);
+    out.len = 0;
+    w.Frame(page, 0, 24, out);
+    if (seen)
+      EXPECT_LT(out.len, 25u * 12 + 40);
+    else
+      EXPECT_GE(out.len, 2000u * 3);
+    ModelTerm t(80, 25, caps.am, caps.xenl, caps.bce);
+    t.Feed(out.data, out.len);
+    EXPECT_TRUE(Shows(t, caps, true, page, 0, 0, ColourDepth::Sixteen));
+  }
+}
+
+// Which colours a terminal is given, from its description and the
+// environment.
+TEST(Presenter, ColourDepthFromTheTerminalAndTheEnvironment) {
+  TermCaps xterm256 = CapsFor("xterm-256color"), xterm = CapsFor("xterm"),
+           linux = CapsFor("linux"), vt100 = CapsFor("vt100");
+  TermCaps rgb = xterm256;
+  rgb.rgb = true; // as an entry with RGB or Tc says
+  const struct {
+    const char *what;
+    const TermCaps &caps;
+    const char *colorterm, *gorx;
+    ColourDepth depth;
+  } cases[] = {
+      {"256 colours", xterm256, nullptr, nullptr, ColourDepth::Cube256},
+      {"COLORTERM truecolor", xterm256, "truecolor", nullptr, ColourDepth::Direct},
+      {"COLORTERM 24bit", xterm256, "24bit", nullptr, ColourDepth::Direct},
+      {"COLORTERM of another kind", xterm256, "yes", nullptr, ColourDepth::Cube256},
+      {"the description says RGB", rgb, nullptr, nullptr, ColourDepth::Direct},
+      {"GORX_COLORS=terminal", xterm256, "truecolor", "terminal", ColourDepth::Sixteen},
+      {"GORX_COLORS=vga", xterm256, nullptr, "vga", ColourDepth::Direct},
+      {"GORX_COLORS of another kind", xterm256, nullptr, "pc", ColourDepth::Cube256},
+      {"8 colours", xterm, nullptr, nullptr, ColourDepth::Eight},
+      {"8 colours, COLORTERM truecolor", linux, "truecolor", nullptr, ColourDepth::Eight},
+      {"8 colours, GORX_COLORS=vga", linux, nullptr, "vga", ColourDepth::Direct},
+      {"monochrome", vt100, "truecolor", "vga", ColourDepth::Mono},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(int(ChooseColours(c.caps, c.colorterm, c.gorx)), int(c.depth)) << c.what;
+}
+
+// Too small a terminal gets the reason and what to do, each line cut at
+// a blank so that the terminal never wraps it.
+TEST(Presenter, AMessageFitsTheTerminal) {
+  TermCaps caps = CapsFor("xterm-256color");
+  static ScreenWriter w;
+  static OutBuf out;
+  w.Init(caps, true);
+  w.SetGeometry(30, 10);
   out.len = 0;
-  w.Frame(page, 0, 24, out);
-  EXPECT_LT(out.len, 25u * 12 + 40);
-  ModelTerm t(80, 25, caps.am, caps.xenl, caps.bce);
+  w.Message("Needs more room: enlarge the window, or press Ctrl-C.", out);
+  ModelTerm t(30, 10, caps.am, caps.xenl, caps.bce);
   t.Feed(out.data, out.len);
-  EXPECT_TRUE(Shows(t, caps, true, page, 0, 0));
+  auto row = [&](int y) {
+    std::string r;
+    for (int x = 0; x < 30; x++)
+      r += char(t.At(x, y).ch);
+    return r.substr(0, r.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(row(0), "Needs more room: enlarge the");
+  EXPECT_EQ(row(1), "window, or press Ctrl-C.");
+  EXPECT_FALSE(t.cursorVisible);
 }
 
 // The mouse driver is present where the terminal reports the buttons.

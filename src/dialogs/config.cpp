@@ -135,6 +135,7 @@ int GetScanCode() {
   FlushKeys();
   SaveScreen();
   DrawPup(askpres);
+  AllowBreak(false); // Ctrl-C and Ctrl-Z are keys to bind here
   int scan = 0;
   while (scan == 0) {
     // The key is looked at before the shift state so that the modifiers a
@@ -152,6 +153,7 @@ int GetScanCode() {
     else if (waiting > 0)
       scan = waiting;
   }
+  AllowBreak(true);
   RestoreScreen();
   FlushKeys();
   return scan;

@@ -41,16 +41,16 @@ void ChooseModem() {
     BlitModemNames(v.blitY);
     const modem_t &m = modems[v.blitY + v.hliteY];
     // Padded to the longest speed, so a shorter one leaves no digits behind.
-    StatusText(70, "%-7s  ", m.baud);
+    StatusText(kModemSpeedCol, "%-7s  ", m.baud);
     MoveBar(v, kModemNameCol, kModemNameWidth);
     const int scan = bioskey(KB_READ) >> 8;
     if (scan == scancode::Esc)
       break;
     if (scan == scancode::Enter) {
-      StatusText(2, "Writing %s to MODEM.CFG...", m.name);
+      StatusText(kStatusCol, "Writing %s to MODEM.CFG...", m.name);
       if (WriteModemCfg(m))
         break;
-      StatusText(2, "Error writing to MODEM.CFG. Press a key.");
+      StatusText(kStatusCol, "Error writing to MODEM.CFG. Press a key.");
       WaitKey();
       continue;
     }

@@ -9,6 +9,7 @@
 #include "field.h"
 #include "images.h"
 #include "launch.h"
+#include "message.h"
 #include "screens.h"
 #include "warp.h"
 
@@ -71,11 +72,7 @@ bool RefuseSocket() {
   if (typedsocket >= 0 && typedsocket <= kMaxSocket)
     return false;
   Beep();
-  textcolor(0);
-  textbackground(7);
-  gotoxy(2, 25);
-  cprintf("Invalid port socket value! Re-enter it.");
-  gotoxy(1, 25);
+  StatusText(kStatusCol, "Invalid port socket value! Re-enter it.");
   netwkmenu.startitem = kSocketItem;
   return true;
 }

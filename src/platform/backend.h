@@ -74,6 +74,10 @@ void KeyFlush();
 // that follows a capture window never waits.
 void NoteInput();
 
-// Cursor in 0-based cells; visible unless parked at column 1, row 25.
+// Cursor in 0-based cells; visible only where the program shows it
+// (ShowCursor) and unless parked at column 1, row 25.
 int ConsoleCursorX();
 int ConsoleCursorY();
+bool ConsoleCursorShown();
+// Whether Ctrl-C and Ctrl-Z act as the signals (AllowBreak).
+bool BreakAllowed();

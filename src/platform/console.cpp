@@ -18,6 +18,8 @@ Backend *backend = nullptr;
 
 int fg = 7, bg = 0;
 int curx = 0, cury = 0; // 0-based
+bool cursorOn = false;
+bool breakOn = true;
 
 // The BIOS keeps 15 keystrokes; a terminal can deliver a burst (a paste), so
 // ours holds more.
@@ -112,6 +114,11 @@ void KeyFlush() {
 
 int ConsoleCursorX() { return curx; }
 int ConsoleCursorY() { return cury; }
+bool ConsoleCursorShown() { return cursorOn && !(curx == 0 && cury == kScreenRows - 1); }
+bool BreakAllowed() { return breakOn; }
+
+void ShowCursor(bool on) { cursorOn = on; }
+void AllowBreak(bool on) { breakOn = on; }
 
 void textcolor(int color) { fg = color & 15; }
 void textbackground(int color) { bg = color & 7; }

@@ -25,6 +25,9 @@ int wherey();
 int cprintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void clrscr();
 void SetVideoMode3(); // 80x25 colour text; clears the screen
+// Whether the cursor shows where it stands (the line editor's fields);
+// hidden otherwise, and always while parked at column 1, row 25.
+void ShowCursor(bool on);
 
 // ---- keyboard ------------------------------------------------------------
 
@@ -43,6 +46,11 @@ enum : int { KB_RSHIFT = 1, KB_LSHIFT = 2, KB_CTRL = 4, KB_ALT = 8 };
 // KB_PEEK gives the waiting key word without removing it, 0 when none;
 // KB_SHIFT gives the shift-state flags.
 int bioskey(int cmd);
+
+// Ctrl-C ends the program without saving and Ctrl-Z suspends it, as the
+// terminal's signals do, while allowed (from the start); not allowed, they
+// are keys like any other (Ctrl with any key binds Ctrl).
+void AllowBreak(bool on);
 
 // A tone of 2500 Hz for 3 ms, then silence.
 void Beep();

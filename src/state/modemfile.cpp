@@ -70,7 +70,7 @@ template <class T> void SortByName(T *table, int count) {
 int ParseMOGORX() {
   DosFile *f = DosOpenRead("MODEM.STR");
   if (!f) {
-    StatusText(2, "There's no MODEM.STR file!  Press a key.                      ");
+    StatusText(kStatusCol, "There's no MODEM.STR file!  Press a key.                      ");
     Beep();
     WaitKey();
     return 0;
@@ -102,7 +102,7 @@ int ParseMOGORX() {
 int ParseMOGORXList() {
   DosFile *f = DosOpenRead("MODEM.NUM");
   if (!f) {
-    StatusText(2, "There's no MODEM.NUM file!  Press a key.                     ");
+    StatusText(kStatusCol, "There's no MODEM.NUM file!  Press a key.                     ");
     Beep();
     WaitKey();
     return 0;

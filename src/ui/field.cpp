@@ -29,6 +29,7 @@ int EditLine(const item_s *item, char *string, int maxlen, const char *refuse) {
   textbackground(0);
   Clear(item);
   Show(item, string);
+  ShowCursor(true); // the one place the cursor shows
   for (;;) {
     // Codes come one at a time, so an arrow's leading 0 is refused on its
     // own and its scan code then acts as a character: K deletes, M is refused.
@@ -41,10 +42,9 @@ int EditLine(const item_s *item, char *string, int maxlen, const char *refuse) {
         Show(item, string);
       }
       Beep();
-    } else if (c == ascii::Enter) {
-      return MK_ENTER;
-    } else if (c == ascii::Esc) {
-      return MK_ESC;
+    } else if (c == ascii::Enter || c == ascii::Esc) {
+      ShowCursor(false);
+      return c == ascii::Enter ? MK_ENTER : MK_ESC;
     } else if (c >= ' ' && c <= 'z' && c != scancode::Right && !(refuse && std::strchr(refuse, c))) {
       if (static_cast<int>(len) >= maxlen - 1) {
         Beep();

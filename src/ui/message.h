@@ -14,5 +14,7 @@ void AnyKeyWindow(const Pup &pup);
 // It is cut before the last cell of the row, whose writing would scroll the
 // whole screen.
 void StatusText(int col, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// Where the messages start, and the modem choice's speed (1-based columns).
+inline constexpr int kStatusCol = 2, kModemSpeedCol = 70;
 // Waits for a key and drops it.
 void WaitKey();

@@ -7,9 +7,23 @@ import sys
 
 ANSI_TO_DOS = [0, 4, 2, 6, 1, 5, 3, 7]  # red and blue bits swap
 
+# The PC's VGA palette by DOS colour, as direct colour draws it, and the
+# 256-colour entries nearest to it (cube 16 + 36r + 6g + b of the levels
+# 0, 95, 135, 175, 215, 255; grey ramp 232 + k of 8 + 10k).
+VGA = [0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF]
+CUBE = [16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231]
+
 
 def colour(n):
+    if n >= 16:
+        return CUBE.index(n) if n in CUBE else -1
     return ANSI_TO_DOS[n % 8] + (8 if n >= 8 else 0)
+
+
+def direct(r, g, b):
+    v = r << 16 | g << 8 | b
+    return VGA.index(v) if v in VGA else -1
 
 
 # capture-pane -e sends a colour only where it changes, also across line
@@ -50,12 +64,19 @@ def cells(line):
                 elif 100 <= p <= 107:
                     bg = colour(p - 100 + 8)
                 elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == 5:
-                    v = colour(ps[j + 2]) if ps[j + 2] < 16 else 15
+                    v = colour(ps[j + 2])
                     if p == 38:
                         fg = v
                     else:
                         bg = v
                     j += 2
+                elif p in (38, 48) and j + 4 < len(ps) and ps[j + 1] == 2:
+                    v = direct(ps[j + 2], ps[j + 3], ps[j + 4])
+                    if p == 38:
+                        fg = v
+                    else:
+                        bg = v
+                    j += 4
                 j += 1
             i += len(m.group(0))
             continue

@@ -37,16 +37,18 @@ new_server() {
   T="tmux -L $SOCK-$servers"
 }
 
-# Starts the utility with the given arguments; the pane stays after it ends
-# and shows its exit status.
+# Starts the utility with the given arguments in a pane of COLS x ROWS
+# (80x25 unless set); the pane stays after it ends and shows its exit status.
 start() {
-  $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+  $T -f /dev/null new-session -d -s e2e -x "${COLS:-80}" -y "${ROWS:-25}" \
     "cd '$GAME' && '$BIN' $*; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
   $T set-option -t e2e status off >/dev/null
   sleep 0.2
 }
 
 screen() { $T capture-pane -p -t e2e; }
+# 1 while the terminal shows its cursor, 0 while it is hidden.
+cursor_shown() { $T display -p -t e2e '#{cursor_flag}'; }
 # Row N's text, or the attributes of its cells as two hex digits a cell.
 row_text() { $T capture-pane -p -e -t e2e | python3 "$SRC/tests/e2e/cells.py" | sed -n "s/^row $1 text //p"; }
 row_attrs() { $T capture-pane -p -e -t e2e | python3 "$SRC/tests/e2e/cells.py" | sed -n "s/^row $1 attrs //p"; }

@@ -7,6 +7,7 @@ export BLASTER="A240 I7 D3 P330 T6"
 start -x
 
 wait_for "Carte sonore (musique)"
+[ "$(cursor_shown)" = 0 ] || fail "a cursor shows in the first-run dialog"
 [ "$(row_attrs 14 | cut -c53-56)" = "7F7F" ] || fail "the card list should open on Sound Blaster"
 keys Enter
 wait_for "Ports disponibles"

@@ -20,6 +20,10 @@ keys Down Enter BSpace 6 4 0 0 1 Enter F10
 wait_for "Invalid port socket value! Re-enter it."
 row_text 18 | grep -qF "64001" || fail "the socket as typed"
 [ "$(row_attrs 18 | cut -c57-80)" = "7F7F7F7F7F7F7F7F7F7F7F7F" ] || fail "back on the socket field"
+[ "$(cursor_shown)" = 0 ] || fail "a cursor shows outside the field editor"
+keys Enter
+[ "$(cursor_shown)" = 1 ] || fail "no cursor while the socket is edited"
+keys Escape
 [ -s "$GAME/default.cfg" ] && fail "a refused launch saves nothing"
 keys Enter $(rep BSpace 5) 5 0 0 0 Enter F10
 

@@ -22,7 +22,7 @@ keys a
 [ "$(field 5 47 8)" = A ] || fail "Avant shows A, not '$(field 5 47 8)'"
 keys Down Enter
 wait_for "Appuyez sur la nouvelle touche"
-keys C-x # Ctrl with any key binds Ctrl
+keys C-c # Ctrl with any key binds Ctrl, Ctrl-C too: here it is no signal
 [ "$(field 6 47 8)" = CTRL ] || fail "Arriere shows CTRL, not '$(field 6 47 8)'"
 keys F10
 wait_for "Menu Principal"

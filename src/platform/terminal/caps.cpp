@@ -45,9 +45,15 @@ std::string TerminalProblem() {
   const char *term = std::getenv("TERM");
   if (!term || !*term)
     return "TERM is not set";
+  // A description loaded before (ForType) is replaced, not dropped.
+  TERMINAL *old = set_curterm(nullptr);
   int err = 0;
-  if (setupterm(term, 1, &err) != 0)
+  if (setupterm(term, 1, &err) != 0) {
+    set_curterm(old);
     return std::string("terminal type \"") + term + "\" is unknown to terminfo";
+  }
+  if (old)
+    del_curterm(old);
   if (Str("cup").empty())
     return std::string("terminal type \"") + term + "\" cannot move the cursor";
   return {};
@@ -88,6 +94,7 @@ TermCaps TermCaps::FromTerminfo() {
   c.am = tigetflag("am") > 0;
   c.xenl = tigetflag("xenl") > 0;
   c.bce = tigetflag("bce") > 0;
+  c.rgb = tigetflag("RGB") > 0 || tigetnum("RGB") > 0 || tigetflag("Tc") > 0;
   return c;
 }
 

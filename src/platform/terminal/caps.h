@@ -14,6 +14,7 @@ struct TermCaps {
       smacs, rmacs, enacs, acsc, civis, cnorm, smcup, rmcup, smkx, rmkx, bel, kmous;
   int colors = 0;
   bool am = false, xenl = false, bce = false;
+  bool rgb = false; // takes direct colour (the RGB or Tc extension)
 
   // From the terminal description loaded by TerminalProblem / setupterm.
   static TermCaps FromTerminfo();

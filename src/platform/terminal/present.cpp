@@ -3,9 +3,11 @@
 #include "present.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "cp437.h"
+#include "vga.h"
 
 namespace {
 
@@ -98,18 +100,75 @@ void OutBuf::Add(const char *s, size_t n) {
 void OutBuf::Add(const char *s) { Add(s, std::strlen(s)); }
 
 
-void ScreenWriter::Init(const TermCaps &c, bool utf8Out) {
+namespace {
+
+// The depth the description gives: the terminal's own colours.
+ColourDepth OwnColours(const TermCaps &caps) {
+  bool any = (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
+  if (any && caps.colors >= 16)
+    return ColourDepth::Sixteen;
+  if (any && caps.colors >= 8)
+    return ColourDepth::Eight;
+  return ColourDepth::Mono;
+}
+
+bool Is(const char *value, const char *word) { return value && std::strcmp(value, word) == 0; }
+
+// The 256-colour entry nearest to an RGB value: of the 6x6x6 cube (16-231)
+// and the grey ramp (232-255); the first sixteen are the terminal's own.
+int Nearest256(VgaRgb c) {
+  static constexpr int kLevel[6] = {0, 95, 135, 175, 215, 255};
+  auto dist = [](int r, int g, int b, VgaRgb v) {
+    return (r - v.r) * (r - v.r) + (g - v.g) * (g - v.g) + (b - v.b) * (b - v.b);
+  };
+  int best = 16, bestDist = 1 << 30;
+  for (int i = 0; i < 216; i++) {
+    int d = dist(kLevel[i / 36], kLevel[i / 6 % 6], kLevel[i % 6], c);
+    if (d < bestDist) {
+      best = 16 + i;
+      bestDist = d;
+    }
+  }
+  for (int i = 0; i < 24; i++) {
+    int v = 8 + 10 * i, d = dist(v, v, v, c);
+    if (d < bestDist) {
+      best = 232 + i;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+} // namespace
+
+ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors) {
+  ColourDepth own = OwnColours(caps);
+  bool af = !caps.setaf.empty() && !caps.setab.empty();
+  if (Is(gorxColors, "terminal") || own == ColourDepth::Mono)
+    return own;
+  if (Is(gorxColors, "vga"))
+    return ColourDepth::Direct;
+  // Eight-colour terminals (the Linux console) keep their bold colours;
+  // setf-only ones know no colour numbers beyond their own.
+  if (own != ColourDepth::Sixteen || !af)
+    return own;
+  if (Is(colorterm, "truecolor") || Is(colorterm, "24bit") || caps.rgb)
+    return ColourDepth::Direct;
+  if (caps.colors >= 256)
+    return ColourDepth::Cube256;
+  return own;
+}
+
+void ScreenWriter::Init(const TermCaps &c, bool utf8Out) { Init(c, utf8Out, OwnColours(c)); }
+
+void ScreenWriter::Init(const TermCaps &c, bool utf8Out, ColourDepth depth) {
   caps = c;
   utf8 = utf8Out;
   bool af = !caps.setaf.empty() && !caps.setab.empty();
-  bool f = !caps.setf.empty() && !caps.setb.empty();
-  useSetf = !af && f;
-  if ((af || f) && caps.colors >= 16)
-    colour = Colour::Sixteen;
-  else if ((af || f) && caps.colors >= 8)
-    colour = Colour::Eight;
-  else
-    colour = Colour::Mono;
+  useSetf = !af && depth != ColourDepth::Direct;
+  colour = depth;
+  for (int i = 0; i < 16; i++)
+    cube[i] = Nearest256(kVgaPalette[i]);
   // rep prints its character with %c; a UTF-8 glyph can stand in for it
   // when the character comes first and alone.
   if (!caps.rep.empty()) {
@@ -141,6 +200,7 @@ void ScreenWriter::Init(const TermCaps &c, bool utf8Out) {
     g.bytes[0] = kCp437Ascii[i];
     g.len = 1;
   }
+  repGlyphSeen = false;
   valid = false;
 }
 
@@ -148,7 +208,8 @@ void ScreenWriter::SetGeometry(int c, int r) {
   cols = c;
   rows = r;
   ox = c > kCols ? (c - kCols) / 2 : 0;
-  oy = r > kRows ? (r - kRows) / 2 : 0;
+  // Short by one row: page row 0 holds only the version line.
+  oy = r >= kRows ? (r - kRows) / 2 : -1;
   valid = false;
 }
 
@@ -160,17 +221,29 @@ void ScreenWriter::AssumeCleared(bool cursorVisible) {
 ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
   int fg = attr & 15, bg = attr >> 4 & 7; // the blink bit is not shown
   Pen p;
+  auto rgb = [](int dos) {
+    VgaRgb c = kVgaPalette[dos];
+    return kRgb | c.r << 16 | c.g << 8 | c.b;
+  };
   switch (colour) {
-  case Colour::Sixteen:
+  case ColourDepth::Direct:
+    p.fg = rgb(fg);
+    p.bg = rgb(bg);
+    break;
+  case ColourDepth::Cube256:
+    p.fg = cube[fg];
+    p.bg = cube[bg];
+    break;
+  case ColourDepth::Sixteen:
     p.fg = useSetf ? fg : Ansi(fg);
     p.bg = useSetf ? bg : Ansi(bg);
     break;
-  case Colour::Eight:
+  case ColourDepth::Eight:
     p.fg = useSetf ? fg & 7 : Ansi(fg & 7);
     p.bg = useSetf ? bg : Ansi(bg);
     p.bold = (fg & 8) && !caps.bold.empty();
     break;
-  case Colour::Mono:
+  case ColourDepth::Mono:
     // Light backgrounds (the highlight bars, the title bar) in reverse
     // video, bright text in bold: every highlight stays visible.
     p.rev = (bg == 2 || bg == 3 || bg == 6 || bg == 7) && !caps.rev.empty();
@@ -201,11 +274,32 @@ template <class Out> void ScreenWriter::ApplyPen(const Pen &want, Pen &p, Out &o
     out.Add(caps.rev);
   p.bold = want.bold;
   p.rev = want.rev;
-  if (want.fg >= 0 && want.fg != p.fg) {
+  bool fg = want.fg >= 0 && want.fg != p.fg, bg = want.bg >= 0 && want.bg != p.bg;
+  if (colour == ColourDepth::Direct && (fg || bg)) {
+    // One SGR for both: terminfo has no string for direct colour that
+    // every terminal taking it understands, and this form they all do.
+    char sgr[48];
+    int n = 0;
+    auto part = [&](int code, int v) {
+      n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code,
+                         v >> 16 & 255, v >> 8 & 255, v & 255);
+    };
+    n = std::snprintf(sgr, sizeof sgr, "\x1b[");
+    if (fg)
+      part(38, want.fg);
+    if (bg)
+      part(48, want.bg);
+    sgr[n++] = 'm';
+    out.Add(sgr, static_cast<size_t>(n));
+    p.fg = fg ? want.fg : p.fg;
+    p.bg = bg ? want.bg : p.bg;
+    return;
+  }
+  if (fg) {
     out.Add(TermParm(useSetf ? caps.setf : caps.setaf, want.fg));
     p.fg = want.fg;
   }
-  if (want.bg >= 0 && want.bg != p.bg) {
+  if (bg) {
     out.Add(TermParm(useSetf ? caps.setb : caps.setab, want.bg));
     p.bg = want.bg;
   }
@@ -215,9 +309,43 @@ void ScreenWriter::Reset(OutBuf &out) {
   SetAcs(false, pen, out);
   out.Add(caps.sgr0);
   pen = Pen{};
+  bool margins = cols > kCols || rows > kRows;
+  if (margins && colour != ColourDepth::Mono && caps.bce)
+    ApplyPen(PenFor(0x00), pen, out); // the clear paints it black
   out.Add(caps.clear);
   curx = cury = 0;
   loose = false;
+  if (!margins || colour == ColourDepth::Mono || caps.bce)
+    return;
+  // Outside the page the PC's screen is black, not the terminal's own
+  // background.
+  for (int ty = 0; ty < rows; ty++) {
+    if (ty < oy || ty >= oy + kRows) {
+      Blank(ty, 0, cols, out);
+    } else {
+      Blank(ty, 0, ox, out);
+      Blank(ty, ox + kCols, cols, out);
+    }
+  }
+}
+
+void ScreenWriter::Blank(int ty, int x0, int x1, OutBuf &out) {
+  if (caps.am && !caps.xenl && ty == rows - 1 && x1 == cols)
+    x1--; // writing the terminal's last cell would scroll it
+  if (x0 >= x1)
+    return;
+  MoveTo(x0, ty, out);
+  ApplyPen(PenFor(0x00), pen, out);
+  SetAcs(false, pen, out);
+  int run = x1 - x0;
+  std::string r = run > 2 ? TermParm(caps.rep, ' ', run) : std::string{};
+  if (!r.empty() && r.size() < static_cast<size_t>(run)) {
+    out.Add(r);
+  } else {
+    for (int i = 0; i < run; i++)
+      out.AddChar(' ');
+  }
+  AfterWrite(ty, x1);
 }
 
 std::string ScreenWriter::MoveSeq(int tx, int ty) const {
@@ -291,7 +419,7 @@ void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool m
     Pen want = PenFor(attr);
     bool erase = false;
     if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce &&
-        colour != Colour::Mono && !want.rev) {
+        colour != ColourDepth::Mono && !want.rev) {
       size_t e = TermParm(caps.ech, run).size();
       size_t r = caps.rep.empty() || run < 2 ? SIZE_MAX : TermParm(caps.rep, ' ', run).size();
       erase = e < static_cast<size_t>(run) && e < r;
@@ -311,7 +439,7 @@ void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool m
       *cx = ox + x;
       return;
     }
-    if (run > 2 && !caps.rep.empty() && (g.len == 1 || repGlyphFirst)) {
+    if (run > 2 && !caps.rep.empty() && (g.len == 1 || (repGlyphFirst && repGlyphSeen))) {
       std::string r = TermParm(caps.rep, g.len == 1 ? static_cast<uint8_t>(g.bytes[0]) : 'A', run);
       if (g.len > 1)
         r.erase(0, 1);
@@ -340,7 +468,7 @@ size_t ScreenWriter::CellsCost(const uint8_t *page, int y, int x0, int x1) const
 
 void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
   bool force = !valid;
-  bool wantShown = !(cx == 0 && cy == kRows - 1);
+  bool wantShown = !(cx == 0 && cy == kRows - 1) && oy + cy >= 0;
   if (!force && std::memcmp(page, shown, sizeof shown) == 0 && wantShown == (cursorShown == 1) &&
       (!wantShown || (cx == shownCx && cy == shownCy)))
     return;
@@ -349,7 +477,7 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
     valid = true;
   }
   const int kBridge = 8; // unchanged cells worth rewriting instead of moving
-  for (int y = 0; y < kRows; y++) {
+  for (int y = oy < 0 ? -oy : 0; y < kRows; y++) {
     const uint8_t *row = page + y * kCols * 2;
     const uint8_t *old = shown + y * kCols * 2;
     auto changed = [&](int x) {
@@ -407,13 +535,29 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
 
 
 void ScreenWriter::Message(const char *text, OutBuf &out) {
-  size_t n = std::strlen(text);
-  if (n > static_cast<size_t>(cols))
-    n = static_cast<size_t>(cols); // one line, never wrapped
   out.Add(caps.rmacs);
   out.Add(caps.sgr0);
   out.Add(caps.clear);
-  out.Add(text, n);
+  // Never wrapped by the terminal (which could scroll it away): each line
+  // is ended here, at the last blank that fits.
+  const char *p = text;
+  int y = 0;
+  while (*p && y < rows) {
+    size_t n = std::strlen(p), width = static_cast<size_t>(cols > 1 ? cols - 1 : 1);
+    if (n > width) {
+      size_t cut = width;
+      while (cut > 0 && p[cut] != ' ')
+        cut--;
+      n = cut > 0 ? cut : width;
+    }
+    if (y > 0)
+      out.Add(TermParm(caps.cup, y, 0));
+    out.Add(p, n);
+    p += n;
+    while (*p == ' ')
+      p++;
+    y++;
+  }
   out.Add(caps.civis);
   Invalidate();
   AssumeCleared(false);

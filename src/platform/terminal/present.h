@@ -19,32 +19,59 @@ struct OutBuf {
   void AddChar(char c) { Add(&c, 1); }
 };
 
+// How the sixteen colours of the page reach the terminal.
+enum class ColourDepth {
+  Mono,    // none: reverse video and bold stand in
+  Eight,   // eight colours, bright ones in bold
+  Sixteen, // the terminal's own sixteen colours
+  Cube256, // the nearest of the 256-colour cube and grey ramp to the VGA palette
+  Direct,  // the VGA palette's own values as direct colour
+};
+
+// What the terminal is given: GORX_COLORS ("terminal": its own colours,
+// "vga": the VGA palette whatever it says) first, then COLORTERM and the
+// description (RGB, Tc, the colour count).  Null strings count as unset.
+ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors);
+
 // Turns what the terminal shows into a new text page with as few bytes as
 // the terminal's capabilities allow.
 class ScreenWriter {
 public:
+  // Without a depth: the terminal's own colours, as many as it has.
   void Init(const TermCaps &caps, bool utf8);
-  // The terminal's size; the page sits centred when it is larger.
+  void Init(const TermCaps &caps, bool utf8, ColourDepth depth);
+  ColourDepth Depth() const { return colour; }
+  // The terminal's size; the page sits centred when it is larger.  With
+  // 24 rows it shows page rows 1-24: row 0 holds only the version line.
   void SetGeometry(int cols, int rows);
   // What the terminal shows is unknown: the next frame repaints all.
   void Invalidate() { valid = false; }
   // After a clear with the cursor at home and visibility as given.
   void AssumeCleared(bool cursorVisible);
   // Appends the bytes that show `page` and put the cursor at page cell
-  // (cx, cy), hidden when it is parked at column 0 of the last row.
+  // (cx, cy), hidden when it is parked at column 0 of the last row (or
+  // stands on a row the terminal does not show).
   void Frame(const uint8_t *page, int cx, int cy, OutBuf &out);
-  // Appends a clear screen and one line of text in place of the page.
+  // Appends a clear screen and the text in place of the page, broken
+  // between words to the terminal's width.
   void Message(const char *text, OutBuf &out);
-  bool FitsPage() const { return cols >= kCols && rows >= kRows; }
+  bool FitsPage() const { return cols >= kCols && rows >= kRows - 1; }
+  // The terminal row that shows page row 0 (-1 at 24 rows); the terminal
+  // column of page column 0.
+  int PageTop() const { return oy; }
+  int PageLeft() const { return ox; }
   // Whether a run of a multibyte glyph goes out as the glyph and rep; some
   // terminals repeat only ASCII (tmux drops the repeat after a UTF-8 one).
+  // Only once told so (by what is known of the terminal, then by what it
+  // answers); RepeatsGlyphs() tells whether it is worth asking.
   bool RepeatsGlyphs() const { return utf8 && repGlyphFirst; }
-  void RepeatGlyphs(bool ok) { repGlyphFirst = repGlyphFirst && ok; }
+  void RepeatGlyphs(bool ok) { repGlyphSeen = ok; }
+  bool GlyphsRepeated() const { return RepeatsGlyphs() && repGlyphSeen; }
 
 private:
   static constexpr int kCols = 80, kRows = 25;
   struct Pen {
-    int fg = -1, bg = -1; // -1: the terminal's default
+    int fg = -1, bg = -1; // -1: the terminal's default; kRgb | 0xRRGGBB: direct
     bool bold = false, rev = false, acs = false;
   };
   struct Glyph {
@@ -57,6 +84,8 @@ private:
   template <class Out> void ApplyPen(const Pen &want, Pen &pen, Out &out) const;
   template <class Out> void SetAcs(bool on, Pen &pen, Out &out) const;
   void Reset(OutBuf &out);
+  // Writes blanks in black over terminal cells x0..x1 of row ty.
+  void Blank(int ty, int x0, int x1, OutBuf &out);
   // The shortest way from the cursor to terminal cell (tx, ty).
   std::string MoveSeq(int tx, int ty) const;
   void MoveTo(int tx, int ty, OutBuf &out);
@@ -72,9 +101,12 @@ private:
 
   TermCaps caps;
   bool utf8 = true;
-  enum class Colour { Mono, Eight, Sixteen } colour = Colour::Mono;
+  static constexpr int kRgb = 1 << 24;
+  ColourDepth colour = ColourDepth::Mono;
+  int cube[16]; // Cube256: the entry standing for each DOS colour
   bool useSetf = false; // setf/setb take DOS colour numbers as they are
-  bool repGlyphFirst = false;
+  bool repGlyphFirst = false; // rep's form lets a glyph stand before it
+  bool repGlyphSeen = false;  // and the terminal repeats one
   Glyph glyphs[256];
   int cols = kCols, rows = kRows, ox = 0, oy = 0;
   bool valid = false;

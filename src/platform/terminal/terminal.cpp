@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 // modifyOtherKeys (XTQMODKEYS).  The SGR reset after them puts right a
 // terminal that took the last query for an SGR.
 constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
+// The Linux console takes "CSI ? 4 m" for its selection colours and shows
+// the final byte of the DECRQM: it is asked about kitty's protocol alone.
 constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
 // kitty's flags pushed once it is known: disambiguate, report event types,
 // alternate keys (the base layout key), all keys as escape codes (so that
@@ -47,10 +50,6 @@ constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kMetaOn[] = "\x1b[?1036h";
 constexpr char kMetaOff[] = "\x1b[?1036l";
 constexpr char kModifyOtherKeysOn[] = "\x1b[>4;2m";
-// How long the terminal has to answer the query.  Every terminal answers
-// the device attributes (CSI c) at once, so this is only spent on a link
-// that is slow or a terminal that is silent.
-constexpr int kAnswerMs = 100;
 
 int64_t NowMs() {
   struct timespec ts;
@@ -65,7 +64,8 @@ void Terminal::Start() {
   const char *cs = nl_langinfo(CODESET);
   utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
   caps = TermCaps::FromTerminfo();
-  writer.Init(caps, utf8);
+  writer.Init(caps, utf8,
+              ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS")));
   decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
@@ -86,16 +86,14 @@ void Terminal::Start() {
   TtyTake();
   writer.AssumeCleared(false);
   ReadSize();
-  Negotiate();
-  // After the questions: in medium-raw mode the console's answers would be
-  // read as key codes.  GORX_CONSOLE_KEYS=0 keeps the console's characters.
-  const char *want = std::getenv("GORX_CONSOLE_KEYS");
-  if (linuxConsole && !(want && std::strcmp(want, "0") == 0) && TtyUseKeyCodes()) {
-    char leds = 0;
-    ioctl(kTtyIn, KDGKBLED, &leds);
-    consoleKeys = ConsoleKeys(CurrentLayout(), leds & K_NUMLOCK, leds & K_CAPSLOCK);
-    keyCodes = true;
-  }
+  asked = false;
+  // The terminal multiplexers repeat only ASCII; a terminal itself repeats
+  // what it was given.  The first frame goes by that, the terminal's answer
+  // to the probe settles it (and repaints what it got wrong).
+  const char *term = std::getenv("TERM");
+  bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||
+                     (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
+  writer.RepeatGlyphs(!multiplexer);
 }
 
 void Terminal::BuildSequences(const std::string &sendNow) {
@@ -118,83 +116,75 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   TtySetSequences(enter, restore, sendNow);
 }
 
-void Terminal::Negotiate() {
-  // A terminal with the protocol answers CSI ? u with its flags before it
-  // answers CSI c; any other answers only CSI c (or nothing at all).  Keys
-  // typed meanwhile go to the key buffer as usual.
-  // Where runs of glyphs would use rep, one glyph repeated once on row 2
-  // and a cursor report tell whether the terminal repeats it.
-  std::string ask;
-  if (writer.RepeatsGlyphs()) {
-    char g[4];
-    ask = TermParm(caps.cup, 1, 0);
-    ask.append(g, static_cast<size_t>(Utf8Encode(kCp437Unicode[177], g)));
-    ask += TermParm(caps.rep, 'A', 2).substr(1) + "\x1b[6n";
-  }
-  // The Linux console takes "CSI ? 4 m" for its selection colours and shows
-  // the final byte of the DECRQM: it is asked about kitty's protocol alone.
-  ask += linuxConsole ? kConsoleQuery : kKeyboardQuery;
-  TtyWriteAll(kTtyOut, ask.data(), ask.size());
-  bool flags = false, answered = false, repeats = false;
-  int meta = -1, modifyOtherKeys = -1; // the modes as the terminal told them
-  const int64_t end = NowMs() + kAnswerMs;
-  while (!answered) {
-    const int64_t now = NowMs();
-    if (now >= end)
-      break;
-    struct pollfd pf = {kTtyIn, POLLIN, 0};
-    int r = poll(&pf, 1, static_cast<int>(end - now));
-    if (r < 0 && errno == EINTR)
-      continue;
-    if (r < 0)
-      TtyHangup();
-    if (r == 0)
-      break;
-    uint8_t buf[256];
-    ssize_t n = read(kTtyIn, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
-      continue;
-    if (n <= 0)
-      TtyHangup();
-    decoder.Feed(buf, static_cast<size_t>(n), NowMs());
-    InputEvent e;
-    while (decoder.Next(&e)) {
-      if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'u')
-        flags = !answered;
-      else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'c')
-        answered = true;
-      else if (e.kind == InputEvent::Reply && e.prefix == 0 && e.final == 'R')
-        repeats = e.param == 2 && e.param2 == 3;
-      else if (e.kind == InputEvent::Reply && e.prefix == '?' && e.final == 'y' && e.param == 1036)
-        meta = answered ? -1 : e.param2;
-      else if (e.kind == InputEvent::Reply && e.prefix == '>' && e.final == 'm' && e.param == 4)
-        modifyOtherKeys = answered ? -1 : e.param2 < 0 ? 0 : e.param2;
-      else
-        Take(e);
+std::string Terminal::Probe() const {
+  // Where runs of glyphs could use rep, one glyph repeated once on row 2
+  // and a cursor report tell whether the terminal repeats it.  Sent just
+  // before the first frame, which clears it away.
+  if (!writer.RepeatsGlyphs())
+    return {};
+  char g[4];
+  std::string probe = TermParm(caps.cup, 1, 0);
+  probe.append(g, static_cast<size_t>(Utf8Encode(kCp437Unicode[177], g)));
+  return probe + TermParm(caps.rep, 'A', 2).substr(1) + "\x1b[6n";
+}
+
+bool Terminal::Answer(const InputEvent &e) {
+  // A terminal with the keyboard protocol answers CSI ? u with its flags
+  // before it answers CSI c; any other answers only CSI c (or nothing at
+  // all, and then nothing is switched on).
+  if (e.kind != InputEvent::Reply || !asked || answered)
+    return false;
+  if (e.prefix == 0 && e.final == 'R') {
+    repeats = e.param == 2 && e.param2 == 3;
+  } else if (e.prefix == '?' && e.final == 'u') {
+    flagsSeen = true;
+  } else if (e.prefix == '?' && e.final == 'y' && e.param == 1036) {
+    meta = e.param2;
+  } else if (e.prefix == '>' && e.final == 'm' && e.param == 4) {
+    modifyOtherKeys = e.param2 < 0 ? 0 : e.param2;
+  } else if (e.prefix == '?' && e.final == 'c') {
+    answered = true;
+    if (writer.GlyphsRepeated() && !repeats) {
+      // The first frames were sent on a guess that was wrong: again, right.
+      writer.Invalidate();
+      repaint = true;
     }
+    writer.RepeatGlyphs(repeats);
+    if (flagsSeen) {
+      keyboardPush = kKeyboardPush;
+      keyboardPop = kKeyboardPop;
+    }
+    // Each mode only where the terminal said it has it and has it off, and
+    // given back as it was found.  kitty's protocol reports all of it itself.
+    if (meta == 2) { // reset
+      keyModesOn += kMetaOn;
+      keyModesOff = kMetaOff + keyModesOff;
+    }
+    if (!flagsSeen && modifyOtherKeys >= 0 && modifyOtherKeys < 2) {
+      keyModesOn += kModifyOtherKeysOn;
+      char back[16];
+      std::snprintf(back, sizeof back, "\x1b[>4;%dm", modifyOtherKeys);
+      keyModesOff = back + keyModesOff;
+    }
+    if (!keyboardPush.empty() || !keyModesOn.empty())
+      BuildSequences(keyboardPush + keyModesOn);
+    UseConsoleKeyCodes();
+  } else {
+    return false;
   }
-  writer.RepeatGlyphs(repeats);
-  if (!answered)
+  return true;
+}
+
+void Terminal::UseConsoleKeyCodes() {
+  // Only once the console has answered: in medium-raw mode its answers
+  // would be read as key codes.  GORX_CONSOLE_KEYS=0 keeps its characters.
+  const char *want = std::getenv("GORX_CONSOLE_KEYS");
+  if (!linuxConsole || (want && std::strcmp(want, "0") == 0) || !TtyUseKeyCodes())
     return;
-  if (flags) {
-    keyboardPush = kKeyboardPush;
-    keyboardPop = kKeyboardPop;
-  }
-  // Each mode only where the terminal said it has it and has it off, and
-  // given back as it was found.  kitty's protocol reports all of it itself.
-  if (meta == 2) { // reset
-    keyModesOn += kMetaOn;
-    keyModesOff = kMetaOff + keyModesOff;
-  }
-  if (!flags && modifyOtherKeys >= 0 && modifyOtherKeys < 2) {
-    keyModesOn += kModifyOtherKeysOn;
-    char back[16];
-    std::snprintf(back, sizeof back, "\x1b[>4;%dm", modifyOtherKeys);
-    keyModesOff = back + keyModesOff;
-  }
-  if (keyboardPush.empty() && keyModesOn.empty())
-    return;
-  BuildSequences(keyboardPush + keyModesOn);
+  char leds = 0;
+  ioctl(kTtyIn, KDGKBLED, &leds);
+  consoleKeys = ConsoleKeys(CurrentLayout(), leds & K_NUMLOCK, leds & K_CAPSLOCK);
+  keyCodes = true;
 }
 
 void Terminal::ReadSize() {
@@ -234,7 +224,10 @@ void Terminal::Flush() {
 
 void Terminal::DrawTooSmall() {
   char msg[160];
-  std::snprintf(msg, sizeof msg, "Terminal too small: needs 80x25, has %dx%d.", cols, rows);
+  std::snprintf(msg, sizeof msg,
+                "Terminal too small: needs 80x24, has %dx%d. Enlarge the window, or press Ctrl-C "
+                "to leave without saving.",
+                cols, rows);
   writer.Message(msg, out);
   tooSmallShown = true;
 }
@@ -243,11 +236,21 @@ void Terminal::Present() {
   if (!TtyTaken())
     return;
   Service();
+  // The first frame goes out with the questions to the terminal, not
+  // after their answers: it uses nothing an answer could forbid.
+  if (!asked)
+    out.Add(Probe());
   if (tooSmall) {
     if (!tooSmallShown)
       DrawTooSmall();
-  } else {
+  } else if (ConsoleCursorShown()) {
     writer.Frame(textpage, ConsoleCursorX(), ConsoleCursorY(), out);
+  } else {
+    writer.Frame(textpage, 0, kScreenRows - 1, out);
+  }
+  if (!asked) {
+    out.Add(linuxConsole ? kConsoleQuery : kKeyboardQuery);
+    asked = true;
   }
   Flush();
 }
@@ -314,6 +317,10 @@ void Terminal::Pump(int timeout_ms) {
       woke |= Take(e);
     if (int vt = consoleKeys.TakeConsoleSwitch())
       ioctl(kTtyIn, VT_ACTIVATE, vt);
+    if (repaint) {
+      repaint = false;
+      Present();
+    }
     if (woke) {
       NoteInput();
       return;
@@ -324,6 +331,21 @@ void Terminal::Pump(int timeout_ms) {
 }
 
 bool Terminal::Take(const InputEvent &e) {
+  if (Answer(e))
+    return false;
+  // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
+  // switched those off), wherever the program lets them.
+  if (e.kind == InputEvent::Key && BreakAllowed()) {
+    uint8_t c = e.key.word & 0xFF;
+    if (c == 3) {
+      kill(getpid(), SIGINT);
+      return false;
+    }
+    if (c == 0x1A) {
+      kill(getpid(), SIGTSTP);
+      return false;
+    }
+  }
   // Input while the page cannot be shown is not acted on.
   if (tooSmall)
     return false;

@@ -35,7 +35,8 @@ public:
   // in (looked for every 250 ms) need a poll loop to look again.
   int PollWaitMs() const override { return linuxConsole && !keyCodes ? kPollWaitMs : 250; }
 
-  // What Start found the terminal to offer and switched on.
+  // What the terminal was found to offer and switched on (the keyboard's
+  // modes once it has answered the first frame's questions).
   bool MouseReporting() const { return mouse; }
   bool KeyboardProtocol() const { return !keyboardPush.empty(); }
   bool ConsoleKeyCodes() const { return keyCodes; }
@@ -44,9 +45,14 @@ public:
 private:
   // Hands the strings that take and give back the terminal to the tty.
   void BuildSequences(const std::string &sendNow = {});
-  // Asks for the kitty keyboard protocol and pushes its flags when the
-  // terminal says it has it.
-  void Negotiate();
+  // What asks whether the terminal repeats a glyph that is not ASCII.
+  std::string Probe() const;
+  // An answer to what the first frame asked: true when it was one.  The
+  // kitty keyboard protocol's flags are pushed, xterm's key modes switched
+  // on, once the terminal has said it has them.
+  bool Answer(const InputEvent &e);
+  // On the Linux console, once it has answered: the keyboard as key codes.
+  void UseConsoleKeyCodes();
   // A decoded event: true when the program should look again (a key, a
   // button or a modifier changed).
   bool Take(const InputEvent &e);
@@ -77,5 +83,11 @@ private:
   // xterm's modes for the keyboard (metaSendsEscape, modifyOtherKeys),
   // switched on only where the terminal said it has them off.
   std::string keyModesOn, keyModesOff;
+  bool asked = false;     // the questions went out with the first frame
+  bool flagsSeen = false; // the keyboard protocol's flags came
+  bool answered = false;  // the device attributes came: no more answers
+  bool repeats = false;   // the cursor report said a glyph was repeated
+  int meta = -1, modifyOtherKeys = -1; // the key modes as the terminal told them
+  bool repaint = false;   // an answer changed what the frames may use
   OutBuf out;
 };

@@ -4,6 +4,8 @@
 // installed, and it only calls write(), tcsetattr() and friends.
 #include "tty.h"
 
+#include "backend.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -108,6 +110,7 @@ void Wake() {
 }
 
 void OnQuit(int sig) {
+  DosAbandonSaves();
   // A terminal that no longer reads (its window frozen) would hold the
   // restoring write forever: the alarm's default action ends it then.
   alarm(2);
@@ -116,6 +119,7 @@ void OnQuit(int sig) {
 }
 
 void OnCrash(int sig) {
+  DosAbandonSaves();
   GiveBack();
   // SA_RESETHAND made the action the default one again: the signal, once
   // the handler returns, ends the process as it would have (core included).
@@ -163,6 +167,11 @@ void OnWinch(int) {
   errno = saved;
 }
 
+// A write past the file size limit, or into a pipe nobody reads, fails
+// with an error the caller handles, where the default action would end the
+// program with the terminal raw.
+void OnWriteFault(int) {}
+
 void Handle(int sig, void (*fn)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = fn;
@@ -170,6 +179,22 @@ void Handle(int sig, void (*fn)(int), int flags) {
   sa.sa_flags = flags;
   sigaction(sig, &sa, nullptr);
 }
+
+// As Handle, unless the signal was ignored when we were started (nohup,
+// a job control shell): it stays ignored, for us and the game after us.
+void HandleUnlessIgnored(int sig, void (*fn)(int), int flags) {
+  struct sigaction found {};
+  if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
+    return;
+  Handle(sig, fn, flags);
+}
+
+// The other signals whose default action ends the program: each gives the
+// terminal back, then takes its default course (a core, or the end by that
+// signal, which the parent sees as it would have).
+constexpr int kFatalSignals[] = {SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSYS,
+                                 SIGTRAP,   SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                 SIGIO,     SIGPWR,  SIGSTKFLT};
 
 void Copy(char *buf, int *len, const std::string &s) {
   size_t n = s.size() < size_t(kSeqMax) ? s.size() : size_t(kSeqMax);
@@ -217,12 +242,14 @@ void TtyPrepare() {
   Handle(SIGINT, OnQuit, 0);
   Handle(SIGTERM, OnQuit, 0);
   Handle(SIGHUP, OnQuit, 0);
-  Handle(SIGQUIT, OnCrash, SA_RESETHAND);
-  Handle(SIGSEGV, OnCrash, SA_RESETHAND);
-  Handle(SIGABRT, OnCrash, SA_RESETHAND);
-  Handle(SIGBUS, OnCrash, SA_RESETHAND);
-  Handle(SIGFPE, OnCrash, SA_RESETHAND);
-  Handle(SIGILL, OnCrash, SA_RESETHAND);
+  for (int sig : kFatalSignals)
+    HandleUnlessIgnored(sig, OnCrash, SA_RESETHAND);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; sig++)
+    HandleUnlessIgnored(sig, OnCrash, SA_RESETHAND);
+  // A handler that does nothing, not SIG_IGN, so that the game started in
+  // our place finds the default action again.
+  HandleUnlessIgnored(SIGXFSZ, OnWriteFault, 0);
+  HandleUnlessIgnored(SIGPIPE, OnWriteFault, 0);
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnCont, SA_RESTART);
   Handle(SIGWINCH, OnWinch, SA_RESTART);
@@ -232,10 +259,11 @@ void TtySetSequences(const std::string &enter, const std::string &restore,
                      const std::string &sendNow) {
   // The handlers must never see one string of a pair changed without the
   // other, nor give back what was not yet sent.
+  // Every signal is held off but those a fault raises, which cannot wait.
   sigset_t block, old;
-  sigemptyset(&block);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
-    sigaddset(&block, sig);
+  sigfillset(&block);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    sigdelset(&block, sig);
   sigprocmask(SIG_BLOCK, &block, &old);
   Copy(enterSeq, &enterLen, enter);
   Copy(restoreSeq, &restoreLen, restore);

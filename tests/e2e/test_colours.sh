@@ -1,0 +1,45 @@
+#!/bin/bash
+# The PC's colours as each kind of terminal gets them, decoded back from
+# what tmux holds: the VGA palette as direct colour, its nearest 256-colour
+# entries, the terminal's own sixteen, eight with bold.  The main menu's
+# bar is bright white on light grey (7F) in all of them, and outside the
+# centred page the screen is black.
+. "$(dirname "$0")/lib.sh" "$1" "$2"
+printf 'snd_musicdevice 0\r\n' > "$GAME/default.cfg"
+
+raw() { $T capture-pane -p -e -t e2e; }
+# One server for every case: a session that outlives theirs keeps it.
+$T -f /dev/null new-session -d -s keep "sleep 600"
+
+# what | environment | a form the bar's background must take | a form none may
+cases="direct colour|COLORTERM=truecolor|48;2;170;170;170m|38;5;
+direct colour, forced|GORX_COLORS=vga|48;2;170;170;170m|38;5;
+256 colours|COLORTERM=|48;5;248m|38;2;
+the terminal's own colours|COLORTERM=truecolor GORX_COLORS=terminal|[47m|8;[25];
+8 colours|TERM=screen COLORTERM=truecolor|[47m|8;[25];"
+
+while IFS='|' read -r -u 3 what env bar never; do
+  $T -f /dev/null new-session -d -s e2e -x 100 -y 30 \
+    "cd '$GAME' && env $env '$BIN'; echo \"[exit \$?]\"; sleep 600"
+  $T set-option -t e2e status off >/dev/null
+  wait_for "Menu Principal"
+  raw | grep -qF -- "$bar" || fail "$what: the bar is not drawn as $bar"
+  raw | grep -q -- "$never" && fail "$what: a colour of another kind ($never)"
+  # The page (rows 2-26, columns 10-89 at 100x30) cut out as 80x25.
+  page=$(raw | sed -n '3,27p' | python3 -c '
+import re, sys
+for line in sys.stdin.read().split("\n"):
+    # Drop the ten margin cells before the page: blanks after an SGR.
+    m = re.match(r"((?:\x1b\[[0-9;:]*m)*)( {10})(.*)", line)
+    print((m.group(1) + m.group(3)) if m else line)' | python3 "$SRC/tests/e2e/cells.py")
+  [ "$(echo "$page" | sed -n 's/^row 12 attrs //p' | cut -c43-46)" = "7F7F" ] ||
+    fail "$what: the bar decodes as $(echo "$page" | sed -n 's/^row 12 attrs //p' | cut -c43-46)"
+  [ "$(echo "$page" | sed -n 's/^row 13 attrs //p' | cut -c43-46)" = "1F1F" ] ||
+    fail "$what: the next row decodes as $(echo "$page" | sed -n 's/^row 13 attrs //p' | cut -c43-46)"
+  # The margin: the rows above the page decode as black blanks.
+  top=$(raw | sed -n '1,2p' | python3 "$SRC/tests/e2e/cells.py" | sed -n 's/^row [01] attrs //p' | sort -u)
+  [ "$top" = "$(printf '00%.0s' $(seq 1 80))" ] ||
+    fail "$what: the margin is not black: $top"
+  $T kill-session -t e2e
+done 3<<< "$cases"
+echo ok

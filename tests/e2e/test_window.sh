@@ -1,0 +1,122 @@
+#!/bin/bash
+# Window mode under Xvfb, as a desktop user meets it: started without a
+# terminal it opens a window whose every cell is the font's glyph in the
+# page's colours; real key presses bind a lone Ctrl and, on a French layout,
+# the key labelled A as the PC's 16; a click binds a mouse button; a launch
+# closes the window and starts the game.  Skipped only when Xvfb cannot run.
+. "$(dirname "$0")/lib.sh" "$1" "$2"
+PAGEREF=$(dirname "$BIN")/pageref
+[ -x "$PAGEREF" ] || { echo "skipped: built without window mode"; exit 77; }
+for tool in Xvfb xdotool xwd setxkbmap; do
+  command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+
+XPID=""
+PID=""
+trap 'kill $PID $XPID 2>/dev/null || true; cleanup' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
+XPID=$!
+for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
+[ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
+export DISPLAY=:$(cat "$GAME/display")
+# For a sanitizer build: what SDL leaves to libdbus at exit is not ours.
+export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+unset WAYLAND_DISPLAY
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -n "${WID:-}" ] && shot >&2 || true
+  cat "$GAME/err.txt" >&2 2>/dev/null || true
+  exit 1
+}
+
+# Starts the utility with no terminal on standard input, as a desktop does;
+# its window's id in WID.
+launch() {
+  (cd "$GAME" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+  PID=$!
+  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup - ' | head -n 1) ||
+    fail "no window"
+  xdotool windowfocus "$WID"
+}
+# The picture's text, read back through the font.
+shot() {
+  xwd -id "$WID" -silent >"$GAME/shot.xwd" && python3 "$SRC/tests/e2e/window.py" text "$GAME/ref" "$GAME/shot.xwd"
+}
+wait_for() {
+  for _ in $(seq 1 50); do
+    grep -qF -- "$1" <<<"$(shot)" && return 0
+    sleep 0.1
+  done
+  fail "never saw: $1"
+}
+keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
+field() { shot | sed -n "$(($1 + 1))p" | python3 -c "import sys; print(sys.stdin.read()[$2:$2 + $3].rstrip())"; }
+ended() {
+  for _ in $(seq 1 50); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
+  kill -0 $PID 2>/dev/null && fail "still running"
+  wait $PID
+}
+
+printf 'snd_musicdevice 0\r\nkey_up 72\r\nkey_down 80\r\n' >"$GAME/default.cfg"
+stubs gorx2.exe
+"$PAGEREF" "$GAME" >"$GAME/ref" || fail "pageref"
+launch
+[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+wait_for "Menu Principal"
+sleep 0.3
+xwd -id "$WID" -silent >"$GAME/shot.xwd"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" || fail "the main screen is not the page"
+
+# A lone Control_L, then the key labelled A on a French layout.
+keys Down Down Down Return
+wait_for "Configuration du contr"
+keys Return
+wait_for "Configuration du clavier"
+[ "$(field 5 47 8)" = UP ] || fail "Avant shows $(field 5 47 8)"
+keys Return
+wait_for "Appuyez sur la nouvelle touche"
+keys Control_L
+[ "$(field 5 47 8)" = CTRL ] || fail "Avant shows '$(field 5 47 8)', not CTRL"
+setxkbmap fr
+keys Down Return
+wait_for "Appuyez sur la nouvelle touche"
+keys a
+[ "$(field 6 47 8)" = Q ] || fail "Arriere shows '$(field 6 47 8)', not Q (16)"
+setxkbmap us
+keys F10
+wait_for "Menu Principal"
+
+# A right click in the mouse button capture.
+keys Return
+wait_for "Configuration du contr"
+keys Down Return
+wait_for "Configuration du Souris"
+keys Return
+wait_for "Click the new Button"
+xdotool mousemove --window "$WID" 360 200 click 3
+sleep 0.3
+grep -qF "Tir                RIGHT BUTTON" <<<"$(shot)" || fail "the click did not bind the right button"
+keys F10
+wait_for "Menu Principal"
+keys Escape
+wait_for "avant de quitter?"
+keys Return
+ended || fail "exit status $?"
+grep -q $'^key_up\t\t29\r$' "$GAME/default.cfg" || fail "key_up: $(grep key_up "$GAME/default.cfg")"
+grep -q $'^key_down\t\t16\r$' "$GAME/default.cfg" || fail "key_down: $(grep key_down "$GAME/default.cfg")"
+grep -q $'^mouseb_fire\t\t1\r$' "$GAME/default.cfg" || fail "mouseb_fire: $(grep mouseb_fire "$GAME/default.cfg")"
+
+# Starting the game: the window closes, the game takes the process.
+launch GORX_DISPLAY=window
+wait_for "Menu Principal"
+keys Down Down Down Down Return
+ended || fail "exit status $? after the launch"
+grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
+xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
+
+# The terminal asked for where there is none: as without a display.
+(cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"
+[ "$(wc -l <"$GAME/err.txt")" = 1 ] && grep -q '^gorxsetup: standard input is not a terminal' "$GAME/err.txt" ||
+  fail "GORX_DISPLAY=terminal: $(cat "$GAME/err.txt")"
+echo ok

@@ -1,0 +1,122 @@
+"""Reads the window's picture (an xwd dump) back into text page cells, with
+the font and palette of a pageref file.
+
+  window.py text REF SHOT      the 25 rows of text the picture shows
+  window.py compare REF SHOT   every cell against REF's page: its pixels must
+                               be the font's glyph in the cell's colours
+"""
+import array
+import struct
+import sys
+
+COLS, ROWS, CW, CH = 80, 25, 9, 16
+
+
+def load_ref(path):
+    data = open(path, "rb").read()
+    page, font, pal = data[:4000], data[4000:4000 + 4096], data[8096:8096 + 48]
+    glyphs = [font[i * 16:(i + 1) * 16] for i in range(256)]
+    palette = [tuple(pal[i * 3:i * 3 + 3]) for i in range(16)]
+    return page, glyphs, palette
+
+
+def row_bits(glyphs, ch, row):
+    """The nine pixels of a glyph row, the line-graphics rule included."""
+    bits = glyphs[ch][row] << 1
+    if 0xC0 <= ch <= 0xDF:
+        bits |= (bits >> 1) & 1
+    return bits
+
+
+def load_xwd(path):
+    d = open(path, "rb").read()
+    h = struct.unpack(">25I", d[:100])
+    header_size, width, height = h[0], h[4], h[5]
+    byte_order, bpp, bpl, ncolors = h[7], h[11], h[12], h[19]
+    masks = h[14:17]
+    if bpp != 32:
+        raise SystemExit("xwd: %d bits per pixel, 32 expected" % bpp)
+    at = header_size + ncolors * 12
+    words = array.array("I", d[at:at + bpl * height])
+    if (byte_order == 0) != (sys.byteorder == "little"):
+        words.byteswap()
+    stride = bpl // 4
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    rgb = masks[0] | masks[1] | masks[2]
+
+    def pixel(x, y):
+        return words[y * stride + x] & rgb
+
+    def colour(c):
+        """An (r, g, b) of 8 bits each as pixel() gives it."""
+        return sum((v * ((m >> s) + 1) // 256) << s for v, m, s in zip(c, masks, shifts))
+
+    return width, height, pixel, colour
+
+
+def picture(shot):
+    """The page's pixel at (x, y) of 720x400, whatever whole scale the window has."""
+    width, height, pixel, colour = load_xwd(shot)
+    scale = min(width // (COLS * CW), height // (ROWS * CH))
+    if scale < 1:
+        raise SystemExit("the window is %dx%d, smaller than the page" % (width, height))
+    ox, oy = (width - COLS * CW * scale) // 2, (height - ROWS * CH * scale) // 2
+    return (lambda x, y: pixel(ox + x * scale, oy + y * scale)), colour
+
+
+def cell_pixels(px, cx, cy):
+    return [[px(cx * CW + c, cy * CH + r) for c in range(CW)] for r in range(CH)]
+
+
+def compare(ref, shot):
+    page, glyphs, palette = load_ref(ref)
+    px, colour = picture(shot)
+    palette = [colour(c) for c in palette]
+    bad = []
+    for cy in range(ROWS):
+        for cx in range(COLS):
+            ch, attr = page[(cy * COLS + cx) * 2], page[(cy * COLS + cx) * 2 + 1]
+            fg, bg = palette[attr & 15], palette[(attr >> 4) & 7]
+            got = cell_pixels(px, cx, cy)
+            # A blinking cell may be caught in either phase.
+            phases = [fg, bg] if attr & 0x80 else [fg]
+            if not any(all(got[r][c] == (f if row_bits(glyphs, ch, r) & (0x100 >> c) else bg)
+                           for r in range(CH) for c in range(CW)) for f in phases):
+                bad.append((cy, cx, ch, attr))
+    for cy, cx, ch, attr in bad[:20]:
+        print("cell row %d col %d: byte 0x%02X attribute 0x%02X not drawn as the font has it" %
+              (cy, cx, ch, attr))
+    print("%d of %d cells differ" % (len(bad), COLS * ROWS))
+    return 1 if bad else 0
+
+
+def text(ref, shot):
+    _, glyphs, _ = load_ref(ref)
+    shapes = {}
+    # Printable characters first, so that a shape shared with a graphic
+    # character reads as the letter.
+    for ch in list(range(0x20, 0x7F)) + list(range(0x80, 0x100)) + list(range(0x00, 0x20)):
+        shapes.setdefault(tuple(row_bits(glyphs, ch, r) for r in range(CH)), ch)
+    px, _ = picture(shot)
+    for cy in range(ROWS):
+        line = []
+        for cx in range(COLS):
+            got = cell_pixels(px, cx, cy)
+            colours = sorted({p for row in got for p in row})
+            found = []
+            for fg in colours if len(colours) == 2 else []:
+                key = tuple(sum(0x100 >> c for c in range(CW) if got[r][c] == fg) for r in range(CH))
+                if key in shapes:
+                    found.append(shapes[key])
+            # Of the two readings (either colour as the foreground), a letter.
+            found.sort(key=lambda ch: not 0x21 <= ch <= 0x7E)
+            found = found[0] if found else 0x20
+            line.append(bytes([found]).decode("cp437") if found >= 0x20 else " ")
+        print("".join(line).rstrip())
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 4 or sys.argv[1] not in ("text", "compare"):
+        raise SystemExit(__doc__)
+    sys.exit({"text": text, "compare": compare}[sys.argv[1]](sys.argv[2], sys.argv[3]))
