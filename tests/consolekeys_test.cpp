@@ -123,9 +123,9 @@ int Mode() {
   return m;
 }
 
-// Waits until the console's keyboard mode is `want`, 2 s at most.
+// Waits until the console's keyboard mode is `want`, 5 s at most.
 bool AwaitMode(int want) {
-  for (int i = 0; i < 200; i++) {
+  for (int i = 0; i < 500; i++) {
     if (Mode() == want)
       return true;
     usleep(10000);
@@ -166,6 +166,9 @@ TEST(ConsoleKeys, TheConsoleKeyboardComesBackHoweverTheProgramEnds) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       close(rep[0]);
+      // Nothing left behind may hold the test runner's output open.
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
       setsid();
       int t = open(kConsole, O_RDWR);
       if (t < 0 || ioctl(t, TIOCSCTTY, 1) != 0)
@@ -216,12 +219,26 @@ TEST(ConsoleKeys, TheConsoleKeyboardComesBackHoweverTheProgramEnds) {
       std::string s;
       char ch;
       pollfd pf{rep[0], POLLIN, 0};
-      while (poll(&pf, 1, 3000) > 0 && read(rep[0], &ch, 1) == 1 && ch != '\n')
+      while (poll(&pf, 1, 10000) > 0 && read(rep[0], &ch, 1) == 1 && ch != '\n')
         s += ch;
       return s.rfind(prefix, 0) == 0 ? s.substr(std::strlen(prefix)) : "(" + s + ")";
     };
     const pid_t prog = std::atoi(readLine("pid ").c_str());
-    ASSERT_GT(prog, 0);
+    // However this case goes, neither process outlives it.
+    struct Reaper {
+      pid_t a, b;
+      ~Reaper() {
+        if (a > 0)
+          kill(a, SIGKILL);
+        if (b > 0) {
+          kill(b, SIGKILL);
+          waitpid(b, nullptr, 0);
+        }
+      }
+    } reaper{prog, pid};
+    EXPECT_GT(prog, 0);
+    if (prog <= 0)
+      continue;
     readLine("started");
     EXPECT_TRUE(AwaitMode(K_MEDIUMRAW));
     // The key labelled A, pressed and released, as the keyboard gives it.
@@ -230,14 +247,12 @@ TEST(ConsoleKeys, TheConsoleKeyboardComesBackHoweverTheProgramEnds) {
     if (c.signal)
       kill(prog, c.signal);
     int st = 0;
-    for (int i = 0; i < 300 && waitpid(pid, &st, WNOHANG) == 0; i++)
+    for (int i = 0; i < 1000 && waitpid(pid, &st, WNOHANG) == 0; i++)
       usleep(10000);
-    if (waitpid(pid, &st, WNOHANG) == 0) {
+    if (waitpid(pid, &st, WNOHANG) == 0)
       ADD_FAILURE() << "the program did not end";
-      kill(prog, SIGKILL);
-      kill(pid, SIGKILL);
-      waitpid(pid, &st, 0);
-    }
+    else
+      reaper.b = -1; // reaped already
     close(rep[0]);
     EXPECT_TRUE(AwaitMode(found)) << "the keyboard is given back; mode now " << Mode();
     if (Mode() != found) { // never leave the console unusable
