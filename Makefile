@@ -50,7 +50,7 @@ screenshots: testbuild
 
 package:
 	@cmake -S . -B build-deb -G Ninja -DGORX_STATIC_RUNTIME=OFF -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_BINDIR=games >/dev/null
+	  -DCMAKE_INSTALL_BINDIR=games -DCMAKE_STRIP=$(CURDIR)/pkg/strip.sh >/dev/null
 	@cmake --build build-deb
 	@cd build-deb && cpack -G DEB >/dev/null
 	@ls build-deb/gorxsetup_*.deb

@@ -86,8 +86,9 @@ class Session:
     """A program on the slave side of a new pty, in a session of its own with
     the pty as controlling terminal; we are the terminal on the master side."""
 
-    def __init__(self, argv, cwd, term, cols=80, rows=25):
+    def __init__(self, argv, cwd, term, cols=80, rows=25, silent=False):
         self.term = term
+        self.silent = silent  # a terminal that never answers what it is asked
         master, slave = os.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         name = os.ttyname(slave)
@@ -130,19 +131,24 @@ class Session:
         self.tail = seen[-8:]
 
         def asked(q):
-            n, i = 0, seen.find(q)
+            """Where each fresh copy of the query ends."""
+            ends, i = [], seen.find(q)
             while i >= 0:
-                n += i + len(q) > fresh
+                if i + len(q) > fresh:
+                    ends.append(i + len(q))
                 i = seen.find(q, i + 1)
-            return n
+            return ends
+        # Answered in the order asked, as a terminal does.
         da1 = b"\x1b[?6c" if self.term == "linux" else b"\x1b[?64;1;2;6;9;15;18;21;22c"
-        replies = [da1] * (asked(b"\x1b[c") + asked(b"\x1b[0c"))
+        order = [(e, da1) for q in (b"\x1b[c", b"\x1b[0c") for e in asked(q)]
         if self.term != "linux":
-            replies += [b"\x1b[>41;380;0c"] * (asked(b"\x1b[>c") + asked(b"\x1b[>0c"))
-        if asked(b"\x1b[6n") or asked(b"\x1b[5n"):
+            order += [(e, b"\x1b[>41;380;0c") for q in (b"\x1b[>c", b"\x1b[>0c") for e in asked(q)]
+        reports = sorted(e for q in (b"\x1b[6n", b"\x1b[5n") for e in asked(q))
+        if reports:
             self.screen.sync()  # the position is the one after what came before
-            replies += self.screen.replies
+            order += list(zip(reports, self.screen.replies))
             self.screen.replies.clear()
+        replies = [r for _, r in sorted(order, key=lambda x: x[0])]
         if replies:
             os.write(self.master, b"".join(replies))
 
@@ -179,7 +185,8 @@ class Session:
         self.total += len(data)
         self.screen.feed(data)
         if b"\x1b[" in data or b"\x1b" in self.tail:
-            self._queries(data)
+            if not self.silent:
+                self._queries(data)
         return data
 
     def answer(self, until=None, settle=SETTLE, first_timeout=1.0, max_time=5.0):
@@ -550,6 +557,43 @@ def run_peer(tool, game, term, res):
         sess.kill()
 
 
+def startup_batches(binary, game, term, tools, batches, per):
+    """Start-up to the complete first frame, in batches that alternate
+    between ours (with a terminal that answers at once and with one that
+    never answers) and the peers, so that a change of load weighs on all of
+    them.  Gives the median of each batch, by kind."""
+    def ours(silent):
+        sess = Session([binary], game, term, silent=silent)
+        return sess, lambda: at_main(sess.screen) and bar_rows(sess.screen) == [12]
+
+    def peer(tool):
+        sess = Session(peer_argv(tool), game, term)
+        return sess, lambda: has(sess.screen, MENU_TEXTS[-1])
+
+    kinds = [("ours", lambda: ours(False)), ("silent", lambda: ours(True))]
+    kinds += [(t, lambda t=t: peer(t)) for t in tools]
+    out = {k: [] for k, _ in kinds}
+    for b in range(batches):
+        for kind, make in (kinds if b % 2 == 0 else kinds[::-1]):
+            times = []
+            for _ in range(per):
+                sess, until = make()
+                try:
+                    _, last = sess.answer(until=until, first_timeout=3.0, max_time=5.0)
+                    expect(until() and last is not None, "%s: the first screen never came" % kind, sess)
+                    times.append((last - sess.t0) * 1000)
+                finally:
+                    sess.kill()
+            out[kind].append(statistics.median(times))
+    return out
+
+
+def batch_ratio(batches, a, b):
+    """The median over the batches of a's start-up over b's."""
+    pairs = [x / y for x, y in zip(batches.get(a, []), batches.get(b, [])) if y > 0]
+    return statistics.median(pairs) if pairs else None
+
+
 def run_floor(game, term, res, pollfloor):
     sess = Session([shutil.which("echo") or "/bin/echo", "one line"], game, term)
     try:
@@ -624,6 +668,13 @@ def lower_bound(term, item_bg, bar_bg):
         cost += len(cup) + len(setab) + 39
         parts.append("cup %r + setab %r + 39" % (cup.decode(), setab.decode()))
     return cost, "; ".join(parts)
+
+
+def encoding(bar_bg):
+    """The colour encoding the program chose, told by the bar's background."""
+    if isinstance(bar_bg, tuple):
+        return "direct colour"
+    return "256 colours" if bar_bg >= 16 else "the terminal's colours"
 
 
 def fmt(values, unit=""):
@@ -718,7 +769,7 @@ def med(res, key):
     return statistics.median(v) if v else None
 
 
-def targets(term, ours, peers, bound):
+def targets(term, ours, peers, bound, batches):
     """The issue's targets: (text, met) for this terminal."""
     out = []
 
@@ -739,10 +790,13 @@ def targets(term, ours, peers, bound):
     if term == "xterm-256color":
         fb = med(ours, "start.bytes")
         check("first frame bytes <= 3063", fb, 3063, fb is not None and fb <= 3063)
-    d = med(peers.get("dialog", {}), "start.ms")
-    st = med(ours, "start.ms")
-    check("start-up <= 0.6 x dialog's", None if st is None else round(st, 2),
-          None if d is None else round(0.6 * d, 2), st is not None and d is not None and st <= 0.6 * d)
+    n = len(batches.get("ours", []))
+    r = batch_ratio(batches, "ours", "dialog")
+    check("start-up <= 0.5 x dialog's (median of %d alternating batches)" % n,
+          None if r is None else round(r, 2), 0.5, r is not None and r <= 0.5)
+    r = batch_ratio(batches, "silent", "ours")
+    check("a silent terminal's first frame as fast: <= 1.1 x an answering one's",
+          None if r is None else round(r, 2), 1.1, r is not None and r <= 1.1)
     q = med(ours, "quit.esc_to_dialog.ms")
     check("Esc to quit dialog <= 30 ms", None if q is None else round(q, 1), 30, q is not None and q <= 30)
     c, w = med(ours, "idle.menu.cpu_ms"), med(ours, "idle.menu.wakeups")
@@ -783,6 +837,9 @@ def main():
     ap.add_argument("--runs", type=int, default=15, help="measured runs after one warm-up (15)")
     ap.add_argument("--terms", default="xterm-256color,linux")
     ap.add_argument("--no-peers", action="store_true")
+    ap.add_argument("--batches", type=int, default=6,
+                    help="alternating start-up batches of ours and the peers (6)")
+    ap.add_argument("--per-batch", type=int, default=5, help="start-ups in each batch (5)")
     args = ap.parse_args()
     src = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     binary = os.path.abspath(args.binary)
@@ -816,6 +873,9 @@ def main():
                 for t in tools:
                     run_peer(t, game, term, pe[t])
                 print("  %s run %d/%d done" % (term, run, args.runs), file=sys.stderr, flush=True)
+            batches = startup_batches(os.path.join(game, "gorxsetup"), game, term,
+                                      [t for t in tools if t == "dialog"], args.batches,
+                                      args.per_batch)
         except Fault as e:
             print("bench: %s: %s" % (term, e))
             failed.append(term)
@@ -829,9 +889,15 @@ def main():
         print("TERM=%s (medians [min-max] of %d runs; load %s at the end)" % (term, args.runs, loadavg()))
         print(table(term, ours, peers, floor))
         mb = med(ours, "move.menu.bytes")
-        print("lower bound of a main-menu move: %d bytes (%s); ours is %.2f times it"
-              % (bound, how, mb / bound if mb else 0))
-        for text, ok in targets(term, ours, peers, bound):
+        print("lower bound of a main-menu move in %s: %d bytes (%s); ours is %.2f times it"
+              % (encoding(bar_bg), bound, how, mb / bound if mb else 0))
+        print("start-up to the complete first frame, medians of %d alternating batches of %d, ms:"
+              % (args.batches, args.per_batch))
+        for kind, label in (("ours", "gorxsetup"), ("silent", "gorxsetup, terminal never answers"),
+                            ("dialog", "dialog")):
+            if batches.get(kind):
+                print("  %-36s %s" % (label, " ".join("%.2f" % v for v in batches[kind])))
+        for text, ok in targets(term, ours, peers, bound, batches):
             print("  [%s] %s" % ("met" if ok else "NOT MET", text))
             met += bool(ok)
             if not ok:

@@ -42,18 +42,14 @@ dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q "installed" &&
   { echo "check-deb: dpkg still knows $name: $(dpkg-query -W -f='${Status}' "$name")"; status=1; }
 [ $status = 0 ] && echo "check-deb: installed, started, removed cleanly"
 
-# lintian's every tag is shown; an error or a warning fails the check unless
-# it is one of these, each with the reason it stays:
-# - binary-has-unneeded-section (info): the compiler's .comment, which CPack's
-#   plain strip keeps (dh_strip would remove it).
-# - desktop-command-not-in-package env (warning): window mode's desktop entry
-#   starts the program through env, to set GORX_DISPLAY=window; env is in
-#   coreutils, which every Debian system has.
-# - desktop-entry-lacks-icon-entry (info): the program has no icon yet.
-accepted="desktop-command-not-in-package"
+# lintian's every tag is shown; an error or a warning fails the check. The
+# one tag left, desktop-entry-lacks-icon-entry (info, window mode's desktop
+# entry), stays while the program has no icon.
 report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges") ||
   true
 printf '%s\n' "$report"
-bad=$(printf '%s\n' "$report" | grep -E '^[EW]: ' | grep -v -E ": ($accepted) " || true)
-[ -z "$bad" ] || { echo "check-deb: lintian reports errors or warnings"; status=1; }
+if printf '%s\n' "$report" | grep -qE '^[EW]: '; then
+  echo "check-deb: lintian reports errors or warnings"
+  status=1
+fi
 exit $status

@@ -23,7 +23,7 @@ namespace {
 constexpr char kUsage[] =
     "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
     "Sets up the sound, the controls and the multiplayer games of GORX.\n"
-    "Run it in the game's directory, in a terminal of at least 80x25, or in a\n"
+    "Run it in the game's directory, in a terminal of at least 80x24, or in a\n"
     "window of its own: GORX_DISPLAY=window, or started from a desktop.\n"
     "\n"
     "  -config FILE  read and write FILE instead of default.cfg\n"
@@ -54,7 +54,7 @@ int main(int argc, char **argv) {
     if (!window.Start(&why)) {
       std::fprintf(stderr,
                    "gorxsetup: no window could be opened (%s); it needs a display or a terminal "
-                   "of at least 80x25.\n",
+                   "of at least 80x24.\n",
                    why.c_str());
       return 2;
     }
@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
     const char *asked = std::getenv("GORX_DISPLAY");
     if (asked && std::strcmp(asked, "window") == 0) {
       std::fputs("gorxsetup: built without window mode (SDL2); it needs a terminal of at least "
-                 "80x25.\n",
+                 "80x24.\n",
                  stderr);
       return 2;
     }
@@ -74,7 +74,7 @@ int main(int argc, char **argv) {
   }
   std::string problem = TerminalProblem();
   if (!problem.empty()) {
-    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x25.\n",
+    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x24.\n",
                  problem.c_str());
     return 2;
   }

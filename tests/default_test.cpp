@@ -107,6 +107,8 @@ struct ReadCase {
 };
 
 TEST_F(Config, ReadsHandEditedLines) {
+  const std::string nearLimit = std::string((1 << 20) - 12, '\n') + "key_fire 9\n";
+  const std::string pastLimit = "key_use 4\n" + std::string(1 << 20, ' ') + "key_fire 9\n";
   const ReadCase cases[] = {
       {"hex port", "snd_sbport 0x240\n", [] { return newc.m.port == 576; }},
       {"decimal port", "snd_sbport\t576\r\n", [] { return newc.m.port == 576; }},
@@ -144,6 +146,8 @@ TEST_F(Config, ReadsHandEditedLines) {
       {"16-bit values wrap", "key_up 65537\n", [] { return curk.up == 1; }},
       {"joystick rows cross", "joyb_use 7\njoyb_speed 6\n", [] { return curk.joy[3] == 7 && curk.joy[2] == 6; }},
       {"mouse off, joystick on", "use_mouse 0\nuse_joystick 1\n", [] { return newc.control == C_JOYSTICK; }},
+      {"read up to 1 MiB", nearLimit.c_str(), [] { return curk.fire == 9; }},
+      {"nothing past 1 MiB", pastLimit.c_str(), [] { return curk.fire == 29 && curk.use == 4; }},
   };
   for (const ReadCase &c : cases) {
     WriteFile("default.cfg", c.file);

@@ -245,7 +245,7 @@ std::vector<Target> Targets() {
       {"a file of another user, saved by root", {},
        [] {
          Put("default.cfg", kConfig);
-         chown("default.cfg", 65534, 65534);
+         EXPECT_EQ(chown("default.cfg", 65534, 65534), 0);
          chmod("default.cfg", 0640);
        },
        false, true,
@@ -277,7 +277,7 @@ std::vector<Target> Targets() {
        [] {
          Put("victim", kConfig);
          fs::create_symlink("victim", "default.cfg");
-         lchown("default.cfg", 65534, 65534);
+         EXPECT_EQ(lchown("default.cfg", 65534, 65534), 0);
          chmod(".", 01777);
        },
        false, false, [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; },
@@ -293,6 +293,8 @@ std::vector<Target> Targets() {
 }
 
 TEST_F(Files, SaveTargets) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "laying the targets out needs root (device nodes, other users' files)";
   for (const Target &t : Targets()) {
     fs::remove_all(dir);
     fs::create_directory(dir);
@@ -313,8 +315,8 @@ TEST_F(Files, SaveTargets) {
         [&] {
           Load(t.args);
           M_SaveDefaults();
-          const std::string notes = Notes();
-          return notes.find(t.why) == std::string::npos ? 9 : Lines(notes);
+          const std::string said = Notes();
+          return said.find(t.why) == std::string::npos ? 9 : Lines(said);
         },
         t.nobody);
     chmod(".", 0777);
@@ -333,6 +335,8 @@ TEST_F(Files, SaveTargets) {
 
 // MODEM.CFG goes through the same save.
 TEST_F(Files, ModemCfgTargets) {
+  if (geteuid() != 0)
+    GTEST_SKIP() << "laying the targets out needs root (device nodes, other users' links)";
   const char kZeta[] = "AT&F\r\nATH0\r\n9600\r\nZeta 9600\r\n\r\n";
   struct Case {
     const char *name;
@@ -353,7 +357,7 @@ TEST_F(Files, ModemCfgTargets) {
        [] {
          Put("victim", "old\r\n");
          fs::create_symlink("victim", "MODEM.CFG");
-         lchown("MODEM.CFG", 65534, 65534);
+         EXPECT_EQ(lchown("MODEM.CFG", 65534, 65534), 0);
          chmod(".", 01777);
        },
        false, [] { return Contents("victim") == "old\r\n"; }},

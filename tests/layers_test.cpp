@@ -123,6 +123,20 @@ TEST(Layers, EveryFileSitsInALayerAndEveryIncludeIsFound) {
     ADD_FAILURE() << p;
   for (const auto &[module, targets] : g.edges)
     EXPECT_GE(Rank(module), 0) << module << " lies in no layer";
+  // The include path is one folder per layer, so a header's name says which
+  // file it is only while no two layers hold the same name.
+  std::map<std::string, std::string> names;
+  for (const std::string &layer : kLayers) {
+    if (!fs::is_directory(kSrc / layer))
+      continue;
+    for (const auto &entry : fs::directory_iterator(kSrc / layer)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.path().extension() != ".h")
+        continue;
+      const auto [at, fresh] = names.emplace(name, layer);
+      EXPECT_TRUE(fresh) << name << " is in " << at->second << " and in " << layer;
+    }
+  }
   // The picture of the program as the layers hold it.
   for (const char *m : {"platform/platform", "ui/menu", "ui/screens", "state/default", "dialogs/music",
                         "shell/main", "entry"})

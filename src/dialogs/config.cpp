@@ -14,13 +14,6 @@
 
 namespace {
 
-// A field showing `text` in the current colours.
-void ShowField(const item_s *item, const char *text) {
-  Clear(item);
-  Pos(item);
-  cprintf("%s", text);
-}
-
 // ---- the device chooser --------------------------------------------------
 
 enum { CONSEL_KEYBOARD, CONSEL_MOUSE, CONSEL_JOYSTICK };

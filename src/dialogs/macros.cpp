@@ -13,9 +13,7 @@ namespace {
 void ShowMacro(int n) {
   textcolor(15);
   textbackground(1);
-  Clear(&macrositems[n]);
-  Pos(&macrositems[n]);
-  cprintf("%s", chatmacros[n]);
+  ShowField(&macrositems[n], chatmacros[n]);
 }
 
 } // namespace

@@ -50,9 +50,9 @@ void DrawNetRadios() {
 void ShowSocket() {
   textcolor(15);
   textbackground(1);
-  Clear(&netwkitems[kSocketItem]);
-  Pos(&netwkitems[kSocketItem]);
-  cprintf("%ld", typedsocket);
+  char text[24];
+  std::snprintf(text, sizeof text, "%ld", typedsocket);
+  ShowField(&netwkitems[kSocketItem], text);
   gotoxy(1, 25);
 }
 

@@ -398,13 +398,17 @@ bool CloseWrite(DosFile *f) {
       DropTemp(f);
     f->tempMade = 0;
   } else {
-    f->inPlace = 2;
+    // Once the first new byte may be on the file, the old ones go back
+    // on any failure; before that the file was not touched.
+    const bool touched = ok;
+    if (touched)
+      f->inPlace = 2;
     errno = 0;
     ok = ok && step(!Injected() && WriteAllAt(f->fd, f->buf, f->len, 0));
     ok = ok && step(!Injected() && ftruncate(f->fd, static_cast<off_t>(f->len)) == 0);
     ok = ok && step(!Injected() && fsync(f->fd) == 0);
     ok = ok && step(!Injected());
-    if (!ok)
+    if (!ok && touched)
       PutBack(f->fd);
     f->inPlace = 0;
     close(f->fd);

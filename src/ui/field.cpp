@@ -15,6 +15,12 @@ void Clear(const item_s *item) {
   gotoxy(1, 25);
 }
 
+void ShowField(const item_s *item, const char *text) {
+  Clear(item);
+  Pos(item);
+  cprintf("%s", text);
+}
+
 namespace {
 
 void Show(const item_s *item, const char *string) {

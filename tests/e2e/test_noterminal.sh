@@ -24,7 +24,7 @@ while IFS='|' read -r what how; do
   $T set-option -t e2e status off >/dev/null
   [ "$(exit_status)" = 2 ] || fail "$what: exit status"
   [ "$(wc -l < "$GAME/err.txt")" = 1 ] || fail "$what: not one line: $(cat "$GAME/err.txt")"
-  grep -q '^gorxsetup: .*80x25' "$GAME/err.txt" || fail "$what: message $(cat "$GAME/err.txt")"
+  grep -q '^gorxsetup: .*80x24' "$GAME/err.txt" || fail "$what: message $(cat "$GAME/err.txt")"
   [ ! -s "$GAME/out.txt" ] || fail "$what: something on standard output"
   [ "$(screen | grep -c .)" = 1 ] || fail "$what: the terminal was written to"
   cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "$what: the configuration file changed"

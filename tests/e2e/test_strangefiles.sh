@@ -24,8 +24,17 @@ quit_without_saving() {
   return 0
 }
 
+# Ctrl-C in a menu: the end by SIGINT, nothing saved, the terminal as it was.
+interrupt() {
+  keys C-c
+  [ "$(exit_status)" = 130 ] || fail "$1: exit status after Ctrl-C"
+  grep -q -- '-icanon' "$GAME/stty-after.txt" && fail "$1: terminal left raw"
+  return 0
+}
+
 # $1 the case, $2 what makes it, $3 arguments; the first screen is the
-# music list when nothing was read, the main menu otherwise.
+# music list when nothing was read, the main menu otherwise.  Half the
+# cases end with Ctrl-C at the first screen, half by quitting.
 config_case() {
   fresh
   (cd "$GAME" && eval "$2")
@@ -34,16 +43,20 @@ config_case() {
     within_a_second "Menu Principal"
   else
     within_a_second "Carte sonore (musique)"
+    if [ "${5:-}" = ctrl-c ]; then
+      interrupt "$1"
+      return
+    fi
     keys Escape
     within_a_second "Menu Principal"
   fi
   quit_without_saving "$1"
 }
 
-config_case "a FIFO" "mkfifo default.cfg"
-config_case "/dev/zero" ":" "-config /dev/zero"
+config_case "a FIFO" "mkfifo default.cfg" "" "" ctrl-c
+config_case "/dev/zero" ":" "-config /dev/zero" "" ctrl-c
 config_case "a directory" "mkdir default.cfg"
-config_case "a dangling link" "ln -s nowhere default.cfg"
+config_case "a dangling link" "ln -s nowhere default.cfg" "" "" ctrl-c
 config_case "a link loop" "ln -s default.cfg default.cfg"
 config_case "2 GB sparse" "truncate -s 2G default.cfg" "" read
 fresh

@@ -20,7 +20,7 @@ for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
 [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$GAME/display")
 # For a sanitizer build: what SDL leaves to libdbus at exit is not ours.
-export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset WAYLAND_DISPLAY
 
 fail() {
@@ -119,4 +119,11 @@ xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"
 [ "$(wc -l <"$GAME/err.txt")" = 1 ] && grep -q '^gorxsetup: standard input is not a terminal' "$GAME/err.txt" ||
   fail "GORX_DISPLAY=terminal: $(cat "$GAME/err.txt")"
+# A display that is not there: one line and status 2, not a window nobody sees.
+status=0
+(cd "$GAME" && DISPLAY=:9999 GORX_DISPLAY=window "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") ||
+  status=$?
+[ $status = 2 ] || fail "no display: status $status"
+[ "$(wc -l <"$GAME/err.txt")" = 1 ] && grep -q '^gorxsetup: no window could be opened' "$GAME/err.txt" ||
+  fail "no display: $(cat "$GAME/err.txt")"
 echo ok

@@ -186,6 +186,16 @@ TEST_F(WindowTest, NoAudioDeviceIsNoBeepAndNoError) {
   EXPECT_FALSE(window.AudioOpen());
 }
 
+TEST_F(WindowTest, TheSystemsSoundDriversSayNothingOnTheStandardError) {
+  // Wherever the machine has no sound card (a build machine, CI), ALSA is
+  // what SDL finds, and it must not write about it.
+  unsetenv("SDL_AUDIODRIVER");
+  ::testing::internal::CaptureStderr();
+  Beep();
+  window.Pump(300);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(WindowTest, ThePictureIsDrawnOnlyWhenThePageChanged) {
   window.Present();
   const int draws = window.Draws();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "cp437.h"
@@ -34,6 +35,23 @@ WinMods ModsOf(int m) {
 }
 
 constexpr int kBeepHz = 2500, kBeepMs = 3;
+
+// ALSA reports a machine without a sound card on the standard error, line
+// after line; without a device there is simply no beep.
+void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
+
+void SilenceAlsa() {
+  const char *driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::strcmp(driver, "alsa") != 0)
+    return;
+  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
+  void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD); // SDL's own copy
+  if (!lib)
+    return;
+  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+    set(QuietAlsa);
+  dlclose(lib);
+}
 // How long an audio device stays open after its beep: the device's own
 // buffer must have played out first.
 constexpr int kAudioLingerMs = 250;
@@ -59,6 +77,13 @@ bool Window::Start(std::string *why) {
   SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
+  // A window on the desktop or none: without a display SDL would fall back
+  // to drawing where nobody sees it.  Wayland is tried only where there is
+  // one, as its library otherwise complains on the standard error.
+  // SDL_VIDEODRIVER still chooses another.
+  const char *wayland = std::getenv("WAYLAND_DISPLAY");
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
+                          SDL_HINT_DEFAULT);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = SDL_GetError();
     return false;
@@ -387,6 +412,7 @@ void Window::Beep() {
     audioTried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       return;
+    SilenceAlsa();
   }
   if (!SDL_WasInit(SDL_INIT_AUDIO))
     return;
