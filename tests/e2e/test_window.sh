@@ -14,7 +14,7 @@ done
 XPID=""
 PID=""
 trap 'kill $PID $XPID 2>/dev/null || true; cleanup' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
 XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
 [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
@@ -65,8 +65,17 @@ launch
 [ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
 wait_for "Menu Principal"
 sleep 0.3
+# The desktop has room for twice the page's size: it opens at that scale.
 xwd -id "$WID" -silent >"$GAME/shot.xwd"
-python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" || fail "the main screen is not the page"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 2 ||
+  fail "the main screen is not the page at twice its size"
+# Made smaller and wider, it is drawn again at the page's size, centred, its
+# shape kept.
+xdotool windowmove "$WID" 0 0 windowsize "$WID" 1000 700
+sleep 0.5
+xwd -id "$WID" -silent >"$GAME/shot.xwd"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 1 ||
+  fail "the resized window is not the page"
 
 # A lone Control_L, then the key labelled A on a French layout.
 keys Down Down Down Return

@@ -2,8 +2,10 @@
 the font and palette of a pageref file.
 
   window.py text REF SHOT      the 25 rows of text the picture shows
-  window.py compare REF SHOT   every cell against REF's page: its pixels must
-                               be the font's glyph in the cell's colours
+  window.py compare REF SHOT [--scale N]
+                               every cell against REF's page: its pixels must
+                               be the font's glyph in the cell's colours (the
+                               picture N times the page's size, when given)
 """
 import array
 import struct
@@ -54,23 +56,34 @@ def load_xwd(path):
     return width, height, pixel, colour
 
 
-def picture(shot):
-    """The page's pixel at (x, y) of 720x400, whatever whole scale the window has."""
+def picture(shot, want=None):
+    """The page's pixel at (x, y) of 720x400, whatever whole scale the window
+    has: each pixel of the page must be a square of that many, all alike."""
     width, height, pixel, colour = load_xwd(shot)
     scale = min(width // (COLS * CW), height // (ROWS * CH))
     if scale < 1:
         raise SystemExit("the window is %dx%d, smaller than the page" % (width, height))
+    if want is not None and scale != want:
+        raise SystemExit("the window of %dx%d holds the page %d times, not %d" %
+                         (width, height, scale, want))
     ox, oy = (width - COLS * CW * scale) // 2, (height - ROWS * CH * scale) // 2
-    return (lambda x, y: pixel(ox + x * scale, oy + y * scale)), colour
+    def page_pixel(x, y):
+        x0, y0 = ox + x * scale, oy + y * scale
+        p = pixel(x0, y0)
+        if scale > 1 and any(pixel(x0 + i, y0 + j) != p for i in range(scale) for j in range(scale)):
+            return None  # not a square of one colour: no whole scale
+        return p
+
+    return page_pixel, colour
 
 
 def cell_pixels(px, cx, cy):
     return [[px(cx * CW + c, cy * CH + r) for c in range(CW)] for r in range(CH)]
 
 
-def compare(ref, shot):
+def compare(ref, shot, scale=None):
     page, glyphs, palette = load_ref(ref)
-    px, colour = picture(shot)
+    px, colour = picture(shot, scale)
     palette = [colour(c) for c in palette]
     bad = []
     for cy in range(ROWS):
@@ -117,6 +130,9 @@ def text(ref, shot):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("text", "compare"):
+    args = sys.argv[1:]
+    if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--scale":
+        sys.exit(compare(args[1], args[2], int(args[4])))
+    if len(args) != 3 or args[0] not in ("text", "compare"):
         raise SystemExit(__doc__)
-    sys.exit({"text": text, "compare": compare}[sys.argv[1]](sys.argv[2], sys.argv[3]))
+    sys.exit({"text": text, "compare": compare}[args[0]](args[1], args[2]))
