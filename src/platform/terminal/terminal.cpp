@@ -41,8 +41,9 @@ constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
 constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
 // kitty's flags pushed once it is known: disambiguate, report event types,
 // alternate keys (the base layout key), all keys as escape codes (so that
-// Ctrl, Alt and Shift alone are reported).
-constexpr char kKeyboardPush[] = "\x1b[>15u";
+// Ctrl, Alt and Shift alone are reported), the text a key types (what
+// AltGr gives).
+constexpr char kKeyboardPush[] = "\x1b[>31u";
 constexpr char kKeyboardPop[] = "\x1b[<u";
 // Alt+key as Esc and the key (xterm sends the character with its eighth bit
 // otherwise), and modifyOtherKeys level 2: Ctrl with H, I, M, J or [ as
