@@ -85,9 +85,10 @@ bool Window::Start(std::string *why) {
   // SDL_VIDEODRIVER still chooses another.
   const char *wayland = std::getenv("WAYLAND_DISPLAY");
   sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
-                          SDL_HINT_DEFAULT);
+                              SDL_HINT_DEFAULT);
   if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = sdl.SDL_GetError();
+    sdl.SDL_Quit();
     return false;
   }
   // The largest whole scale that leaves room on the desktop.
@@ -99,13 +100,13 @@ bool Window::Start(std::string *why) {
   char title[PATH_MAX + 32];
   char cwd[PATH_MAX];
   std::snprintf(title, sizeof title, "gorxsetup - %s", getcwd(cwd, sizeof cwd) ? cwd : "?");
-  window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale,
-                            kPixH * scale, SDL_WINDOW_RESIZABLE);
+  window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
   if (window)
     renderer = sdl.SDL_CreateRenderer(window, -1, 0);
   if (renderer)
-    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kPixW, kPixH);
+    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();

@@ -10,7 +10,8 @@ namespace {
 
 // The modifier keys, HID 0xE0..0xE7: left Ctrl, Shift, Alt, GUI, then right.
 constexpr int kHidLCtrl = 0xE0, kHidRGui = 0xE7;
-constexpr uint8_t kFlagOfModifier[8] = {KB_CTRL, KB_LSHIFT, KB_ALT, 0, KB_CTRL, KB_RSHIFT, KB_ALT, 0};
+constexpr uint8_t kFlagOfModifier[8] = {KB_CTRL, KB_LSHIFT, KB_ALT, 0,
+                                        KB_CTRL, KB_RSHIFT, KB_ALT, 0};
 // The keypad's digits and point, which Num Lock turns into what Shift gives.
 constexpr int kHidKp1 = 0x59, kHidKpDot = 0x63;
 
