@@ -309,6 +309,7 @@ void Window::TakeKey(int hid, int sdlmods, bool repeat) {
   } else if (k.kind == WinKey::Text) {
     pending = true;
     pendingKey = stroke;
+    pendingScan = k.scan;
   }
 }
 
@@ -332,7 +333,7 @@ void Window::TakeText(const char *utf8) {
     uint16_t word = KeyWordForChar(static_cast<uint8_t>(c));
     uint8_t flags = 0;
     if (pending) {
-      word = static_cast<uint16_t>((pendingKey.word & 0xFF00) | c);
+      word = static_cast<uint16_t>(pendingScan << 8 | c);
       flags = pendingKey.shift;
       pending = false;
     } else if (word == 0) {
