@@ -215,11 +215,16 @@ std::vector<Target> Targets() {
        [] { mknod("default.cfg", S_IFCHR | 0666, makedev(1, 3)); }, false, false,
        [] { return S_ISCHR(Stat("default.cfg", false).st_mode) ? "" : "the node was replaced"; },
        "default.cfg not saved: it is not a regular file"},
+      // A node of our own stands for /dev/null: a save that went wrong here
+      // would otherwise replace the machine's device.
       {"a link to a device", {},
-       [] { fs::create_symlink("/dev/null", "default.cfg"); }, false, false,
        [] {
-         return S_ISCHR(Stat("/dev/null", false).st_mode) && fs::is_symlink("default.cfg") ? ""
-                                                                                               : "the device was replaced";
+         mknod("null", S_IFCHR | 0666, makedev(1, 3));
+         fs::create_symlink(fs::absolute("null"), "default.cfg");
+       },
+       false, false,
+       [] {
+         return S_ISCHR(Stat("null", false).st_mode) && fs::is_symlink("default.cfg") ? "" : "the device was replaced";
        }},
       {"a foreign binary", {"-config", "gorx2.exe"},
        [] { Put("gorx2.exe", foreign); }, false, false,

@@ -320,6 +320,9 @@ TEST(KeyDecode, PhysicalKeysOnEveryLayout) {
             {"kitty: Shift+é gives 2", {"\x1b[233:50:50;2u"}, {{0x0332, S}}},
             {"kitty: Z on QWERTZ", {"\x1b[122::121u"}, {{0x157A, 0}}},
             {"kitty: same key on both layouts", {"\x1b[101u"}, {{0x1265, 0}}},
+            {"kitty: AltGr's @ on the 0 key, by its text", {"\x1b[224::48;;64u"}, {{0x0B40, 0}}},
+            {"kitty: text with Shift", {"\x1b[97:65:113;2;65u"}, {{0x1041, S}}},
+            {"kitty: no code page 437 glyph for the text", {"\x1b[101;;8364u"}, {}},
         },
         true, l);
   }

@@ -45,7 +45,7 @@ using Clock = std::chrono::steady_clock;
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 constexpr char kQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
-constexpr char kPush[] = "\x1b[>15u";
+constexpr char kPush[] = "\x1b[>31u";
 constexpr char kPop[] = "\x1b[<u";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";

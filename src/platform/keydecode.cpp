@@ -532,7 +532,7 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, const in
   case '^':
   case '@':
     if (param(0, 0) == 27 && np >= 3) { // xterm's modifyOtherKeys
-      KittyKey(param(2, 0), -1, -1, mods, 0);
+      KittyKey(param(2, 0), -1, -1, mods, 0, -1);
       return;
     }
     k = TildeKey(param(0, 0), &extra);
@@ -545,7 +545,7 @@ void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, const in
     break;
   case 'u':
     if (np >= 1 && params[0] >= 0) {
-      KittyKey(params[0], sub[0], sub2[0], mods, event);
+      KittyKey(params[0], sub[0], sub2[0], mods, event, param(2, -1));
       return;
     }
     break;
@@ -592,7 +592,7 @@ size_t KeyDecoder::DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt
   return i + 1;
 }
 
-void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event) {
+void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event, int text) {
   if (code >= kKittyLShift && code <= kKittyIsoLevel5) { // the modifier keys themselves
     ModifierReport(mods, code, event == 0 ? 1 : event);
     return;
@@ -620,11 +620,11 @@ void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event) 
     k = KittyKeypad(code, &numlock);
     EmitPc(k, flags, numlock);
   } else if (code >= 32 && !(code >= kPuaFirst && code <= kPuaLast) && code < 0x110000) {
-    CharacterKey(static_cast<char32_t>(code), shifted, base, flags);
+    CharacterKey(static_cast<char32_t>(code), shifted, base, flags, text);
   }
 }
 
-void KeyDecoder::CharacterKey(char32_t code, int shifted, int base, uint8_t flags) {
+void KeyDecoder::CharacterKey(char32_t code, int shifted, int base, uint8_t flags, int text) {
   // The key is where the base layout (the PC's US one) has `base`; without
   // it, where the layout in use types the character.
   if (code >= 'A' && code <= 'Z') { // modifyOtherKeys gives the shifted letter
@@ -652,6 +652,11 @@ void KeyDecoder::CharacterKey(char32_t code, int shifted, int base, uint8_t flag
     word = k->word[3];
   } else if (flags & KB_CTRL) {
     word = code >= 'a' && code <= 'z' ? static_cast<uint16_t>(scan << 8 | (code - 'a' + 1)) : k->word[2];
+  } else if (text >= 32 && !(text >= kPuaFirst && text <= kPuaLast)) {
+    // The text the key typed (an AltGr character among them) on the key
+    // where it lies.
+    int b = Cp437FromUnicode(static_cast<char32_t>(text));
+    word = b < 0 ? 0 : static_cast<uint16_t>(scan << 8 | b);
   } else {
     char32_t c = code;
     if ((flags & (KB_LSHIFT | KB_RSHIFT)) && !codeShifted) {

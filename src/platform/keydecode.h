@@ -65,9 +65,9 @@ private:
   void CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np, char final,
               uint8_t alt);
   // A kitty key report (or xterm's modifyOtherKeys): the key's code, the
-  // shifted one and the base layout one (-1 when not told).
-  void KittyKey(int code, int shifted, int base, int mods, int event);
-  void CharacterKey(char32_t code, int shifted, int base, uint8_t flags);
+  // shifted one, the base layout one and the text it typed (-1 when not told).
+  void KittyKey(int code, int shifted, int base, int mods, int event, int text);
+  void CharacterKey(char32_t code, int shifted, int base, uint8_t flags, int text);
   void ModifierReport(int mods, int code, int event);
   void Mouse(int b, int x, int y, bool release);
   void Drain(bool flush);

@@ -2,6 +2,9 @@
 # tmux pane of 80x25 on a server of its own, keys in, screen and files out.
 # Usage: . lib.sh "$1" "$2"   (path of gorxsetup, source directory)
 set -eu
+# Runs without a terminal stay so on a desktop: no display, so no window
+# (the window's own test starts its X server).
+unset DISPLAY WAYLAND_DISPLAY
 
 BIN=$(readlink -f "$1")
 SRC=$(readlink -f "$2")

@@ -1,7 +1,7 @@
 #!/bin/bash
-# Started where it cannot run full-screen, and with no display for a
-# window: one line on standard error, status 2, nothing written to the
-# terminal and no file touched.
+# Started where it cannot run full-screen (and, as lib.sh has it, with no
+# display for a window): one line on standard error, status 2, nothing
+# written to the terminal and no file touched.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 printf 'snd_musicdevice 3\r\n' > "$GAME/default.cfg"
 cp "$GAME/default.cfg" "$GAME/before.cfg"
@@ -20,7 +20,7 @@ while IFS='|' read -r what how; do
   T="tmux -L $SOCK-$run"
   rm -f "$GAME/err.txt" "$GAME/out.txt"
   $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
-    "cd '$GAME' && unset DISPLAY WAYLAND_DISPLAY && stty -a > stty-before.txt && $how 2> err.txt; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
+    "cd '$GAME' && stty -a > stty-before.txt && $how 2> err.txt; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
   $T set-option -t e2e status off >/dev/null
   [ "$(exit_status)" = 2 ] || fail "$what: exit status"
   [ "$(wc -l < "$GAME/err.txt")" = 1 ] || fail "$what: not one line: $(cat "$GAME/err.txt")"

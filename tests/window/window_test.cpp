@@ -72,6 +72,8 @@ TEST_F(WindowTest, KeysArePhysicalPositionsWithTheLayoutsCharacters) {
       {SDL_SCANCODE_A, KMOD_LCTRL, nullptr, 0x1E01},
       {SDL_SCANCODE_A, KMOD_LCTRL, "a", 0x1E01},  // the text of a Ctrl key is not typed
       {SDL_SCANCODE_A, KMOD_LALT, "a", 0x1E00},
+      {SDL_SCANCODE_0, KMOD_RALT, "@", 0x0B40},   // AltGr composes: @ on a French keyboard
+      {SDL_SCANCODE_1, KMOD_RALT, nullptr, 0x7800}, // and is Alt where nothing is composed
       {SDL_SCANCODE_LEFTBRACKET, 0, nullptr, 0x1A00}, // a dead key still has its scan code
       {SDL_SCANCODE_F1, 0, nullptr, 0x3B00},
       {SDL_SCANCODE_F1, KMOD_RSHIFT, nullptr, 0x5400},

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <langinfo.h>
 #include <poll.h>
+#include <linux/kd.h>
+#include <linux/vt.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -34,10 +36,14 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 // modifyOtherKeys (XTQMODKEYS).  The SGR reset after them puts right a
 // terminal that took the last query for an SGR.
 constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
+// The Linux console takes "CSI ? 4 m" for its selection colours and shows
+// the final byte of the DECRQM: it is asked about kitty's protocol alone.
+constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
 // kitty's flags pushed once it is known: disambiguate, report event types,
 // alternate keys (the base layout key), all keys as escape codes (so that
-// Ctrl, Alt and Shift alone are reported).
-constexpr char kKeyboardPush[] = "\x1b[>15u";
+// Ctrl, Alt and Shift alone are reported), the text a key types (what
+// AltGr gives).
+constexpr char kKeyboardPush[] = "\x1b[>31u";
 constexpr char kKeyboardPop[] = "\x1b[<u";
 // Alt+key as Esc and the key (xterm sends the character with its eighth bit
 // otherwise), and modifyOtherKeys level 2: Ctrl with H, I, M, J or [ as
@@ -163,10 +169,23 @@ bool Terminal::Answer(const InputEvent &e) {
     }
     if (!keyboardPush.empty() || !keyModesOn.empty())
       BuildSequences(keyboardPush + keyModesOn);
+    UseConsoleKeyCodes();
   } else {
     return false;
   }
   return true;
+}
+
+void Terminal::UseConsoleKeyCodes() {
+  // Only once the console has answered: in medium-raw mode its answers
+  // would be read as key codes.  GORX_CONSOLE_KEYS=0 keeps its characters.
+  const char *want = std::getenv("GORX_CONSOLE_KEYS");
+  if (!linuxConsole || (want && std::strcmp(want, "0") == 0) || !TtyUseKeyCodes())
+    return;
+  char leds = 0;
+  ioctl(kTtyIn, KDGKBLED, &leds);
+  consoleKeys = ConsoleKeys(CurrentLayout(), leds & K_NUMLOCK, leds & K_CAPSLOCK);
+  keyCodes = true;
 }
 
 void Terminal::ReadSize() {
@@ -188,6 +207,7 @@ void Terminal::Service() {
   if (TtyContinued()) {
     // Whatever was held when it stopped was let go unseen.
     decoder.ForgetModifiers();
+    consoleKeys.ReleaseAll();
     held = clicked = tapped = 0;
     writer.Invalidate();
     writer.AssumeCleared(false);
@@ -231,7 +251,7 @@ void Terminal::Present() {
   }
   if (!asked) {
     writer.PlainPen(out); // the questions end with an SGR reset
-    out.Add(kKeyboardQuery);
+    out.Add(linuxConsole ? kConsoleQuery : kKeyboardQuery);
     asked = true;
   }
   Flush();
@@ -284,7 +304,9 @@ void Terminal::Pump(int timeout_ms) {
       ssize_t n = read(kTtyIn, buf, sizeof buf);
       if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
         TtyHangup();
-      if (n > 0)
+      if (n > 0 && keyCodes)
+        consoleKeys.Feed(buf, static_cast<size_t>(n));
+      else if (n > 0)
         decoder.Feed(buf, static_cast<size_t>(n), now);
     } else if (r > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
       TtyHangup();
@@ -293,6 +315,10 @@ void Terminal::Pump(int timeout_ms) {
     InputEvent e;
     while (decoder.Next(&e))
       woke |= Take(e);
+    while (consoleKeys.Next(&e))
+      woke |= Take(e);
+    if (int vt = consoleKeys.TakeConsoleSwitch())
+      ioctl(kTtyIn, VT_ACTIVATE, vt);
     if (repaint) {
       repaint = false;
       Present();
@@ -362,12 +388,12 @@ uint8_t Terminal::GamePort() {
 }
 
 int Terminal::ShiftState() {
-  int f = tooSmall ? 0 : decoder.HeldModifiers() | tapped;
+  int f = tooSmall ? 0 : decoder.HeldModifiers() | consoleKeys.Held() | tapped;
   tapped = 0;
   KeyStroke k;
   if (KeyPeek(&k))
     f |= k.shift;
-  if (linuxConsole) {
+  if (linuxConsole && !keyCodes) {
     char arg = 6;
     if (ioctl(kTtyIn, TIOCLINUX, &arg) == 0) {
       // The console tells Shift, AltGr, Ctrl and Alt, not the sides of
@@ -403,6 +429,7 @@ void Terminal::Restore() {
 
 void Terminal::Exec(const char *path, const char *const argv[]) {
   Restore();
+  TtyDismissGuardian();
   execv(path, const_cast<char *const *>(argv));
   // Failed: the caller prints its message on the given-back terminal.
 }

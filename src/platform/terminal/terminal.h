@@ -8,6 +8,7 @@
 
 #include "backend.h"
 #include "keydecode.h"
+#include "rawkeys.h"
 #include "terminal/caps.h"
 #include "terminal/present.h"
 
@@ -32,12 +33,13 @@ public:
   // Keys, mouse reports and joystick events wake the poll themselves; only
   // the console's shift state (read, not reported) and a pad being plugged
   // in (looked for every 250 ms) need a poll loop to look again.
-  int PollWaitMs() const override { return linuxConsole ? kPollWaitMs : 250; }
+  int PollWaitMs() const override { return linuxConsole && !keyCodes ? kPollWaitMs : 250; }
 
   // What the terminal was found to offer and switched on (the keyboard's
   // modes once it has answered the first frame's questions).
   bool MouseReporting() const { return mouse; }
   bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+  bool ConsoleKeyCodes() const { return keyCodes; }
   const std::string &KeyModes() const { return keyModesOn; }
 
 private:
@@ -49,6 +51,8 @@ private:
   // kitty keyboard protocol's flags are pushed, xterm's key modes switched
   // on, once the terminal has said it has them.
   bool Answer(const InputEvent &e);
+  // On the Linux console, once it has answered: the keyboard as key codes.
+  void UseConsoleKeyCodes();
   // A decoded event: true when the program should look again (a key, a
   // button or a modifier changed).
   bool Take(const InputEvent &e);
@@ -60,6 +64,10 @@ private:
   TermCaps caps;
   ScreenWriter writer;
   KeyDecoder decoder{EscDelayFromEnv(), true};
+  // The Linux console's keyboard as key codes (medium-raw), when it could
+  // be had: every key where it is, every modifier pressed and released.
+  bool keyCodes = false;
+  ConsoleKeys consoleKeys;
   bool utf8 = true;
   bool linuxConsole = false; // TIOCLINUX answers the shift state
   int cols = 80, rows = 25;

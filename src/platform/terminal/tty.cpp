@@ -10,7 +10,10 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/kd.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,19 +28,77 @@ struct termios origTermios, rawTermios;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0, continued = 0;
 int wakePipe[2] = {-1, -1};
+int kbFound = -1;  // the console keyboard's mode as found; -1: key codes not in use
+int guardFd = -1;  // the guardian's pipe: its end closing tells it to restore
 
 void GiveBack() {
   if (!active)
     return;
   active = 0;
+  if (kbFound >= 0)
+    ioctl(kTtyIn, KDSKBMODE, kbFound);
   TtyWriteAll(kTtyOut, restoreSeq, static_cast<size_t>(restoreLen));
   tcsetattr(kTtyIn, TCSAFLUSH, &origTermios);
 }
 
 void TakeAgain() {
   tcsetattr(kTtyIn, TCSAFLUSH, &rawTermios);
+  if (kbFound >= 0) {
+    ioctl(kTtyIn, KDSKBMODE, K_MEDIUMRAW);
+    tcflush(kTtyIn, TCIFLUSH); // what was typed before came in the other mode
+  }
   TtyWriteAll(kTtyOut, enterSeq, static_cast<size_t>(enterLen));
   active = 1;
+}
+
+// The guardian: waits on the pipe; if it ends without a word (this process
+// gone however it went) and the keyboard is still in key codes, it gives the
+// keyboard back its mode.  A byte on the pipe dismisses it.
+[[noreturn]] void Guard(int fd, int mode, const char *path) {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGWINCH, SIGCONT})
+    signal(sig, SIG_IGN);
+  for (int other = 3; other < 1024; other++)
+    if (other != fd)
+      close(other);
+  char c;
+  ssize_t r;
+  while ((r = read(fd, &c, 1)) < 0 && errno == EINTR) {
+  }
+  // A console hung up (its session gone) answers only on a new descriptor,
+  // and then only to the superuser.
+  int tty = kTtyIn, now = -1;
+  if (r == 0 && ioctl(tty, KDGKBMODE, &now) != 0 && path[0])
+    tty = open(path, O_RDWR | O_NOCTTY);
+  if (r == 0 && tty >= 0 && ioctl(tty, KDGKBMODE, &now) == 0 && now == K_MEDIUMRAW)
+    ioctl(tty, KDSKBMODE, mode);
+  _exit(0);
+}
+
+bool StartGuardian(int mode) {
+  char path[64] = "";
+  if (ttyname_r(kTtyIn, path, sizeof path) != 0)
+    path[0] = 0;
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0)
+    return false;
+  pid_t child = fork();
+  if (child == 0) {
+    // The guardian is the child's child, so that nobody has to wait for it;
+    // it stays in this session, where the console lets it set the mode.
+    close(p[1]);
+    if (fork() == 0)
+      Guard(p[0], mode, path);
+    _exit(0);
+  }
+  close(p[0]);
+  if (child < 0) {
+    close(p[1]);
+    return false;
+  }
+  while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  guardFd = p[1];
+  return true;
 }
 
 void Wake() {
@@ -212,6 +273,37 @@ void TtySetSequences(const std::string &enter, const std::string &restore,
 }
 
 void TtyTake() { TakeAgain(); }
+
+bool TtyUseKeyCodes() {
+  int mode = -1;
+  if (kbFound >= 0)
+    return true;
+  if (ioctl(kTtyIn, KDGKBMODE, &mode) != 0 || mode == K_MEDIUMRAW || mode == K_RAW)
+    return false;
+  // Asked for once, to know the console lets this process set it.
+  if (ioctl(kTtyIn, KDSKBMODE, mode) != 0 || !StartGuardian(mode))
+    return false;
+  sigset_t block, old;
+  sigemptyset(&block);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH})
+    sigaddset(&block, sig);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  kbFound = mode;
+  if (active && ioctl(kTtyIn, KDSKBMODE, K_MEDIUMRAW) == 0)
+    tcflush(kTtyIn, TCIFLUSH);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  return true;
+}
+
+void TtyDismissGuardian() {
+  if (guardFd < 0)
+    return;
+  char c = 'q';
+  ssize_t r = write(guardFd, &c, 1);
+  (void)r;
+  close(guardFd);
+  guardFd = -1;
+}
 
 void TtyGiveBack() { GiveBack(); }
 

@@ -33,6 +33,15 @@ bool TtyContinued();
 int TtyWakeFd();
 void TtyDrainWake();
 
+// On the Linux console: while the terminal is taken the keyboard gives the
+// kernel's key codes (medium-raw mode), and the mode it was found in comes
+// back on every way out.  A guardian process puts it back should this one
+// end without a word (SIGKILL); false where the mode cannot be had.
+bool TtyUseKeyCodes();
+// Before another program takes the terminal: the guardian leaves without
+// touching the keyboard, which is that program's now.
+void TtyDismissGuardian();
+
 // The terminal is gone (or its input ended): what can be given back is,
 // and the program ends without saving.
 [[noreturn]] void TtyHangup();

@@ -1,7 +1,6 @@
 // The window backend on SDL2.
 #include "window.h"
 
-#include <SDL.h>
 
 #include <climits>
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "cp437.h"
 #include "keys.h"
 #include "platform.h"
+#include "sdl.h"
 #include "winkeys.h"
 
 namespace {
@@ -41,7 +41,7 @@ constexpr int kBeepHz = 2500, kBeepMs = 3;
 void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
 
 void SilenceAlsa() {
-  const char *driver = SDL_GetCurrentAudioDriver();
+  const char *driver = sdl.SDL_GetCurrentAudioDriver();
   if (!driver || std::strcmp(driver, "alsa") != 0)
     return;
   using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
@@ -59,62 +59,65 @@ constexpr int kAudioLingerMs = 250;
 } // namespace
 
 bool Window::Start(std::string *why) {
+  if (!LoadSdl(why))
+    return false;
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  sdl.SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl.SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   // Joysticks are read when the game port is: left to SDL, an open pad
   // would turn every wait into a loop of 1-ms sleeps.
-  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+  sdl.SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   // The game port is read whether the window has the focus or not, as the
   // PC's was.
-  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  sdl.SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   // The page is small: drawn by the CPU straight into the window's own
   // buffer it needs no GPU driver loaded (some 100 MB of it in software).
   // SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still choose otherwise.
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
-  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-  SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
   // A window on the desktop or none: without a display SDL would fall back
   // to drawing where nobody sees it.  Wayland is tried only where there is
   // one, as its library otherwise complains on the standard error.
   // SDL_VIDEODRIVER still chooses another.
   const char *wayland = std::getenv("WAYLAND_DISPLAY");
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
-                          SDL_HINT_DEFAULT);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-    *why = SDL_GetError();
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
+                              SDL_HINT_DEFAULT);
+  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+    *why = sdl.SDL_GetError();
+    sdl.SDL_Quit();
     return false;
   }
   // The largest whole scale that leaves room on the desktop.
   int scale = 1;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0)
     while (kPixW * (scale + 1) <= usable.w * 9 / 10 && kPixH * (scale + 1) <= usable.h * 9 / 10)
       scale++;
   char title[PATH_MAX + 32];
   char cwd[PATH_MAX];
   std::snprintf(title, sizeof title, "gorxsetup - %s", getcwd(cwd, sizeof cwd) ? cwd : "?");
-  window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale,
-                            kPixH * scale, SDL_WINDOW_RESIZABLE);
+  window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
   if (window)
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    renderer = sdl.SDL_CreateRenderer(window, -1, 0);
   if (renderer)
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                kPixW, kPixH);
+    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
-    *why = SDL_GetError();
-    SDL_Quit();
+    *why = sdl.SDL_GetError();
+    sdl.SDL_Quit();
     window = nullptr;
     renderer = nullptr;
     return false;
   }
-  SDL_SetWindowMinimumSize(window, kPixW, kPixH);
-  SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
-  SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
-  SDL_StartTextInput();
+  sdl.SDL_SetWindowMinimumSize(window, kPixW, kPixH);
+  sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
+  sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  sdl.SDL_StartTextInput();
   active = true;
   valid = false;
   audioTried = false;
@@ -158,15 +161,15 @@ void Window::Present() {
   if (bottom < top)
     return;
   const SDL_Rect rows{0, top * kCellH, kPixW, (bottom - top + 1) * kCellH};
-  SDL_UpdateTexture(texture, &rows, pixels + top * kCellH * kPixW, kPixW * 4);
+  sdl.SDL_UpdateTexture(texture, &rows, pixels + top * kCellH * kPixW, kPixW * 4);
   Show();
 }
 
 void Window::Show() {
-  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  SDL_RenderClear(renderer);
-  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  SDL_RenderPresent(renderer);
+  sdl.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  sdl.SDL_RenderClear(renderer);
+  sdl.SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  sdl.SDL_RenderPresent(renderer);
   draws++;
 }
 
@@ -179,7 +182,7 @@ void Window::Pump(int timeout_ms) {
   for (;;) {
     bool woke = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e))
+    while (sdl.SDL_PollEvent(&e))
       woke |= Take(e);
     if (pending) {
       EndPendingKey();
@@ -213,7 +216,7 @@ void Window::Pump(int timeout_ms) {
       const int a = static_cast<int>(audioUntil - now);
       wait = wait < 0 || a < wait ? a : wait;
     }
-    if (SDL_WaitEventTimeout(&e, wait) == 1) {
+    if (sdl.SDL_WaitEventTimeout(&e, wait) == 1) {
       if (Take(e)) {
         if (pending)
           continue; // its character follows in the same batch
@@ -262,7 +265,7 @@ bool Window::Take(const SDL_Event &e) {
     return false;
   case SDL_JOYDEVICEREMOVED:
     if (joystick && e.jdevice.which == joystickId) {
-      SDL_JoystickClose(joystick);
+      sdl.SDL_JoystickClose(joystick);
       joystick = nullptr;
       joystickId = -1;
       joyHeld = joyPressed = 0;
@@ -306,6 +309,7 @@ void Window::TakeKey(int hid, int sdlmods, bool repeat) {
   } else if (k.kind == WinKey::Text) {
     pending = true;
     pendingKey = stroke;
+    pendingScan = k.scan;
   }
 }
 
@@ -329,7 +333,7 @@ void Window::TakeText(const char *utf8) {
     uint16_t word = KeyWordForChar(static_cast<uint8_t>(c));
     uint8_t flags = 0;
     if (pending) {
-      word = static_cast<uint16_t>((pendingKey.word & 0xFF00) | c);
+      word = static_cast<uint16_t>(pendingScan << 8 | c);
       flags = pendingKey.shift;
       pending = false;
     } else if (word == 0) {
@@ -347,7 +351,7 @@ void Window::EndPendingKey() {
 }
 
 int Window::ShiftState() {
-  int f = ShiftFlags(ModsOf(SDL_GetModState())) | tapped;
+  int f = ShiftFlags(ModsOf(sdl.SDL_GetModState())) | tapped;
   tapped = 0;
   KeyStroke k;
   if (KeyPeek(&k))
@@ -367,23 +371,23 @@ int Window::MouseButtons() {
 }
 
 void Window::OpenJoystick() {
-  for (int i = 0; i < SDL_NumJoysticks() && !joystick; i++) {
-    joystick = SDL_JoystickOpen(i);
-    joystickId = joystick ? SDL_JoystickInstanceID(joystick) : -1;
+  for (int i = 0; i < sdl.SDL_NumJoysticks() && !joystick; i++) {
+    joystick = sdl.SDL_JoystickOpen(i);
+    joystickId = joystick ? sdl.SDL_JoystickInstanceID(joystick) : -1;
   }
   joyHeld = joyPressed = 0;
   if (joystick)
-    for (int b = 0; b < 4 && b < SDL_JoystickNumButtons(joystick); b++)
-      if (SDL_JoystickGetButton(joystick, b))
+    for (int b = 0; b < 4 && b < sdl.SDL_JoystickNumButtons(joystick); b++)
+      if (sdl.SDL_JoystickGetButton(joystick, b))
         joyHeld |= static_cast<uint8_t>(1 << b);
 }
 
 uint8_t Window::GamePort() {
   if (active) {
-    SDL_JoystickUpdate();
+    sdl.SDL_JoystickUpdate();
     SDL_Event e;
     bool woke = false;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED) == 1)
+    while (sdl.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED) == 1)
       woke |= Take(e);
     if (woke)
       NoteInput();
@@ -410,11 +414,11 @@ void Window::Beep() {
   // keeps a thread awake the whole time.  Without one there is no beep.
   if (!audioTried) {
     audioTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
       return;
     SilenceAlsa();
   }
-  if (!SDL_WasInit(SDL_INIT_AUDIO))
+  if (!sdl.SDL_WasInit(SDL_INIT_AUDIO))
     return;
   if (!audio) {
     SDL_AudioSpec want{}, have{};
@@ -422,21 +426,21 @@ void Window::Beep() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    audio = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!audio)
       return;
     audioRate = have.freq;
-    SDL_PauseAudioDevice(audio, 0);
+    sdl.SDL_PauseAudioDevice(audio, 0);
   }
   int16_t wave[1024];
   const int n = BeepWave(audioRate, wave, 1024);
-  if (SDL_QueueAudio(audio, wave, static_cast<uint32_t>(n * 2)) == 0)
+  if (sdl.SDL_QueueAudio(audio, wave, static_cast<uint32_t>(n * 2)) == 0)
     beepsPlayed++;
   audioUntil = NowMs() + kAudioLingerMs;
 }
 
 void Window::CloseAudio() {
-  SDL_CloseAudioDevice(audio);
+  sdl.SDL_CloseAudioDevice(audio);
   audio = 0;
 }
 
@@ -449,12 +453,12 @@ void Window::Restore() {
   if (audio)
     CloseAudio();
   if (joystick)
-    SDL_JoystickClose(joystick);
+    sdl.SDL_JoystickClose(joystick);
   joystick = nullptr;
-  SDL_DestroyTexture(texture);
-  SDL_DestroyRenderer(renderer);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+  sdl.SDL_DestroyTexture(texture);
+  sdl.SDL_DestroyRenderer(renderer);
+  sdl.SDL_DestroyWindow(window);
+  sdl.SDL_Quit();
   window = nullptr;
   renderer = nullptr;
   texture = nullptr;

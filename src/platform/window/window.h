@@ -74,7 +74,8 @@ private:
 
   // A key whose character is still to come from the text input.
   bool pending = false;
-  KeyStroke pendingKey{};
+  KeyStroke pendingKey{}; // what it gives if no character comes
+  uint8_t pendingScan = 0; // the scan code that goes with the character
   // The text input that follows a key taken as a word (Ctrl, Alt) is dropped.
   bool dropText = false;
 

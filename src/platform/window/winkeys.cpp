@@ -10,7 +10,8 @@ namespace {
 
 // The modifier keys, HID 0xE0..0xE7: left Ctrl, Shift, Alt, GUI, then right.
 constexpr int kHidLCtrl = 0xE0, kHidRGui = 0xE7;
-constexpr uint8_t kFlagOfModifier[8] = {KB_CTRL, KB_LSHIFT, KB_ALT, 0, KB_CTRL, KB_RSHIFT, KB_ALT, 0};
+constexpr uint8_t kFlagOfModifier[8] = {KB_CTRL, KB_LSHIFT, KB_ALT, 0,
+                                        KB_CTRL, KB_RSHIFT, KB_ALT, 0};
 // The keypad's digits and point, which Num Lock turns into what Shift gives.
 constexpr int kHidKp1 = 0x59, kHidKpDot = 0x63;
 
@@ -32,9 +33,13 @@ WinKey KeyForPress(int hid, const WinMods &m) {
   uint8_t mods = ShiftFlags(m);
   // A key that types a character gets it from the window's text input, in
   // the layout the desktop has; Ctrl and the left Alt make it a word of the
-  // table, the right Alt (AltGr) composes.
-  if (k->chars[LAYOUT_US] && !m.ctrl && !m.lalt)
-    return {WinKey::Text, KeyWordForScan(ScanOf(k->word[0])), 0};
+  // table, the right Alt (AltGr) composes where the layout has a character
+  // and is Alt where it has none.
+  if (k->chars[LAYOUT_US] && !m.ctrl && !m.lalt) {
+    const uint8_t scan = ScanOf(k->word[0]);
+    const uint16_t none = m.ralt ? PcKeyWord(*k, mods, CurrentLayout()) : 0;
+    return {WinKey::Text, none ? none : KeyWordForScan(scan), 0, scan};
+  }
   constexpr uint8_t kShifts = KB_LSHIFT | KB_RSHIFT;
   if (m.numlock && hid >= kHidKp1 && hid <= kHidKpDot)
     mods = static_cast<uint8_t>(mods & kShifts ? mods & ~kShifts : mods | KB_LSHIFT);

@@ -20,6 +20,7 @@ struct WinKey {
   } kind;
   uint16_t word;
   uint8_t flag;
+  uint8_t scan; // Text: the scan code that goes with the character
 };
 
 WinKey KeyForPress(int hid, const WinMods &m);

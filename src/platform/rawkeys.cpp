@@ -1,0 +1,141 @@
+// Kernel key codes to PC key words through the keyboard table.
+#include "rawkeys.h"
+
+#include "platform.h"
+
+namespace {
+
+// Linux input key codes of the keys that change the state.
+enum : int {
+  kLeftCtrl = 29,
+  kLeftShift = 42,
+  kRightShift = 54,
+  kLeftAlt = 56,
+  kCapsLock = 58,
+  kF1 = 59,
+  kF10 = 68,
+  kNumLock = 69,
+  kF11 = 87,
+  kF12 = 88,
+  kRightCtrl = 97,
+  kRightAlt = 100,
+};
+
+} // namespace
+
+void ConsoleKeys::Emit(const InputEvent &e) {
+  if (qcount == kQueue)
+    return;
+  queue[(qhead + qcount++) % kQueue] = e;
+}
+
+bool ConsoleKeys::Next(InputEvent *e) {
+  if (qcount == 0)
+    return false;
+  *e = queue[qhead];
+  qhead = (qhead + 1) % kQueue;
+  qcount--;
+  return true;
+}
+
+uint8_t ConsoleKeys::Held() const {
+  uint8_t f = 0;
+  if (lshift)
+    f |= KB_LSHIFT;
+  if (rshift)
+    f |= KB_RSHIFT;
+  if (lctrl || rctrl)
+    f |= KB_CTRL;
+  // AltGr is the right Alt: the PC's Alt bit is set for both.
+  if (lalt || ralt)
+    f |= KB_ALT;
+  return f;
+}
+
+void ConsoleKeys::ReleaseAll() { lshift = rshift = lctrl = rctrl = lalt = ralt = 0; }
+
+int ConsoleKeys::TakeConsoleSwitch() {
+  int n = switchTo;
+  switchTo = 0;
+  return n;
+}
+
+void ConsoleKeys::Feed(const uint8_t *data, size_t n) {
+  for (size_t i = 0; i < n; i++) {
+    uint8_t b = data[i];
+    if (nparts == 0 && (b & 0x7F) != 0) {
+      Key(b & 0x7F, !(b & 0x80));
+      continue;
+    }
+    part[nparts++] = b;
+    if (nparts == 3) {
+      nparts = 0;
+      Key((part[1] & 0x7F) << 7 | (part[2] & 0x7F), !(part[0] & 0x80));
+    }
+  }
+}
+
+void ConsoleKeys::Key(int code, bool press) {
+  const uint8_t before = Held();
+  uint8_t *side = nullptr;
+  switch (code) {
+  case kLeftShift: side = &lshift; break;
+  case kRightShift: side = &rshift; break;
+  case kLeftCtrl: side = &lctrl; break;
+  case kRightCtrl: side = &rctrl; break;
+  case kLeftAlt: side = &lalt; break;
+  case kRightAlt: side = &ralt; break;
+  default: break;
+  }
+  if (side) {
+    *side = press;
+    if (Held() != before) {
+      InputEvent e{};
+      e.kind = InputEvent::Modifiers;
+      e.mods = Held();
+      Emit(e);
+    }
+    return;
+  }
+  if (!press)
+    return;
+  if (code == kNumLock) {
+    numLock = !numLock;
+    return;
+  }
+  if (code == kCapsLock) {
+    capsLock = !capsLock;
+    return;
+  }
+  const uint8_t held = Held();
+  if ((held & KB_CTRL) && (held & KB_ALT) && ((code >= kF1 && code <= kF10) || code == kF11 || code == kF12)) {
+    // The console's own way to another console, which the raw keyboard no
+    // longer takes itself.
+    switchTo = code <= kF10 ? code - kF1 + 1 : code - kF11 + 11;
+    return;
+  }
+  const PcKey *k = PcKeyOfEvdev(code);
+  if (!k)
+    return;
+  // AltGr types the third character where the layout has one; on the US
+  // layout the right Alt is an Alt like the left one.
+  const bool altgr = ralt && !lalt && layout != LAYOUT_US && PcKeyChar(*k, layout, 2) != 0;
+  uint8_t mods = held;
+  if (altgr)
+    mods &= static_cast<uint8_t>(~KB_ALT);
+  // Caps Lock turns Shift round on the letters, Num Lock on the keypad.
+  const char32_t c = PcKeyChar(*k, layout, 0);
+  const bool letter = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+  const bool keypad = k->prefix == 0 && k->make >= 0x47 && k->make <= 0x53 && k->make != 0x4A &&
+                      k->make != 0x4E;
+  if ((letter && capsLock) || (keypad && numLock))
+    mods ^= (mods & (KB_LSHIFT | KB_RSHIFT)) ? static_cast<uint8_t>(mods & (KB_LSHIFT | KB_RSHIFT))
+                                              : static_cast<uint8_t>(KB_LSHIFT);
+  const uint16_t word = PcKeyWord(*k, mods, layout, altgr);
+  if (word == 0)
+    return;
+  InputEvent e{};
+  e.kind = InputEvent::Key;
+  e.key = {word, held};
+  Emit(e);
+}

@@ -1,0 +1,59 @@
+// SDL2 as the window uses it, loaded when a window is to open: a run in the
+// terminal does not load the fifty libraries SDL brings.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+// Every SDL function the window calls.
+#define GORX_SDL_FUNCTIONS(X) \
+  X(SDL_CloseAudioDevice) \
+  X(SDL_CreateRenderer) \
+  X(SDL_CreateTexture) \
+  X(SDL_CreateWindow) \
+  X(SDL_DestroyRenderer) \
+  X(SDL_DestroyTexture) \
+  X(SDL_DestroyWindow) \
+  X(SDL_GetCurrentAudioDriver) \
+  X(SDL_GetDisplayUsableBounds) \
+  X(SDL_GetError) \
+  X(SDL_GetModState) \
+  X(SDL_Init) \
+  X(SDL_InitSubSystem) \
+  X(SDL_JoystickClose) \
+  X(SDL_JoystickGetButton) \
+  X(SDL_JoystickInstanceID) \
+  X(SDL_JoystickNumButtons) \
+  X(SDL_JoystickOpen) \
+  X(SDL_JoystickUpdate) \
+  X(SDL_NumJoysticks) \
+  X(SDL_OpenAudioDevice) \
+  X(SDL_PauseAudioDevice) \
+  X(SDL_PeepEvents) \
+  X(SDL_PollEvent) \
+  X(SDL_QueueAudio) \
+  X(SDL_Quit) \
+  X(SDL_RenderClear) \
+  X(SDL_RenderCopy) \
+  X(SDL_RenderPresent) \
+  X(SDL_RenderSetIntegerScale) \
+  X(SDL_RenderSetLogicalSize) \
+  X(SDL_SetHint) \
+  X(SDL_SetHintWithPriority) \
+  X(SDL_SetRenderDrawColor) \
+  X(SDL_SetWindowMinimumSize) \
+  X(SDL_StartTextInput) \
+  X(SDL_UpdateTexture) \
+  X(SDL_WaitEventTimeout) \
+  X(SDL_WasInit)
+
+struct SdlApi {
+#define GORX_SDL_POINTER(f) decltype(&::f) f;
+  GORX_SDL_FUNCTIONS(GORX_SDL_POINTER)
+#undef GORX_SDL_POINTER
+};
+extern SdlApi sdl;
+
+// Loads the library and finds every function; false with the reason.
+bool LoadSdl(std::string *why);
