@@ -640,23 +640,27 @@ TEST(Presenter, ColourDepthFromTheTerminalAndTheEnvironment) {
     const char *what;
     const TermCaps &caps;
     const char *colorterm, *gorx;
+    bool multiplexer;
     ColourDepth depth;
   } cases[] = {
-      {"256 colours", xterm256, nullptr, nullptr, ColourDepth::Cube256},
-      {"COLORTERM truecolor", xterm256, "truecolor", nullptr, ColourDepth::Direct},
-      {"COLORTERM 24bit", xterm256, "24bit", nullptr, ColourDepth::Direct},
-      {"COLORTERM of another kind", xterm256, "yes", nullptr, ColourDepth::Cube256},
-      {"the description says RGB", rgb, nullptr, nullptr, ColourDepth::Direct},
-      {"GORX_COLORS=terminal", xterm256, "truecolor", "terminal", ColourDepth::Sixteen},
-      {"GORX_COLORS=vga", xterm256, nullptr, "vga", ColourDepth::Direct},
-      {"GORX_COLORS of another kind", xterm256, nullptr, "pc", ColourDepth::Cube256},
-      {"8 colours", xterm, nullptr, nullptr, ColourDepth::Eight},
-      {"8 colours, COLORTERM truecolor", linux, "truecolor", nullptr, ColourDepth::Eight},
-      {"8 colours, GORX_COLORS=vga", linux, nullptr, "vga", ColourDepth::Direct},
-      {"monochrome", vt100, "truecolor", "vga", ColourDepth::Mono},
+      {"256 colours", xterm256, nullptr, nullptr, false, ColourDepth::Cube256},
+      {"COLORTERM truecolor", xterm256, "truecolor", nullptr, false, ColourDepth::Direct},
+      {"COLORTERM 24bit", xterm256, "24bit", nullptr, false, ColourDepth::Direct},
+      {"COLORTERM of another kind", xterm256, "yes", nullptr, false, ColourDepth::Cube256},
+      {"the description says RGB", rgb, nullptr, nullptr, false, ColourDepth::Direct},
+      {"GORX_COLORS=terminal", xterm256, "truecolor", "terminal", false, ColourDepth::Sixteen},
+      {"GORX_COLORS=vga", xterm256, nullptr, "vga", false, ColourDepth::Direct},
+      {"GORX_COLORS of another kind", xterm256, nullptr, "pc", false, ColourDepth::Cube256},
+      {"a multiplexer of 256 colours", xterm256, nullptr, nullptr, true, ColourDepth::Sixteen},
+      {"a multiplexer, COLORTERM truecolor", rgb, "truecolor", nullptr, true, ColourDepth::Sixteen},
+      {"a multiplexer, GORX_COLORS=vga", xterm256, nullptr, "vga", true, ColourDepth::Direct},
+      {"8 colours", xterm, nullptr, nullptr, false, ColourDepth::Eight},
+      {"8 colours, COLORTERM truecolor", linux, "truecolor", nullptr, false, ColourDepth::Eight},
+      {"8 colours, GORX_COLORS=vga", linux, nullptr, "vga", false, ColourDepth::Direct},
+      {"monochrome", vt100, "truecolor", "vga", false, ColourDepth::Mono},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(int(ChooseColours(c.caps, c.colorterm, c.gorx)), int(c.depth)) << c.what;
+    EXPECT_EQ(int(ChooseColours(c.caps, c.colorterm, c.gorx, c.multiplexer)), int(c.depth)) << c.what;
 }
 
 // Too small a terminal gets the reason and what to do, each line cut at

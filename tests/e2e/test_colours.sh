@@ -1,7 +1,8 @@
 #!/bin/bash
 # The PC's colours as each kind of terminal gets them, decoded back from
 # what tmux holds: the VGA palette as direct colour, its nearest 256-colour
-# entries, the terminal's own sixteen, eight with bold.  The main menu's
+# entries, the terminal's own sixteen, eight with bold; inside tmux itself
+# its own sixteen unless the palette is forced.  The main menu's
 # bar is bright white on light grey (7F) in all of them, and outside the
 # centred page the screen is black.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
@@ -12,11 +13,19 @@ raw() { $T capture-pane -p -e -t e2e; }
 $T -f /dev/null new-session -d -s keep "sleep 600"
 
 # what | environment | a form the bar's background must take | a form none may
-cases="direct colour|COLORTERM=truecolor|48;2;170;170;170m|38;5;
-direct colour, forced|GORX_COLORS=vga|48;2;170;170;170m|38;5;
-256 colours|COLORTERM=|48;5;248m|38;2;
-the terminal's own colours|COLORTERM=truecolor GORX_COLORS=terminal|[47m|8;[25];
-8 colours|TERM=screen COLORTERM=truecolor|[47m|8;[25];"
+# A terminal of its own: tmux's description under a name of no multiplexer,
+# and no TMUX.  (It erases without the background colour, so tmux's capture
+# keeps the margin's colours, which it drops for cells erased with one.)
+infocmp -x tmux-256color | sed '1,/^tmux-256color|/s/^tmux-256color|[^,]*,/own-256color|a terminal of its own,/' > "$GAME/.own.src"
+tic -x -o "$GAME/.terminfo" "$GAME/.own.src" || fail "no terminfo of our own"
+own="-u TMUX TERMINFO=$GAME/.terminfo TERM=own-256color"
+cases="direct colour|$own COLORTERM=truecolor|48;2;170;170;170m|38;5;
+direct colour, forced|$own GORX_COLORS=vga|48;2;170;170;170m|38;5;
+256 colours|$own COLORTERM=|48;5;248m|38;2;
+the terminal's own colours|$own COLORTERM=truecolor GORX_COLORS=terminal|[47m|8;[25];
+8 colours|$own TERM=screen COLORTERM=truecolor|[47m|8;[25];
+inside the multiplexer, its own colours|COLORTERM=truecolor|[47m|8;[25];
+inside the multiplexer, forced|GORX_COLORS=vga|48;2;170;170;170m|38;5;"
 
 while IFS='|' read -r -u 3 what env bar never; do
   $T -f /dev/null new-session -d -s e2e -x 100 -y 30 \

@@ -141,13 +141,18 @@ int Nearest256(VgaRgb c) {
 
 } // namespace
 
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors) {
+ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer) {
   ColourDepth own = OwnColours(caps);
   bool af = !caps.setaf.empty() && !caps.setab.empty();
   if (Is(gorxColors, "terminal") || own == ColourDepth::Mono)
     return own;
   if (Is(gorxColors, "vga"))
     return ColourDepth::Direct;
+  // A multiplexer keeps the pane and sends it on to every client attached,
+  // each with colours of its own, and its captures read it back: there the
+  // sixteen named colours are the ones that mean the same everywhere.
+  if (multiplexer)
+    return own;
   // Eight-colour terminals (the Linux console) keep their bold colours;
   // setf-only ones know no colour numbers beyond their own.
   if (own != ColourDepth::Sixteen || !af)

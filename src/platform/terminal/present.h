@@ -29,9 +29,10 @@ enum class ColourDepth {
 };
 
 // What the terminal is given: GORX_COLORS ("terminal": its own colours,
-// "vga": the VGA palette whatever it says) first, then COLORTERM and the
-// description (RGB, Tc, the colour count).  Null strings count as unset.
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors);
+// "vga": the VGA palette whatever it says) first; inside a terminal
+// multiplexer its own colours; else COLORTERM and the description (RGB, Tc,
+// the colour count).  Null strings count as unset.
+ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer);
 
 // Turns what the terminal shows into a new text page with as few bytes as
 // the terminal's capabilities allow.

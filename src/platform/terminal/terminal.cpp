@@ -65,18 +65,17 @@ void Terminal::Start() {
   const char *cs = nl_langinfo(CODESET);
   utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
   caps = TermCaps::FromTerminfo();
-  writer.Init(caps, utf8,
-              ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS")));
+  const char *term = std::getenv("TERM");
+  bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||
+                     (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
+  writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS"), multiplexer));
   decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
   }
 
-  {
-    const char *term = std::getenv("TERM");
-    mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
-  }
+  mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
   keyboardPush.clear();
   keyboardPop.clear();
   keyModesOn.clear();
@@ -91,9 +90,6 @@ void Terminal::Start() {
   // The terminal multiplexers repeat only ASCII; a terminal itself repeats
   // what it was given.  The first frame goes by that, the terminal's answer
   // to the probe settles it (and repaints what it got wrong).
-  const char *term = std::getenv("TERM");
-  bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||
-                     (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
   writer.RepeatGlyphs(!multiplexer);
 }
 
