@@ -16,12 +16,12 @@
 #include "screen.h"
 
 // Stops the run with a message libFuzzer keeps with the crashing input.
-#define FUZZ_CHECK(cond)                                                                           \
-  do {                                                                                             \
-    if (!(cond)) {                                                                                 \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);               \
-      abort();                                                                                     \
-    }                                                                                              \
+#define FUZZ_CHECK(cond)                                                                                               \
+  do {                                                                                                                 \
+    if (!(cond)) {                                                                                                     \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond);                                    \
+      abort();                                                                                                         \
+    }                                                                                                                  \
   } while (0)
 
 namespace fuzz {

@@ -20,18 +20,17 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
-    "Sets up the sound, the controls and the multiplayer games of GORX.\n"
-    "Run it in the game's directory, in a terminal of at least 80x24, or in a\n"
-    "window of its own: GORX_DISPLAY=window, or started from a desktop.\n"
-    "\n"
-    "  -config FILE  read and write FILE instead of default.cfg\n"
-    "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
-    "\n"
-    "Every argument is passed on unchanged to the game and the driver programs.\n"
-    "--help and --version are answered only when each is the sole argument.\n"
-    "See gorxsetup(6).\n";
+constexpr char kUsage[] = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
+                          "Sets up the sound, the controls and the multiplayer games of GORX.\n"
+                          "Run it in the game's directory, in a terminal of at least 80x24, or in a\n"
+                          "window of its own: GORX_DISPLAY=window, or started from a desktop.\n"
+                          "\n"
+                          "  -config FILE  read and write FILE instead of default.cfg\n"
+                          "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
+                          "\n"
+                          "Every argument is passed on unchanged to the game and the driver programs.\n"
+                          "--help and --version are answered only when each is the sole argument.\n"
+                          "See gorxsetup(6).\n";
 
 } // namespace
 
@@ -74,8 +73,7 @@ int main(int argc, char **argv) {
   }
   std::string problem = TerminalProblem();
   if (!problem.empty()) {
-    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x24.\n",
-                 problem.c_str());
+    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x24.\n", problem.c_str());
     return 2;
   }
   static Terminal terminal; // large: the page copies and the output buffer

@@ -15,10 +15,9 @@ struct KeyRow {
   const char *name;
 };
 constexpr KeyRow kKeyboardRows[] = {
-    {&CONTS::up, 72, "UP"},      {&CONTS::down, 80, "DOWN"},  {&CONTS::left, 75, "LEFT"},
-    {&CONTS::right, 77, "RIGHT"}, {&CONTS::use, 57, "SPACE"}, {&CONTS::fire, 29, "CTRL"},
-    {&CONTS::key2, 54, "RSHIFT"}, {&CONTS::key1, 56, "ALT"},  {&CONTS::key3, 51, ","},
-    {&CONTS::key4, 52, "."},
+    {&CONTS::up, 72, "UP"},     {&CONTS::down, 80, "DOWN"}, {&CONTS::left, 75, "LEFT"},   {&CONTS::right, 77, "RIGHT"},
+    {&CONTS::use, 57, "SPACE"}, {&CONTS::fire, 29, "CTRL"}, {&CONTS::key2, 54, "RSHIFT"}, {&CONTS::key1, 56, "ALT"},
+    {&CONTS::key3, 51, ","},    {&CONTS::key4, 52, "."},
 };
 
 // The bindings a run starts with: the keys above, mouse buttons 0, 1, 2 and
@@ -447,8 +446,7 @@ TEST_F(Editors, KeyboardF10StoresEscDrops) {
 TEST_F(Editors, FlushesTakeAnEscStillArriving) {
   const EditorCase keyboard[] = {
       {"y and Esc in one write: y is bound, the Esc goes with the flush",
-       [](Headless &h) { h.Key(Enter).Bytes("y\x1b").Key(F10); },
-       [](CONTS &c) { c.up = 21; }},
+       [](Headless &h) { h.Key(Enter).Bytes("y\x1b").Key(F10); }, [](CONTS &c) { c.up = 21; }},
       {"the menu ignores Shift+F10, Ctrl+J and Ctrl+Down",
        [](Headless &h) { h.Bytes("\x1b[21;2~\n\x1b[1;5B").Key(Enter).Bytes("a").Key(F10); },
        [](CONTS &c) { c.up = 30; }},

@@ -32,8 +32,7 @@ TEST(Cp437, EveryCodeHasAGlyphAndAStandIn) {
     const char a = kCp437Ascii[c];
     // A character that prints: no control code, no surrogate, nothing
     // beyond what the encoder writes.
-    EXPECT_TRUE(u >= 0x20 && !(u >= 0x7F && u < 0xA0) && !(u >= 0xD800 && u < 0xE000) &&
-                u < 0x10000);
+    EXPECT_TRUE(u >= 0x20 && !(u >= 0x7F && u < 0xA0) && !(u >= 0xD800 && u < 0xE000) && u < 0x10000);
     char bytes[4];
     const int n = Utf8Encode(u, bytes);
     EXPECT_EQ(Utf8Decode(bytes, n), u);

@@ -16,20 +16,19 @@ protected:
 };
 
 // The file the program writes for the defaults, byte for byte.
-const char kDefaultFile[] =
-    "mouse_sensitivity\t\t5\r\nsfx_volume\t\t8\r\nmusic_volume\t\t8\r\nshow_messages\t\t1\r\n"
-    "key_right\t\t77\r\nkey_left\t\t75\r\nkey_up\t\t72\r\nkey_down\t\t80\r\n"
-    "key_strafeleft\t\t51\r\nkey_straferight\t\t52\r\nkey_fire\t\t29\r\nkey_use\t\t57\r\n"
-    "key_strafe\t\t56\r\nkey_speed\t\t54\r\nuse_mouse\t\t1\r\nmouseb_fire\t\t0\r\n"
-    "mouseb_strafe\t\t1\r\nmouseb_forward\t\t2\r\nuse_joystick\t\t0\r\njoyb_fire\t\t0\r\n"
-    "joyb_strafe\t\t1\r\njoyb_use\t\t3\r\njoyb_speed\t\t2\r\nscreenblocks\t\t9\r\n"
-    "detaillevel\t\t0\r\nshowmessages\t\t1\r\nsnd_channels\t\t3\r\nsnd_musicdevice\t\t0\r\n"
-    "snd_sfxdevice\t\t0\r\nsnd_sbport\t\t544\r\nsnd_sbirq\t\t5\r\nsnd_sbdma\t\t1\r\n"
-    "snd_mport\t\t816\r\nusegamma\t\t0\r\n"
-    "chatmacro0\t\t\"no macro\"\r\nchatmacro1\t\t\"no macro\"\r\nchatmacro2\t\t\"no macro\"\r\n"
-    "chatmacro3\t\t\"no macro\"\r\nchatmacro4\t\t\"no macro\"\r\nchatmacro5\t\t\"no macro\"\r\n"
-    "chatmacro6\t\t\"no macro\"\r\nchatmacro7\t\t\"no macro\"\r\nchatmacro8\t\t\"no macro\"\r\n"
-    "chatmacro9\t\t\"no macro\"\r\n";
+const char kDefaultFile[] = "mouse_sensitivity\t\t5\r\nsfx_volume\t\t8\r\nmusic_volume\t\t8\r\nshow_messages\t\t1\r\n"
+                            "key_right\t\t77\r\nkey_left\t\t75\r\nkey_up\t\t72\r\nkey_down\t\t80\r\n"
+                            "key_strafeleft\t\t51\r\nkey_straferight\t\t52\r\nkey_fire\t\t29\r\nkey_use\t\t57\r\n"
+                            "key_strafe\t\t56\r\nkey_speed\t\t54\r\nuse_mouse\t\t1\r\nmouseb_fire\t\t0\r\n"
+                            "mouseb_strafe\t\t1\r\nmouseb_forward\t\t2\r\nuse_joystick\t\t0\r\njoyb_fire\t\t0\r\n"
+                            "joyb_strafe\t\t1\r\njoyb_use\t\t3\r\njoyb_speed\t\t2\r\nscreenblocks\t\t9\r\n"
+                            "detaillevel\t\t0\r\nshowmessages\t\t1\r\nsnd_channels\t\t3\r\nsnd_musicdevice\t\t0\r\n"
+                            "snd_sfxdevice\t\t0\r\nsnd_sbport\t\t544\r\nsnd_sbirq\t\t5\r\nsnd_sbdma\t\t1\r\n"
+                            "snd_mport\t\t816\r\nusegamma\t\t0\r\n"
+                            "chatmacro0\t\t\"no macro\"\r\nchatmacro1\t\t\"no macro\"\r\nchatmacro2\t\t\"no macro\"\r\n"
+                            "chatmacro3\t\t\"no macro\"\r\nchatmacro4\t\t\"no macro\"\r\nchatmacro5\t\t\"no macro\"\r\n"
+                            "chatmacro6\t\t\"no macro\"\r\nchatmacro7\t\t\"no macro\"\r\nchatmacro8\t\t\"no macro\"\r\n"
+                            "chatmacro9\t\t\"no macro\"\r\n";
 
 TEST_F(Config, NoFileGivesTheDefaults) {
   EXPECT_EQ(Load(), 0);
@@ -125,8 +124,7 @@ TEST_F(Config, ReadsHandEditedLines) {
       {"macro up to its quote", "chatmacro3 \"hi\" there\"\n", [] { return !std::strcmp(chatmacros[3], "hi"); }},
       {"macro without closing quote", "chatmacro3 \"open\n", [] { return !std::strcmp(chatmacros[3], "open"); }},
       {"empty macro", "chatmacro3 \"\"\n", [] { return chatmacros[3][0] == 0; }},
-      {"macro cut at 39",
-       "chatmacro3 \"0123456789012345678901234567890123456789ABCDEF\"\n",
+      {"macro cut at 39", "chatmacro3 \"0123456789012345678901234567890123456789ABCDEF\"\n",
        [] { return !std::strcmp(chatmacros[3], "012345678901234567890123456789012345678"); }},
       {"long value's tail is no key",
        "chatmacro3 \"x\" 0123456789012345678901234567890123456789 key_fire 5\nkey_use 4\n",

@@ -21,8 +21,7 @@ void SetOrUnset(const char *name, const char *value) {
 }
 
 TEST(DriveC, RootFollowsTheEnvironment) {
-  const char *keep[3] = {std::getenv("GORX_DRIVE_C"), std::getenv("XDG_DATA_HOME"),
-                         std::getenv("HOME")};
+  const char *keep[3] = {std::getenv("GORX_DRIVE_C"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")};
   std::string saved[3];
   for (int i = 0; i < 3; i++)
     saved[i] = keep[i] ? keep[i] : "";
@@ -43,8 +42,7 @@ TEST(DriveC, RootFollowsTheEnvironment) {
     SetOrUnset("HOME", c.home);
     char root[256];
     bool ok = DriveCRoot(root, sizeof root);
-    SCOPED_TRACE(std::string(c.drive ? c.drive : "-") + " " + (c.xdg ? c.xdg : "-") + " " +
-                 (c.home ? c.home : "-"));
+    SCOPED_TRACE(std::string(c.drive ? c.drive : "-") + " " + (c.xdg ? c.xdg : "-") + " " + (c.home ? c.home : "-"));
     EXPECT_EQ(ok, c.root != nullptr);
     if (ok && c.root) {
       EXPECT_STREQ(root, c.root);

@@ -195,12 +195,12 @@ TEST_F(Faults, ModemCfgFailingAtAnyStepKeepsTheOldFileAndTheListOpen) {
 // save may and may not do to them.
 struct Place {
   const char *name;
-  const char *file;                 // the name the program writes
-  std::function<void()> make;       // lays out the directory
-  mode_t dirmode;                   // then the game directory's mode
-  std::vector<std::string> args;    // the command line (configuration file)
-  const char *watched;              // the file whose bytes are checked
-  bool updated;                     // it gets the new contents
+  const char *file;              // the name the program writes
+  std::function<void()> make;    // lays out the directory
+  mode_t dirmode;                // then the game directory's mode
+  std::vector<std::string> args; // the command line (configuration file)
+  const char *watched;           // the file whose bytes are checked
+  bool updated;                  // it gets the new contents
 };
 
 const char kCfg[] = "default.cfg";
@@ -257,14 +257,16 @@ TEST_F(Faults, PlacesThatRefuseSomethingOfASave) {
       watch.Keys({key::Down, key::Enter, key::Space, key::Esc});
     const std::vector<std::string> args = p.args;
     // 0 when the program went on as it must; the bits tell what went wrong.
-    const int code = InChild([&]() -> int {
-      if (config)
-        return (Run(args) == End::Returned ? 0 : 1) | (watch.output.empty() ? 0 : 2);
-      const End end = Call([] { ChooseModem(); });
-      const size_t waits = p.updated ? 2 : 4;
-      const bool said = watch.shots.size() == waits && (p.updated || watch.shots[2].status == kFailed);
-      return (end == End::Returned ? 0 : 1) | (said ? 0 : 4);
-    }, true);
+    const int code = InChild(
+        [&]() -> int {
+          if (config)
+            return (Run(args) == End::Returned ? 0 : 1) | (watch.output.empty() ? 0 : 2);
+          const End end = Call([] { ChooseModem(); });
+          const size_t waits = p.updated ? 2 : 4;
+          const bool said = watch.shots.size() == waits && (p.updated || watch.shots[2].status == kFailed);
+          return (end == End::Returned ? 0 : 1) | (said ? 0 : 4);
+        },
+        true);
     chmod(dir.c_str(), 0700);
     ASSERT_NE(code, 98) << what << ": could not give up root";
     EXPECT_EQ(code, 0) << what;

@@ -58,8 +58,8 @@ struct stat Stat(const std::string &name, bool follow = true) {
 struct Strange {
   const char *name;
   std::function<void(const std::string &, const std::string &)> make; // name, good contents
-  bool nobody;   // only a user without root's rights meets it
-  bool readable; // the reader takes it as a file (else as missing)
+  bool nobody;                                                        // only a user without root's rights meets it
+  bool readable;                                                      // the reader takes it as a file (else as missing)
 };
 
 std::vector<Strange> Kinds() {
@@ -194,9 +194,9 @@ struct Target {
   std::vector<std::string> args;
   std::function<void()> make;
   bool nobody;
-  bool saved; // else left as it was, with one note
+  bool saved;                         // else left as it was, with one note
   std::function<std::string()> check; // what is wrong afterwards, "" when nothing
-  const char *why = "";                // what the note says
+  const char *why = "";               // what the note says
 };
 
 std::string Contents(const std::string &name) {
@@ -209,91 +209,127 @@ bool Ours(const std::string &name) { return Contents(name).rfind("mouse_sensitiv
 
 std::vector<Target> Targets() {
   static const std::string longName = std::string(250, 'L') + ".cfg";
-  static const std::string foreign = std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0') + "usage: x\n";
+  static const std::string foreign = std::string("\x7f"
+                                                 "ELF\x02\x01\x01",
+                                                 7) +
+                                     std::string(64, '\0') + "usage: x\n";
   return {
-      {"a device node", {},
-       [] { mknod("default.cfg", S_IFCHR | 0666, makedev(1, 3)); }, false, false,
+      {"a device node",
+       {},
+       [] { mknod("default.cfg", S_IFCHR | 0666, makedev(1, 3)); },
+       false,
+       false,
        [] { return S_ISCHR(Stat("default.cfg", false).st_mode) ? "" : "the node was replaced"; },
        "default.cfg not saved: it is not a regular file"},
       // A node of our own stands for /dev/null: a save that went wrong here
       // would otherwise replace the machine's device.
-      {"a link to a device", {},
+      {"a link to a device",
+       {},
        [] {
          mknod("null", S_IFCHR | 0666, makedev(1, 3));
          fs::create_symlink(fs::absolute("null"), "default.cfg");
        },
-       false, false,
+       false,
+       false,
        [] {
          return S_ISCHR(Stat("null", false).st_mode) && fs::is_symlink("default.cfg") ? "" : "the device was replaced";
        }},
-      {"a foreign binary", {"-config", "gorx2.exe"},
-       [] { Put("gorx2.exe", foreign); }, false, false,
+      {"a foreign binary",
+       {"-config", "gorx2.exe"},
+       [] { Put("gorx2.exe", foreign); },
+       false,
+       false,
        [] { return Contents("gorx2.exe") == foreign ? "" : "the binary was overwritten"; },
        "gorx2.exe not saved: no setting was found in it"},
       // The kernel's own file that fails every read with EIO.
-      {"a file that fails to read", {"-config", "/proc/self/mem"}, [] {}, false, false, [] { return ""; },
+      {"a file that fails to read",
+       {"-config", "/proc/self/mem"},
+       [] {},
+       false,
+       false,
+       [] { return ""; },
        "/proc/self/mem not saved: it could not be read"},
-      {"a text file without keys", {"-config", "notes.txt"},
-       [] { Put("notes.txt", "milk\r\neggs\r\n"); }, false, false,
+      {"a text file without keys",
+       {"-config", "notes.txt"},
+       [] { Put("notes.txt", "milk\r\neggs\r\n"); },
+       false,
+       false,
        [] { return Contents("notes.txt") == "milk\r\neggs\r\n" ? "" : "the text was overwritten"; }},
-      {"a hard link", {},
+      {"a hard link",
+       {},
        [] {
          Put("default.cfg", kConfig);
          fs::create_hard_link("default.cfg", "other.cfg");
        },
-       false, true,
+       false,
+       true,
        [] {
-         return Ours("other.cfg") && Stat("other.cfg").st_ino == Stat("default.cfg").st_ino
-                    ? ""
-                    : "the link was broken";
+         return Ours("other.cfg") && Stat("other.cfg").st_ino == Stat("default.cfg").st_ino ? ""
+                                                                                            : "the link was broken";
        }},
-      {"a file of another user, saved by root", {},
+      {"a file of another user, saved by root",
+       {},
        [] {
          Put("default.cfg", kConfig);
          EXPECT_EQ(chown("default.cfg", 65534, 65534), 0);
          chmod("default.cfg", 0640);
        },
-       false, true,
+       false,
+       true,
        [] {
          const struct stat st = Stat("default.cfg");
          return st.st_uid == 65534 && st.st_gid == 65534 && (st.st_mode & 07777) == 0640 ? "" : "owner or mode lost";
        }},
-      {"root's file, saved by another user", {},
+      {"root's file, saved by another user",
+       {},
        [] {
          Put("default.cfg", kConfig);
          chmod("default.cfg", 0666);
        },
-       true, true,
+       true,
+       true,
        [] {
          const struct stat st = Stat("default.cfg");
          return st.st_uid == 0 && (st.st_mode & 07777) == 0666 ? "" : "owner or mode lost";
        }},
-      {"a read-only directory", {},
+      {"a read-only directory",
+       {},
        [] {
          Put("default.cfg", kConfig);
          chmod("default.cfg", 0666);
          chmod(".", 0555);
        },
-       true, true, [] { return ""; }},
-      {"a name of 250 characters", {"-config", longName},
-       [] { Put(longName, kConfig); }, false, true,
+       true,
+       true,
+       [] { return ""; }},
+      {"a name of 250 characters",
+       {"-config", longName},
+       [] { Put(longName, kConfig); },
+       false,
+       true,
        [] { return Ours(longName) ? "" : "not saved"; }},
-      {"another user's link in a sticky directory", {},
+      {"another user's link in a sticky directory",
+       {},
        [] {
          Put("victim", kConfig);
          fs::create_symlink("victim", "default.cfg");
          EXPECT_EQ(lchown("default.cfg", 65534, 65534), 0);
          chmod(".", 01777);
        },
-       false, false, [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; },
+       false,
+       false,
+       [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; },
        "default.cfg not saved: it is a link that another user made in a shared directory"},
-      {"the directory owner's link in a sticky directory", {},
+      {"the directory owner's link in a sticky directory",
+       {},
        [] {
          Put("victim", kConfig);
          fs::create_symlink("victim", "default.cfg");
          chmod(".", 01777);
        },
-       false, true, [] { return Ours("victim") && fs::is_symlink("default.cfg") ? "" : "not saved through it"; }},
+       false,
+       true,
+       [] { return Ours("victim") && fs::is_symlink("default.cfg") ? "" : "not saved through it"; }},
   };
 }
 
@@ -389,9 +425,10 @@ TEST_F(Files, ModemCfgTargets) {
 TEST_F(Files, DriveCInAnyCase) {
   const fs::path drive = dir / "drive_c";
   for (const char *spelling : {"GORXDATA/DEFAULT.CFG", "gorxdata/default.cfg", "GorxData/Default.Cfg"}) {
-    for (const std::vector<std::string> &args :
-         {std::vector<std::string>{"-cdrom"}, {"-config", "c:\\gorxdata\\default.cfg"},
-          {"-config", "C:\\GORXDATA\\DEFAULT.CFG"}, {"-config", "c:/GorxData/default.CFG"}}) {
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"-cdrom"},
+                                                 {"-config", "c:\\gorxdata\\default.cfg"},
+                                                 {"-config", "C:\\GORXDATA\\DEFAULT.CFG"},
+                                                 {"-config", "c:/GorxData/default.CFG"}}) {
       const std::string what = std::string(spelling) + " with " + args.back();
       fs::remove_all(drive);
       fs::create_directories((drive / spelling).parent_path());

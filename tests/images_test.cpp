@@ -106,8 +106,8 @@ TEST(PupDecode, HandMadeStreams) {
        {"ar", "rr"},
        {"bc", "cc"}},
       {"counts below 1 draw nothing: 0x00 0x96 is -106, not 150",
-       Header(3, 1, 0, 0) + std::vector<uint8_t>{0x00, 'a', 0x1F, 0xFF, 'n', 0x1A, 0x00, 0x96, 0xFF, 'z', 0x1A,
-                                                 0x00, 0x00, 'b', 0x1F, 'c', 0x1F},
+       Header(3, 1, 0, 0) + std::vector<uint8_t>{0x00, 'a', 0x1F, 0xFF, 'n', 0x1A, 0x00, 0x96, 0xFF, 'z', 0x1A, 0x00,
+                                                 0x00, 'b', 0x1F, 'c', 0x1F},
        {"abc"},
        {"bbb"}},
       {"count bytes are signed: 0x01 0xC8 is 200, not 456",
@@ -121,8 +121,8 @@ TEST(PupDecode, HandMadeStreams) {
        {std::string("\0x", 2)},
        {"bb"}},
       {"0x00 ends a string into per-character attributes; in states 0 and 2 it is a literal",
-       Header(6, 1, 0, 24) + std::vector<uint8_t>{0x00, 'a', 0x1F, 'b', 0x00, 'c', 0x1A, 'd', 0x1B, 0x00, 'e', 0x71,
-                                                  0x00, 'f', 0x1F},
+       Header(6, 1, 0, 24) +
+           std::vector<uint8_t>{0x00, 'a', 0x1F, 'b', 0x00, 'c', 0x1A, 'd', 0x1B, 0x00, 'e', 0x71, 0x00, 'f', 0x1F},
        {"abcdef"},
        {"bbcdab"}},
       {"a stream cut inside a code draws what it holds",
@@ -142,8 +142,8 @@ TEST(PupDecode, HandMadeStreams) {
         const int r = y - y0, col = x - x0;
         const bool inside = r >= 0 && r < static_cast<int>(c.rows.size()) && col >= 0 &&
                             col < static_cast<int>(c.rows[static_cast<size_t>(r)].size());
-        const uint8_t ch = inside ? static_cast<uint8_t>(c.rows[static_cast<size_t>(r)][static_cast<size_t>(col)])
-                                  : kUntouchedChar;
+        const uint8_t ch =
+            inside ? static_cast<uint8_t>(c.rows[static_cast<size_t>(r)][static_cast<size_t>(col)]) : kUntouchedChar;
         const uint8_t at = inside ? Attr(c.attrs[static_cast<size_t>(r)][static_cast<size_t>(col)]) : kUntouchedAttr;
         ASSERT_EQ(CharAt(page, x, y), ch) << "character at " << x << "," << y;
         ASSERT_EQ(AttrAt(page, x, y), at) << "attribute at " << x << "," << y;
@@ -174,26 +174,30 @@ TEST(PupPack, StreamsDecodeBackToTheirCells) {
     PupArt art;
   };
   const Case cases[] = {
-      {"bytes 0x00 and 0xFF, which only literals and runs can carry",
-       Synthetic(3, 4, 7, 3, [](int i, uint8_t &a) -> uint8_t {
-         a = 0x1F;
-         return i % 3 == 0 ? 0x00 : i % 3 == 1 ? 0xFF : 'q';
-       })},
+      {"bytes 0x00 and 0xFF, which only literals and runs can carry", Synthetic(3, 4, 7, 3,
+                                                                                [](int i, uint8_t &a) -> uint8_t {
+                                                                                  a = 0x1F;
+                                                                                  return i % 3 == 0   ? 0x00
+                                                                                         : i % 3 == 1 ? 0xFF
+                                                                                                      : 'q';
+                                                                                })},
       {"a stream that opens with byte 0, repeated, needs the pad and a literal first",
-       Synthetic(0, 0, 10, 2, [](int i, uint8_t &a) -> uint8_t {
-         a = 0x70;
-         return i < 12 ? 0x00 : 'k';
-       })},
+       Synthetic(0, 0, 10, 2,
+                 [](int i, uint8_t &a) -> uint8_t {
+                   a = 0x70;
+                   return i < 12 ? 0x00 : 'k';
+                 })},
       {"runs whose low count byte is 128 or more",
-       Synthetic(0, 0, 80, 25, [](int i, uint8_t &a) -> uint8_t {
-         a = i < 200 ? 0x1B : i < 200 + 400 ? 0x17 : 0x1F;
-         return i < 200 ? 0xC4 : i < 200 + 400 ? 0xB1 : static_cast<uint8_t>('A' + i % 26);
-       })},
-      {"attributes changing on every cell",
-       Synthetic(40, 20, 9, 5, [](int i, uint8_t &a) -> uint8_t {
-         a = static_cast<uint8_t>(i * 37);
-         return static_cast<uint8_t>(i % 5 == 0 ? 'z' : 0x20 + i);
-       })},
+       Synthetic(0, 0, 80, 25,
+                 [](int i, uint8_t &a) -> uint8_t {
+                   a = i < 200 ? 0x1B : i < 200 + 400 ? 0x17 : 0x1F;
+                   return i < 200 ? 0xC4 : i < 200 + 400 ? 0xB1 : static_cast<uint8_t>('A' + i % 26);
+                 })},
+      {"attributes changing on every cell", Synthetic(40, 20, 9, 5,
+                                                      [](int i, uint8_t &a) -> uint8_t {
+                                                        a = static_cast<uint8_t>(i * 37);
+                                                        return static_cast<uint8_t>(i % 5 == 0 ? 'z' : 0x20 + i);
+                                                      })},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -262,18 +266,15 @@ struct Placed {
 
 // Where each image lies on the screen.
 constexpr Placed kCatalogue[] = {
-    {"askpres", 23, 11, 34, 3},  {"cmodem", 25, 2, 29, 21},  {"consel", 24, 8, 31, 9},
-    {"control", 24, 8, 32, 9},   {"cserial", 25, 4, 29, 16}, {"cwarp", 29, 2, 23, 20},
-    {"gusirqer", 27, 9, 25, 6},  {"idcard", 23, 7, 33, 11},  {"idjoysel", 26, 6, 27, 13},
-    {"idkeysel", 22, 1, 37, 22}, {"idmain2", 19, 9, 43, 14}, {"idmousel", 22, 5, 37, 12},
-    {"irqerr", 18, 6, 43, 13},   {"macros", 16, 4, 48, 16},  {"mcard", 24, 5, 32, 15},
-    {"midiport", 24, 3, 31, 18}, {"modemchs", 25, 4, 29, 17}, {"mousentr", 22, 10, 35, 5},
-    {"mouspres", 22, 10, 35, 5}, {"netplay", 24, 6, 31, 12}, {"netwk2", 25, 2, 29, 20},
-    {"numdig", 30, 4, 19, 16},   {"phonelst", 15, 4, 50, 16}, {"quitwin", 27, 8, 25, 8},
-    {"sbdma", 24, 6, 31, 12},    {"sbirq", 24, 8, 31, 9},    {"sbport", 24, 6, 31, 13},
-    {"show", 9, 2, 63, 7},       {"title", 0, 0, 80, 25},    {"modsave", 23, 1, 33, 22},
-    {"netplay2", 24, 8, 32, 9},  {"netsave", 23, 4, 33, 17}, {"netserr", 22, 10, 35, 5},
-    {"sersave", 23, 3, 33, 18},  {"sockerr", 22, 10, 35, 5},
+    {"askpres", 23, 11, 34, 3},  {"cmodem", 25, 2, 29, 21},   {"consel", 24, 8, 31, 9},    {"control", 24, 8, 32, 9},
+    {"cserial", 25, 4, 29, 16},  {"cwarp", 29, 2, 23, 20},    {"gusirqer", 27, 9, 25, 6},  {"idcard", 23, 7, 33, 11},
+    {"idjoysel", 26, 6, 27, 13}, {"idkeysel", 22, 1, 37, 22}, {"idmain2", 19, 9, 43, 14},  {"idmousel", 22, 5, 37, 12},
+    {"irqerr", 18, 6, 43, 13},   {"macros", 16, 4, 48, 16},   {"mcard", 24, 5, 32, 15},    {"midiport", 24, 3, 31, 18},
+    {"modemchs", 25, 4, 29, 17}, {"mousentr", 22, 10, 35, 5}, {"mouspres", 22, 10, 35, 5}, {"netplay", 24, 6, 31, 12},
+    {"netwk2", 25, 2, 29, 20},   {"numdig", 30, 4, 19, 16},   {"phonelst", 15, 4, 50, 16}, {"quitwin", 27, 8, 25, 8},
+    {"sbdma", 24, 6, 31, 12},    {"sbirq", 24, 8, 31, 9},     {"sbport", 24, 6, 31, 13},   {"show", 9, 2, 63, 7},
+    {"title", 0, 0, 80, 25},     {"modsave", 23, 1, 33, 22},  {"netplay2", 24, 8, 32, 9},  {"netsave", 23, 4, 33, 17},
+    {"netserr", 22, 10, 35, 5},  {"sersave", 23, 3, 33, 18},  {"sockerr", 22, 10, 35, 5},
 };
 
 TEST(PupImages, EveryImageOfTheCatalogueAtItsPlace) {
@@ -385,7 +386,7 @@ TEST(PupImages, MainScreenTexts) {
   } labels[] = {{5, "Type de contr\x95leur:"}, {6, "Carte sonore (Musique):"}, {7, "Carte sonore (Effets sonores):"}};
   for (const auto &l : labels) {
     const int n = static_cast<int>(std::strlen(l.label));
-    EXPECT_EQ(RowText(s, l.row, 41 - n, 40), l.label);           // the colon in column 40
+    EXPECT_EQ(RowText(s, l.row, 41 - n, 40), l.label);              // the colon in column 40
     EXPECT_EQ(RowText(s, l.row, 42, 61), Repeat(' ', 20)) << l.row; // room for the name
   }
   for (int y = 2; y <= 8; y++)
@@ -457,8 +458,8 @@ void ExpectBars(const menu_t &menu, const Pup &pup, const char *what, int firstf
 TEST(PupImages, MenuBarsLieOverTheirRows) {
   // The items that are value fields: the editors' and macros' rows, the IPX
   // socket.
-  const std::map<const menu_t *, int> fields = {{&idkeyselmenu, 0}, {&idmouselmenu, 0}, {&idjoyselmenu, 0},
-                                                {&macrosmenu, 0},   {&netwkmenu, kSocketItem}};
+  const std::map<const menu_t *, int> fields = {
+      {&idkeyselmenu, 0}, {&idmouselmenu, 0}, {&idjoyselmenu, 0}, {&macrosmenu, 0}, {&netwkmenu, kSocketItem}};
   for (int i = 0; i < kNumMenuScreens; i++) {
     const menuscreen_t &m = kMenuScreens[i];
     const auto f = fields.find(m.menu);

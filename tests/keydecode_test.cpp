@@ -29,8 +29,7 @@ std::ostream &operator<<(std::ostream &os, const Key &k) {
 
 // Feeds the chunks 1 ms apart (well inside the Esc delay), then lets the
 // delay run out, and gives the keystrokes that came.
-std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true,
-                      Layout layout = LAYOUT_US) {
+std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true, Layout layout = LAYOUT_US) {
   KeyDecoder d(25, utf8, layout);
   int64_t t = 1000;
   for (const std::string &c : chunks)
@@ -73,12 +72,8 @@ TEST(KeyDecode, TypedCharactersAndControlKeys) {
       {"Backspace as BS", {"\x08"}, {{key::Backspace, 0}}},
       {"Ctrl+letter", {"\x01\x1a"}, {{0x1E01, C}, {0x2C1A, C}}},
       {"Ctrl+Space", {kNul}, {{0x3920, C}}},
-      {"Ctrl+backslash and friends",
-       {"\x1c\x1d\x1e\x1f"},
-       {{0x2B1C, C}, {0x1B1D, C}, {0x071E, C}, {0x0C1F, C}}},
-      {"a burst keeps its order",
-       {"ab\x1b[Bc"},
-       {{0x1E61, 0}, {0x3062, 0}, {key::Down, 0}, {0x2E63, 0}}},
+      {"Ctrl+backslash and friends", {"\x1c\x1d\x1e\x1f"}, {{0x2B1C, C}, {0x1B1D, C}, {0x071E, C}, {0x0C1F, C}}},
+      {"a burst keeps its order", {"ab\x1b[Bc"}, {{0x1E61, 0}, {0x3062, 0}, {key::Down, 0}, {0x2E63, 0}}},
   });
 }
 
@@ -119,16 +114,8 @@ TEST(KeyDecode, FunctionKeys) {
        {{key::F1, 0}, {key::F2, 0}, {key::F3, 0}, {key::F4, 0}, {key::F5, 0}}},
       {"F6-F12",
        {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
-       {{key::F6, 0},
-        {key::F7, 0},
-        {key::F8, 0},
-        {key::F9, 0},
-        {key::F10, 0},
-        {key::F11, 0},
-        {key::F12, 0}}},
-      {"rxvt / Linux Shift+F3..F10 as F13..F20",
-       {"\x1b[25~\x1b[34~"},
-       {{0x5600, S}, {0x5D00, S}}},
+       {{key::F6, 0}, {key::F7, 0}, {key::F8, 0}, {key::F9, 0}, {key::F10, 0}, {key::F11, 0}, {key::F12, 0}}},
+      {"rxvt / Linux Shift+F3..F10 as F13..F20", {"\x1b[25~\x1b[34~"}, {{0x5600, S}, {0x5D00, S}}},
   });
 }
 
@@ -162,9 +149,7 @@ TEST(KeyDecode, AltGivesThePcAltWords) {
         "0"},
        {{0x7800, A}, {0x8100, A}}},
       {"Alt+minus and equals", {"\x1b-\x1b="}, {{0x8200, A}, {0x8300, A}}},
-      {"Alt+Enter, Tab, Backspace",
-       {"\x1b\r\x1b\t\x1b\x7f"},
-       {{0x1C00, A}, {0xA500, A}, {0x0E00, A}}},
+      {"Alt+Enter, Tab, Backspace", {"\x1b\r\x1b\t\x1b\x7f"}, {{0x1C00, A}, {0xA500, A}, {0x0E00, A}}},
       {"Alt+Ctrl+letter", {"\x1b\x01"}, {{0x1E00, A | C}}},
       {"Alt+[ once the delay ran out", {"\x1b["}, {{0x1A00, A}}},
       {"Alt+O once the delay ran out", {"\x1bO"}, {{0x1800, A | S}}},
@@ -177,9 +162,7 @@ TEST(KeyDecode, AltGivesThePcAltWords) {
 
 TEST(KeyDecode, KeypadInApplicationMode) {
   Check({
-      {"digits",
-       {"\x1bOp\x1bOq\x1bOu\x1bOy"},
-       {{0x5230, 0}, {0x4F31, 0}, {0x4C35, 0}, {0x4939, 0}}},
+      {"digits", {"\x1bOp\x1bOq\x1bOu\x1bOy"}, {{0x5230, 0}, {0x4F31, 0}, {0x4C35, 0}, {0x4939, 0}}},
       {"Enter", {"\x1bOM"}, {{key::Enter, 0}}},
       {"operators",
        {"\x1bOj\x1bOk\x1bOm\x1bOo\x1bOn"},
@@ -248,9 +231,7 @@ TEST(KeyDecode, KittyKeyReports) {
        {"\x1b[27u\x1b[13u\x1b[9u\x1b[127u"},
        {{key::Esc, 0}, {key::Enter, 0}, {key::Tab, 0}, {key::Backspace, 0}}},
       {"Shift+Tab", {"\x1b[9;2u"}, {{key::ShiftTab, S}}},
-      {"press, repeat, release",
-       {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u"},
-       {{0x1E61, 0}, {0x1E61, 0}}},
+      {"press, repeat, release", {"\x1b[97;1:1u\x1b[97;1:2u\x1b[97;1:3u"}, {{0x1E61, 0}, {0x1E61, 0}}},
       {"legacy form with event type", {"\x1b[1;5:1A\x1b[1;5:3A"}, {{0x8D00, C}}},
       {"F3 as kitty sends it", {"\x1b[13~"}, {{key::F3, 0}}},
       {"keypad",
@@ -266,9 +247,7 @@ TEST(KeyDecode, KittyKeyReports) {
 TEST(KeyDecode, ModifiedKeysGiveThePcWords) {
   Check({
       {"Shift+F1, Ctrl+F1, Alt+F1", {"\x1b[1;2P\x1b[1;5P\x1b[1;3P"}, {{0x5400, S}, {0x5E00, C}, {0x6800, A}}},
-      {"Shift+F10, Ctrl+F10, Alt+F10",
-       {"\x1b[21;2~\x1b[21;5~\x1b[21;3~"},
-       {{0x5D00, S}, {0x6700, C}, {0x7100, A}}},
+      {"Shift+F10, Ctrl+F10, Alt+F10", {"\x1b[21;2~\x1b[21;5~\x1b[21;3~"}, {{0x5D00, S}, {0x6700, C}, {0x7100, A}}},
       {"Shift+arrow is the arrow", {"\x1b[1;2B"}, {{key::Down, S}}},
       {"Ctrl+arrows", {"\x1b[1;5B\x1b[1;5D"}, {{0x9100, C}, {0x7300, C}}},
       {"Alt+arrows", {"\x1b[1;3B\x1b[1;3A"}, {{0xA000, A}, {0x9800, A}}},
@@ -282,9 +261,7 @@ TEST(KeyDecode, ModifiedKeysGiveThePcWords) {
       {"modifyOtherKeys: Ctrl+Enter, Ctrl+Tab, Alt+Backspace",
        {"\x1b[27;5;13~\x1b[27;5;9~\x1b[27;3;127~"},
        {{0x1C0A, C}, {0x9400, C}, {0x0E00, A}}},
-      {"modifyOtherKeys: Shift+a as A, Ctrl+Shift+a",
-       {"\x1b[27;2;65~\x1b[27;6;65~"},
-       {{0x1E41, S}, {0x1E01, S | C}}},
+      {"modifyOtherKeys: Shift+a as A, Ctrl+Shift+a", {"\x1b[27;2;65~\x1b[27;6;65~"}, {{0x1E41, S}, {0x1E01, S | C}}},
   });
 }
 
@@ -300,14 +277,16 @@ TEST(KeyDecode, PhysicalKeysOnEveryLayout) {
           {"é on the 2 key", {"é"}, {{0x0382, 0}}},
           {"AltGr's @ on the 0 key", {"@"}, {{0x0B40, A}}},
           {"Ctrl+A goes by the letter", {"\x01"}, {{0x1001, C}}},
-          {"Alt+a goes by the key", {"\x1b" "a"}, {{0x1000, A}}},
+          {"Alt+a goes by the key",
+           {"\x1b"
+            "a"},
+           {{0x1000, A}}},
           {"m beside L", {"m"}, {{0x276D, 0}}},
           {"< on the 102nd key", {"<"}, {{0x563C, 0}}},
           {"kitty without the base key", {"\x1b[97u"}, {{0x1061, 0}}},
       },
       true, LAYOUT_FR);
-  Check({{"z and y swap", {"zy"}, {{0x157A, 0}, {0x2C79, 0}}}, {"ü", {"ü"}, {{0x1A81, 0}}}}, true,
-        LAYOUT_DE);
+  Check({{"z and y swap", {"zy"}, {{0x157A, 0}, {0x2C79, 0}}}, {"ü", {"ü"}, {{0x1A81, 0}}}}, true, LAYOUT_DE);
   Check({{"Latin-1 é on fr", {"\xe9"}, {{0x0382, 0}}}}, false, LAYOUT_FR);
   for (Layout l : {LAYOUT_US, LAYOUT_FR, LAYOUT_DE}) {
     Check(
@@ -367,9 +346,7 @@ TEST(KeyDecode, KittyModifierKeysGiveTheShiftState) {
 struct MouseState {
   uint8_t buttons;
   int x, y;
-  bool operator==(const MouseState &o) const {
-    return buttons == o.buttons && x == o.x && y == o.y;
-  }
+  bool operator==(const MouseState &o) const { return buttons == o.buttons && x == o.x && y == o.y; }
 };
 
 std::ostream &operator<<(std::ostream &os, const MouseState &m) {
@@ -494,8 +471,7 @@ TEST(KeyDecode, EscDelayFromTheEnvironment) {
   struct {
     const char *value;
     int ms;
-  } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25},
-               {"abc", 25},   {"10x", 25},  {"", 25}};
+  } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25}, {"abc", 25}, {"10x", 25}, {"", 25}};
   for (const auto &c : cases) {
     if (c.value)
       setenv("ESCDELAY", c.value, 1);

@@ -260,10 +260,9 @@ TEST(KeyTable, TypedCharactersFindTheirKeys) {
     uint8_t make;
     int level;
   } cases[] = {
-      {LAYOUT_FR, U'a', 0x10, 0}, {LAYOUT_FR, U'q', 0x1E, 0}, {LAYOUT_FR, U'Z', 0x11, 1},
-      {LAYOUT_FR, U'm', 0x27, 0}, {LAYOUT_FR, U'1', 0x02, 1}, {LAYOUT_FR, U'@', 0x0B, 2},
-      {LAYOUT_FR, U'<', 0x56, 0}, {LAYOUT_DE, U'z', 0x15, 0}, {LAYOUT_DE, U'y', 0x2C, 0},
-      {LAYOUT_BE, U'm', 0x27, 0}, {LAYOUT_US, U'a', 0x1E, 0}, {LAYOUT_US, U'*', 0x09, 1},
+      {LAYOUT_FR, U'a', 0x10, 0}, {LAYOUT_FR, U'q', 0x1E, 0}, {LAYOUT_FR, U'Z', 0x11, 1}, {LAYOUT_FR, U'm', 0x27, 0},
+      {LAYOUT_FR, U'1', 0x02, 1}, {LAYOUT_FR, U'@', 0x0B, 2}, {LAYOUT_FR, U'<', 0x56, 0}, {LAYOUT_DE, U'z', 0x15, 0},
+      {LAYOUT_DE, U'y', 0x2C, 0}, {LAYOUT_BE, U'm', 0x27, 0}, {LAYOUT_US, U'a', 0x1E, 0}, {LAYOUT_US, U'*', 0x09, 1},
       {LAYOUT_UK, U'#', 0x2B, 0}, {LAYOUT_US, U' ', 0x39, 0}, {LAYOUT_ES, U'ñ', 0x27, 0},
   };
   for (const C &c : cases) {

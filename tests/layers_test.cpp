@@ -26,10 +26,9 @@ const std::vector<std::string> kLayers = {"platform", "ui", "state", "dialogs", 
 // level warp on F1; the sound-effects dialog opens the music dialog's I/O
 // port list.
 const std::set<std::pair<std::string, std::string>> kOpens = {
-    {"dialogs/netplay", "dialogs/net"},  {"dialogs/netplay", "dialogs/modem"},
-    {"dialogs/netplay", "dialogs/serial"}, {"dialogs/netplay", "dialogs/macros"},
-    {"dialogs/net", "dialogs/warp"},     {"dialogs/serial", "dialogs/warp"},
-    {"dialogs/modem", "dialogs/warp"},   {"dialogs/sfx", "dialogs/music"},
+    {"dialogs/netplay", "dialogs/net"},    {"dialogs/netplay", "dialogs/modem"}, {"dialogs/netplay", "dialogs/serial"},
+    {"dialogs/netplay", "dialogs/macros"}, {"dialogs/net", "dialogs/warp"},      {"dialogs/serial", "dialogs/warp"},
+    {"dialogs/modem", "dialogs/warp"},     {"dialogs/sfx", "dialogs/music"},
 };
 
 // A module is a header and its source: its path under src/ without the suffix.
@@ -138,8 +137,8 @@ TEST(Layers, EveryFileSitsInALayerAndEveryIncludeIsFound) {
     }
   }
   // The picture of the program as the layers hold it.
-  for (const char *m : {"platform/platform", "ui/menu", "ui/screens", "state/default", "dialogs/music",
-                        "shell/main", "entry"})
+  for (const char *m :
+       {"platform/platform", "ui/menu", "ui/screens", "state/default", "dialogs/music", "shell/main", "entry"})
     EXPECT_TRUE(g.edges.count(m)) << m;
 }
 
@@ -172,7 +171,8 @@ TEST(Layers, ADialogIncludesAnotherOnlyWhereItOpensIt) {
 
 // Only the machine knows it runs on Linux.
 TEST(Layers, OnlyThePlatformIncludesTheSystemsHeaders) {
-  const std::regex system(R"(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|signal\.h|termios\.h|term\.h|curses\.h|ncurses\.h|dirent\.h|sys/[^>]+|linux/[^>]+)>)");
+  const std::regex system(
+      R"(^\s*#\s*include\s*<(unistd\.h|fcntl\.h|poll\.h|signal\.h|termios\.h|term\.h|curses\.h|ncurses\.h|dirent\.h|sys/[^>]+|linux/[^>]+)>)");
   for (const auto &entry : fs::recursive_directory_iterator(kSrc)) {
     const fs::path file = entry.path();
     if (!entry.is_regular_file() || Rank(ModuleOf(file)) == 0)

@@ -50,13 +50,12 @@ TEST_F(Macros, EditPaths) {
   const std::string full(38, 'x'), full39 = full + "a";
   const MacroCase cases[] = {
       {"typing then Enter keeps the edit", Keys{Enter} + Typing(" gg") + Keys{Enter}, 0, "hello", "hello gg"},
-      {"typing then Esc gives the old text back", Keys{Down, Down, Enter} + Typing("xyz") + Keys{Esc}, 2,
-       "macro 3", "macro 3"},
-      {"deleting everything leaves an empty macro", Times(Down, 9) + Keys{Enter} + Times(Backspace, 8) + Keys{Enter},
-       9, "macro 10", "", 8},
+      {"typing then Esc gives the old text back", Keys{Down, Down, Enter} + Typing("xyz") + Keys{Esc}, 2, "macro 3",
+       "macro 3"},
+      {"deleting everything leaves an empty macro", Times(Down, 9) + Keys{Enter} + Times(Backspace, 8) + Keys{Enter}, 9,
+       "macro 10", "", 8},
       {"the double quote is refused", Keys{Enter} + Typing("say \"hi\"") + Keys{Enter}, 0, "", "say hi", 2},
-      {"39 characters at most", Keys{Enter} + Typing("abc") + Keys{Enter}, 0, full.c_str(),
-       full39.c_str(), 2},
+      {"39 characters at most", Keys{Enter} + Typing("abc") + Keys{Enter}, 0, full.c_str(), full39.c_str(), 2},
       {"characters from a hand-edited file stay", Keys{Enter} + Typing("!") + Keys{Enter}, 0, "{x}|~", "{x}|~!"},
       {"F1, F2 and F10 do nothing", {F1, F2, F10, Down, Enter, Typing("!")[0], Enter}, 1, "b", "b!"},
   };

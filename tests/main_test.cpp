@@ -136,10 +136,18 @@ TEST_F(Program, PlayStartsTheGameWithTheUsersArguments) {
       {"gorx2 preferred", {"gorx2.exe", "gorx.exe"}, {}, key::Enter, "./gorx2.exe", {"gorx2.exe"}},
       {"only gorx", {"gorx.exe"}, {"-x"}, key::Enter, "./gorx.exe", {"gorx.exe", "-x"}},
       {"a DOS disk's names", {"GORX2.EXE"}, {}, key::F10, "./GORX2.EXE", {"gorx2.exe"}},
-      {"config passed on", {"gorx2.exe"}, {"-config", "my.cfg", "-x"}, key::Enter, "./gorx2.exe",
+      {"config passed on",
+       {"gorx2.exe"},
+       {"-config", "my.cfg", "-x"},
+       key::Enter,
+       "./gorx2.exe",
        {"gorx2.exe", "-config", "my.cfg", "-x"}},
-      {"no argument dropped", {"gorx2.exe"}, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
-       key::Enter, "./gorx2.exe", {"gorx2.exe", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+      {"no argument dropped",
+       {"gorx2.exe"},
+       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
+       key::Enter,
+       "./gorx2.exe",
+       {"gorx2.exe", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
   };
   for (const LaunchCase &c : cases) {
     Fresh();

@@ -72,25 +72,31 @@ struct StrCase {
 TEST_F(Modem, ReadsModemStr) {
   const std::string longname(70, 'A');
   const StrCase cases[] = {
-      {"CR LF, records apart", "A\r\nATZ\r\nATH0\r\n9600\r\n\r\nB\r\nAT&F\r\nATH\r\n14400\r\n",
+      {"CR LF, records apart",
+       "A\r\nATZ\r\nATH0\r\n9600\r\n\r\nB\r\nAT&F\r\nATH\r\n14400\r\n",
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "AT&F", "ATH", "14400"}}},
-      {"LF, no line end at the end", "A\nATZ\nATH0\n9600\n\nB\nAT&F\nATH\n14400",
+      {"LF, no line end at the end",
+       "A\nATZ\nATH0\n9600\n\nB\nAT&F\nATH\n14400",
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "AT&F", "ATH", "14400"}}},
       {"trailing empty lines", "A\nATZ\nATH0\n9600\n\n\n\r\n\n", {{"A", "ATZ", "ATH0", "9600"}}},
-      {"no empty line between records", "A\nATZ\nATH0\n9600\nB\nAT&F\nATH\n14400\n",
+      {"no empty line between records",
+       "A\nATZ\nATH0\n9600\nB\nAT&F\nATH\n14400\n",
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "AT&F", "ATH", "14400"}}},
       {"blanks: the first line keeps its own, others lose the leading ones",
        " A \n  ATZ \n\tATH0\n 9600  \n\n  B\nx\ny\nz\n",
        {{" A ", "ATZ ", "ATH0", "9600  "}, {"B", "x", "y", "z"}}},
-      {"an empty or blank line inside a record moves the rest up", "A\n\nATZ\n   \nATH0\n9600\n",
+      {"an empty or blank line inside a record moves the rest up",
+       "A\n\nATZ\n   \nATH0\n9600\n",
        {{"A", "ATZ", "ATH0", "9600"}}},
       {"a first line that is empty gives an empty name and ends the reading",
-       "\nA\nATZ\nATH0\n9600\n\nB\nx\ny\nz\n", {{"", "A", "ATZ", "ATH0"}}},
+       "\nA\nATZ\nATH0\n9600\n\nB\nx\ny\nz\n",
+       {{"", "A", "ATZ", "ATH0"}}},
       {"an empty file gives one empty entry", "", {{"", "", "", ""}}},
       {"over-long lines are cut and their tails dropped",
        longname + "\nATZ\nATH0\n115200000\n\nB\nx\ny\nz\n",
        {{std::string(63, 'A'), "ATZ", "ATH0", "1152000"}, {"B", "x", "y", "z"}}},
-      {"a lone CR ends a line", "A\rATZ\rATH0\r9600\r\rB\rx\ry\rz\r",
+      {"a lone CR ends a line",
+       "A\rATZ\rATH0\r9600\r\rB\rx\ry\rz\r",
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "x", "y", "z"}}},
       {"reading stops at Ctrl-Z", "A\nATZ\nATH0\n9600\n\x1A\nB\nx\ny\nz\n", {{"A", "ATZ", "ATH0", "9600"}}},
   };
@@ -180,7 +186,8 @@ TEST_F(Modem, ReadsModemNum) {
       {"CR LF", "Bob\r\n555-0100\r\n\r\nCarol\r\n555-0101\r\n", {{"Bob", "555-0100"}, {"Carol", "555-0101"}}},
       {"LF, no line end at the end", "Bob\n555-0100\n\nCarol\n555-0101", {{"Bob", "555-0100"}, {"Carol", "555-0101"}}},
       {"trailing empty lines", "Bob\n555-0100\n\n\n\n", {{"Bob", "555-0100"}}},
-      {"blanks at starts and ends", " Bob \n   (555) 0100 \n\n  Carol\n\t1\n",
+      {"blanks at starts and ends",
+       " Bob \n   (555) 0100 \n\n  Carol\n\t1\n",
        {{" Bob ", "(555) 0100 "}, {"Carol", "1"}}},
       {"an empty file is an empty list", "", {}},
       {"a first line that is empty is an empty list", "\nBob\n555-0100\n", {}},
@@ -334,15 +341,16 @@ TEST_F(Modem, ScrollingFollowsTheSameRulesInBothLists) {
         const std::string want = k < shown ? Name(c.blitY + k, d.stem) : "";
         EXPECT_EQ(Text(7 + k, d.col, 27), want) << what << ", row " << k;
         const uint8_t attr = k == c.hliteY ? 0x7F : 0x1B;
-        EXPECT_EQ(Headless::Attrs(7 + k, d.col, d.width), [&] {
-          char hex[3];
-          std::snprintf(hex, sizeof hex, "%02X", attr);
-          std::string s;
-          for (int i = 0; i < d.width; i++)
-            s += hex;
-          return s;
-        }()) << what << ", row "
-             << k;
+        EXPECT_EQ(Headless::Attrs(7 + k, d.col, d.width),
+                  [&] {
+                    char hex[3];
+                    std::snprintf(hex, sizeof hex, "%02X", attr);
+                    std::string s;
+                    for (int i = 0; i < d.width; i++)
+                      s += hex;
+                    return s;
+                  }())
+            << what << ", row " << k;
       }
       if (d.col == 26) { // the modem list shows the speed of the entry under the bar
         EXPECT_EQ(Text(24, 69, 9), std::to_string(1000 + c.blitY + c.hliteY)) << what;
@@ -437,10 +445,8 @@ struct PickCase {
 
 TEST_F(Modem, PhonePickKeepsOnlyWhatCanBeDialled) {
   const PickCase cases[] = {
-      {"(555) 010-4477", "5550104477"},
-      {"*70,555-0142#", "*70,5550142#"},
-      {"1-800-GORX-NOW", "1800"},
-      {"ext. only", ""},
+      {"(555) 010-4477", "5550104477"}, {"*70,555-0142#", "*70,5550142#"},
+      {"1-800-GORX-NOW", "1800"},       {"ext. only", ""},
       {"9,,  555 0199 ", "9,,5550199"},
   };
   for (const PickCase &c : cases) {
@@ -541,7 +547,9 @@ TEST_F(Modem, DemoFilesReadAsCompleteRecords) {
 
 using Argv = std::vector<std::string>;
 // "Appeler", then the number typed into its field.
-Keys Dial(const char *number, int from = 0) { return Downs(12 - from) + Keys{key::Enter} + Typing(number) + Keys{key::Enter}; }
+Keys Dial(const char *number, int from = 0) {
+  return Downs(12 - from) + Keys{key::Enter} + Typing(number) + Keys{key::Enter};
+}
 
 class ModemGame : public Modem {
 protected:
@@ -572,7 +580,6 @@ protected:
     return marked;
   }
   static std::string PhoneField() { return Text(18, 39, 13); }
-
 };
 
 struct VectorCase {
@@ -590,34 +597,118 @@ TEST_F(ModemGame, LaunchVectors) {
   const Keys map1 = {F1, Down, Down, Down, Enter};
   const VectorCase cases[] = {
       {"the presets wait for a call", {F10}, 0, 0, 0, false, {}, {"comrig.exe ", "-skill", "3", "-com1", "-answer"}},
-      {"Normal skill, cooperative, COM2 and a picked number", pick + Downs(7) + Keys{Enter, F10}, 0, 0, 0, false,
-       {}, {"comrig.exe ", "-skill", "3", "-com2", "-dial", "5550142"}},
-      {"Easy skill on COM4", Keys{Enter} + Downs(9) + Keys{Enter, F10}, 0, 0, 0, false, {},
+      {"Normal skill, cooperative, COM2 and a picked number",
+       pick + Downs(7) + Keys{Enter, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
+       {"comrig.exe ", "-skill", "3", "-com2", "-dial", "5550142"}},
+      {"Easy skill on COM4",
+       Keys{Enter} + Downs(9) + Keys{Enter, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "2", "-com4", "-answer"}},
-      {"CAUCHEMAR! in deathmatch on COM3", Downs(3) + Keys{Enter, Down, Down, Enter, Down, Down, Down, Enter, F10}, 0,
-       0, 0, false, {}, {"comrig.exe ", "-skill", "5", "-deathmatch", "-com3", "-answer"}},
-      {"already connected, no number", Downs(10) + Keys{Enter, F10}, 0, 0, 0, false, {},
+      {"CAUCHEMAR! in deathmatch on COM3",
+       Downs(3) + Keys{Enter, Down, Down, Enter, Down, Down, Down, Enter, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
+       {"comrig.exe ", "-skill", "5", "-deathmatch", "-com3", "-answer"}},
+      {"already connected, no number",
+       Downs(10) + Keys{Enter, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com1"}},
-      {"already connected with a number dials", Dial("555 0101") + Keys{Up, Up, Enter, F10}, 0, 0, 0, false, {},
+      {"already connected with a number dials",
+       Dial("555 0101") + Keys{Up, Up, Enter, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "555 0101"}},
-      {"waiting for a call with a number dials", Dial("5550101") + Keys{Up, Enter, F10}, 0, 0, 0, false, {},
+      {"waiting for a call with a number dials",
+       Dial("5550101") + Keys{Up, Enter, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "5550101"}},
-      {"Appeler with no number dials an empty number", Dial("") + Keys{F10}, 0, 0, 0, false, {},
+      {"Appeler with no number dials an empty number",
+       Dial("") + Keys{F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", ""}},
-      {"Esc in the editor keeps the old number", Dial("123") + Keys{Enter} + Typing("9") + Keys{Esc, F10}, 0, 0, 0,
-       false, {}, {"comrig.exe ", "-skill", "3", "-com1", "-dial", "123"}},
-      {"at most 11 characters typed", Dial("123456789012345") + Keys{F10}, 0, 0, 0, false, {},
+      {"Esc in the editor keeps the old number",
+       Dial("123") + Keys{Enter} + Typing("9") + Keys{Esc, F10},
+       0,
+       0,
+       0,
+       false,
+       {},
+       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "123"}},
+      {"at most 11 characters typed",
+       Dial("123456789012345") + Keys{F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "12345678901"}},
-      {"a picked number replaces a typed one", Dial("111") + pick + Keys{F10}, 0, 0, 0, false, {},
+      {"a picked number replaces a typed one",
+       Dial("111") + pick + Keys{F10},
+       0,
+       0,
+       0,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "5550142"}},
-      {"warp in deathmatch with every toggle", Downs(5) + Keys{Enter} + map1, 1, 1, 1, false, {},
+      {"warp in deathmatch with every toggle",
+       Downs(5) + Keys{Enter} + map1,
+       1,
+       1,
+       1,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-warp", "1", "-deathmatch", "-nomonsters", "-respawn", "-altdeath", "-com1",
         "-answer"}},
-      {"warp in a cooperative game has no -altdeath", map1, 0, 1, 1, false, {},
+      {"warp in a cooperative game has no -altdeath",
+       map1,
+       0,
+       1,
+       1,
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-warp", "1", "-respawn", "-com1", "-answer"}},
-      {"a cancelled warp goes back to the menu", Keys{F1, Esc} + pick + Keys{F1} + Downs(32) + Keys{Enter}, 0, 0, 0,
-       false, {}, {"comrig.exe ", "-skill", "3", "-warp", "30", "-com1", "-dial", "5550142"}},
-      {"-cdrom first and the user's arguments last", {F10}, 0, 0, 0, true, {"-cdrom", "-config", "my.cfg"},
+      {"a cancelled warp goes back to the menu",
+       Keys{F1, Esc} + pick + Keys{F1} + Downs(32) + Keys{Enter},
+       0,
+       0,
+       0,
+       false,
+       {},
+       {"comrig.exe ", "-skill", "3", "-warp", "30", "-com1", "-dial", "5550142"}},
+      {"-cdrom first and the user's arguments last",
+       {F10},
+       0,
+       0,
+       0,
+       true,
+       {"-cdrom", "-config", "my.cfg"},
        {"comrig.exe ", "-cdrom", "-skill", "3", "-com1", "-answer", "-cdrom", "-config", "my.cfg"}},
   };
   for (const VectorCase &c : cases) {

@@ -7,7 +7,6 @@ namespace {
 
 using Argv = std::vector<std::string>;
 
-
 struct Flags {
   int16_t nomonsters, respawn, deathmatch2;
 };
@@ -61,7 +60,6 @@ protected:
     const std::string cfg = ReadFile("default.cfg");
     return cfg.rfind("mouse_sensitivity\t\t", 0) == 0 && cfg.find("chatmacro9\t\t") != std::string::npos;
   }
-
 };
 
 // Socket field: Down to item 10, Enter, clear the "0", type, Enter.
@@ -133,21 +131,36 @@ TEST_F(Netplay, FromTheMainMenuToTheDriver) {
 
 TEST_F(Netplay, IpxVectors) {
   const LaunchCase cases[] = {
-      {"3 players, deathmatch, socket 0", Keys{key::Down, key::Enter} + Downs(8) + Keys{key::Enter, key::F10}, {}, false,
-       {}, {"netrig.exe", "-nodes", "3", "-skill", "3", "-deathmatch"}},
+      {"3 players, deathmatch, socket 0",
+       Keys{key::Down, key::Enter} + Downs(8) + Keys{key::Enter, key::F10},
+       {},
+       false,
+       {},
+       {"netrig.exe", "-nodes", "3", "-skill", "3", "-deathmatch"}},
       {"warp to 7 with no monsters, socket 5000, started with -cdrom",
-       Socket("5000") + Keys{key::F1, key::Enter} + Downs(9) + Keys{key::Enter}, {}, true, {"-cdrom"},
+       Socket("5000") + Keys{key::F1, key::Enter} + Downs(9) + Keys{key::Enter},
+       {},
+       true,
+       {"-cdrom"},
        {"netrig.exe", "-cdrom", "-nodes", "2", "-skill", "3", "-warp", "7", "-port", "5000", "-nomonsters", "-cdrom"}},
-      {"the plain launch carries no toggle", {key::F10}, {1, 1, 1}, false, {},
+      {"the plain launch carries no toggle",
+       {key::F10},
+       {1, 1, 1},
+       false,
+       {},
        {"netrig.exe", "-nodes", "2", "-skill", "3"}},
-      {"DeathMatch 2.0 in a cooperative game", Keys{key::Down, key::Down, key::Enter, key::Down, key::Enter, key::F1} +
-                                                   Downs(3) + Keys{key::Enter},
-       {0, 1, 1}, false, {"-config", "x.cfg"},
+      {"DeathMatch 2.0 in a cooperative game",
+       Keys{key::Down, key::Down, key::Enter, key::Down, key::Enter, key::F1} + Downs(3) + Keys{key::Enter},
+       {0, 1, 1},
+       false,
+       {"-config", "x.cfg"},
        {"netrig.exe", "-nodes", "4", "-skill", "1", "-warp", "1", "-respawn", "-altdeath", "-config", "x.cfg"}},
       {"every option, in order",
-       Downs(2) + Keys{key::Enter} + Downs(5) + Keys{key::Enter} + Downs(2) + Keys{key::Enter} +
-           Socket("64000", 9) + Keys{key::F1} + Downs(32) + Keys{key::F10},
-       {1, 1, 1}, false, {"a", "b"},
+       Downs(2) + Keys{key::Enter} + Downs(5) + Keys{key::Enter} + Downs(2) + Keys{key::Enter} + Socket("64000", 9) +
+           Keys{key::F1} + Downs(32) + Keys{key::F10},
+       {1, 1, 1},
+       false,
+       {"a", "b"},
        {"netrig.exe", "-nodes", "4", "-skill", "5", "-warp", "30", "-port", "64000", "-deathmatch", "-nomonsters",
         "-respawn", "-altdeath", "a", "b"}},
   };
@@ -171,9 +184,9 @@ TEST_F(Netplay, SocketTextConversion) {
     const char *shown; // the field afterwards
     int port;          // -1: refused
   } cases[] = {
-      {"abc", "0", 0},       {"", "0", 0},          {" 12", "12", 12},    {"12ab", "12", 12},
+      {"abc", "0", 0},           {"", "0", 0},           {" 12", "12", 12},      {"12ab", "12", 12},
       {"64000", "64000", 64000}, {"64001", "64001", -1}, {"70000", "70000", -1}, {"65536", "65536", -1},
-      {"-5", "-5", -1},      {"+7", "7", 7},
+      {"-5", "-5", -1},          {"+7", "7", 7},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
@@ -213,9 +226,9 @@ TEST_F(Netplay, RefusedSocketOnBothLaunchKeysThenMended) {
 
   Reset();
   MakeProgram("netrig.exe");
-  Press(Socket("70000") + Keys{key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Enter,
-                               key::F1} +
-        Downs(3) + Keys{key::Enter});
+  Press(Socket("70000") +
+        Keys{key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Enter, key::F1} + Downs(3) +
+        Keys{key::Enter});
   ASSERT_EQ(Network(), End::Dry);
   EXPECT_EQ(Text(24, 1, 39), "Invalid port socket value! Re-enter it.");
   EXPECT_TRUE(Lit(28, 18));
@@ -223,8 +236,8 @@ TEST_F(Netplay, RefusedSocketOnBothLaunchKeysThenMended) {
 
   Reset();
   MakeProgram("netrig.exe");
-  Press(Socket("70000") + Keys{key::F10, key::Enter, key::Backspace, key::Backspace, key::Backspace, key::Backspace,
-                               key::Backspace});
+  Press(Socket("70000") +
+        Keys{key::F10, key::Enter, key::Backspace, key::Backspace, key::Backspace, key::Backspace, key::Backspace});
   hl.Type("12");
   Press({key::Enter, key::F10});
   ASSERT_EQ(Network(), End::Exec);
@@ -281,20 +294,43 @@ TEST_F(Netplay, SocketFieldIsWhiteOnBlue) {
 
 TEST_F(Netplay, SerialVectors) {
   const LaunchCase cases[] = {
-      {"Normal skill, cooperative, COM2", Downs(7) + Keys{key::Enter, key::F10}, {}, false, {},
+      {"Normal skill, cooperative, COM2",
+       Downs(7) + Keys{key::Enter, key::F10},
+       {},
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-com2"}},
       {"warp to 12, deathmatch, respawning and DeathMatch 2.0, COM1",
-       Downs(5) + Keys{key::Enter, key::F1} + Downs(14) + Keys{key::Enter}, {0, 1, 1}, false, {},
+       Downs(5) + Keys{key::Enter, key::F1} + Downs(14) + Keys{key::Enter},
+       {0, 1, 1},
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-warp", "12", "-deathmatch", "-respawn", "-altdeath", "-com1"}},
       {"Easy skill", {key::Enter, key::F10}, {}, false, {}, {"comrig.exe ", "-skill", "2", "-com1"}},
-      {"CAUCHEMAR! on COM4", Downs(3) + Keys{key::Enter} + Downs(6) + Keys{key::Enter, key::F10}, {}, false, {},
+      {"CAUCHEMAR! on COM4",
+       Downs(3) + Keys{key::Enter} + Downs(6) + Keys{key::Enter, key::F10},
+       {},
+       false,
+       {},
        {"comrig.exe ", "-skill", "5", "-com4"}},
-      {"DeathMatch 2.0 in a cooperative warp", Keys{key::F1} + Downs(3) + Keys{key::Enter}, {1, 0, 1}, false, {},
+      {"DeathMatch 2.0 in a cooperative warp",
+       Keys{key::F1} + Downs(3) + Keys{key::Enter},
+       {1, 0, 1},
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-warp", "1", "-nomonsters", "-com1"}},
-      {"the plain launch carries no toggle", Downs(5) + Keys{key::Enter, key::F10}, {1, 1, 1}, false, {},
+      {"the plain launch carries no toggle",
+       Downs(5) + Keys{key::Enter, key::F10},
+       {1, 1, 1},
+       false,
+       {},
        {"comrig.exe ", "-skill", "3", "-deathmatch", "-com1"}},
-      {"-cdrom first, the user's arguments last", Downs(6) + Keys{key::Right, key::Enter, key::F10}, {}, true,
-       {"-cdrom", "-x"}, {"comrig.exe ", "-cdrom", "-skill", "3", "-com3", "-cdrom", "-x"}},
+      {"-cdrom first, the user's arguments last",
+       Downs(6) + Keys{key::Right, key::Enter, key::F10},
+       {},
+       true,
+       {"-cdrom", "-x"},
+       {"comrig.exe ", "-cdrom", "-skill", "3", "-com3", "-cdrom", "-x"}},
   };
   for (const LaunchCase &c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,12 +44,8 @@ struct UltrasndCase {
 
 TEST(Ultrasnd, PositionsAreDeliveredUpToTheFirstMismatch) {
   const UltrasndCase cases[] = {
-      {"240,1,1,11,7", 0x240, 11, 1},
-      {"220,5", 0x220, 0, 5},
-      {"240 ,1,1,11,7", 0x240, 0, 0},
-      {"240, 1, 1, 11, 7", 0x240, 11, 1},
-      {"", 0, 0, 0},
-      {"zz,1,1,11", 0, 0, 0},
+      {"240,1,1,11,7", 0x240, 11, 1},     {"220,5", 0x220, 0, 5}, {"240 ,1,1,11,7", 0x240, 0, 0},
+      {"240, 1, 1, 11, 7", 0x240, 11, 1}, {"", 0, 0, 0},          {"zz,1,1,11", 0, 0, 0},
   };
   for (const UltrasndCase &c : cases) {
     setenv("ULTRASND", c.text, 1);

@@ -210,8 +210,7 @@ private:
     Frame &f = frames[static_cast<size_t>(i)];
     for (int j = 0; j < kNumPups; j++) {
       const Frame &g = frames[static_cast<size_t>(j)];
-      if (j == i || g.x != f.x || g.y != f.y || g.w != f.w || g.h != f.h || g.top != f.top ||
-          g.bottom != f.bottom)
+      if (j == i || g.x != f.x || g.y != f.y || g.w != f.w || g.h != f.h || g.top != f.top || g.bottom != f.bottom)
         continue;
       for (int y = f.y; y < f.y + f.h; y++)
         for (int x = f.x; x < f.x + f.w; x++) {
@@ -232,8 +231,8 @@ private:
       bool inside = true;
       for (int cell : f.marks)
         inside = inside && textpage[cell] == f.page[static_cast<size_t>(cell)];
-      if (std::memcmp(t, f.top.data(), f.top.size()) == 0 &&
-          std::memcmp(b, f.bottom.data(), f.bottom.size()) == 0 && inside) {
+      if (std::memcmp(t, f.top.data(), f.top.size()) == 0 && std::memcmp(b, f.bottom.data(), f.bottom.size()) == 0 &&
+          inside) {
         seen.insert(kAllPupNames[i]);
         top = kAllPupNames[i];
       }
@@ -421,8 +420,8 @@ TEST_F(Soak, RandomWalkThroughEveryDialog) {
       shown += std::string(" ") + n;
   std::printf("soak: %ld steps, seed %u, %ld runs (quit %ld, exec %ld, exit %ld), deepest layer %d, "
               "%zu images seen; resident %ld kB after a tenth, %ld kB at the end, peak %ld kB\n",
-              w.taken, seed, runs, ends["quit"], ends["exec"], ends["exit"], w.deepest, w.seen.size(),
-              rssEarly, rssLate, ru.ru_maxrss);
+              w.taken, seed, runs, ends["quit"], ends["exec"], ends["exit"], w.deepest, w.seen.size(), rssEarly,
+              rssLate, ru.ru_maxrss);
 
   for (const std::string &p : w.problems)
     ADD_FAILURE() << p;

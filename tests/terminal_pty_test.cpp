@@ -78,8 +78,7 @@ std::string Describe(int status) {
 }
 
 bool SameModes(const termios &a, const termios &b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
-         a.c_cflag == b.c_cflag;
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
 }
 
 // Where the last copy of `what` starts in `s`; -1 when there is none.
@@ -94,11 +93,11 @@ long Last(const std::string &s, const std::string &what) {
 // real one.
 class PtyProgram {
 public:
-  std::string out;   // everything the program wrote to its terminal
-  pid_t pid = -1;    // the program
-  termios before{};  // the terminal's modes as the program found them
-  int status = -1;   // the program's wait status, once it ended
-  int startMs = -1;  // how long Terminal::Start took
+  std::string out;  // everything the program wrote to its terminal
+  pid_t pid = -1;   // the program
+  termios before{}; // the terminal's modes as the program found them
+  int status = -1;  // the program's wait status, once it ended
+  int startMs = -1; // how long Terminal::Start took
   bool keyboard = false, mouse = false;
   bool frozen = false; // the terminal stops reading what the program writes
 
@@ -275,8 +274,7 @@ public:
     size_t p = s.rfind(')');
     long utime = 0, stime = 0;
     // After the name: state, then fields 4 to 13, then utime and stime.
-    std::sscanf(s.c_str() + p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime,
-                &stime);
+    std::sscanf(s.c_str() + p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime);
     return utime + stime;
   }
 
@@ -388,17 +386,23 @@ TEST(TerminalPty, XtermKeyModesOnlyWhereTheTerminalTellsThem) {
     std::function<int()> body;
     int signal;
   } cases[] = {
-      {"xterm with both off", "\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[?1036h\x1b[>4;2m",
-       "\x1b[>4;0m\x1b[?1036l", ReadOneKey, 0},
-      {"modifyOtherKeys at 1 comes back to 1", "\x1b[?1036;1$y\x1b[>4;1m\x1b[?62;22c", "\x1b[>4;2m",
-       "\x1b[>4;1m", []() -> int { for (;;) bioskey(KB_READ); }, SIGTERM},
+      {"xterm with both off", "\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[?1036h\x1b[>4;2m", "\x1b[>4;0m\x1b[?1036l",
+       ReadOneKey, 0},
+      {"modifyOtherKeys at 1 comes back to 1", "\x1b[?1036;1$y\x1b[>4;1m\x1b[?62;22c", "\x1b[>4;2m", "\x1b[>4;1m",
+       []() -> int {
+         for (;;)
+           bioskey(KB_READ);
+       },
+       SIGTERM},
       {"already at 2", "\x1b[?1036;1$y\x1b[>4;2m\x1b[?62;22c", nullptr, nullptr, ReadOneKey, 0},
-      {"kitty: its own protocol, Alt as Esc still", "\x1b[?0u\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22c",
-       "\x1b[?1036h", "\x1b[?1036l", []() -> int {
+      {"kitty: its own protocol, Alt as Esc still", "\x1b[?0u\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22c", "\x1b[?1036h",
+       "\x1b[?1036l",
+       []() -> int {
          bioskey(KB_READ);
          raise(SIGSEGV);
          return 9;
-       }, 0},
+       },
+       0},
       {"answers after the attributes", "\x1b[?62;22c\x1b[?1036;2$y\x1b[>4;0m", nullptr, nullptr, ReadOneKey, 0},
       {"silence", nullptr, nullptr, nullptr, ReadOneKey, 0},
   };
@@ -443,10 +447,8 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
       {"the cursor moved over both", std::string("\x1b[2;3R") + kPlainAnswer, {}, true, true},
       {"the repeat dropped", std::string("\x1b[2;2R") + kPlainAnswer, {}, true, false},
       {"no cursor report", kPlainAnswer, {}, true, false},
-      {"inside tmux, repeated", std::string("\x1b[2;3R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}},
-       false, true},
-      {"inside tmux, dropped", std::string("\x1b[2;2R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}},
-       false, false},
+      {"inside tmux, repeated", std::string("\x1b[2;3R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}}, false, true},
+      {"inside tmux, dropped", std::string("\x1b[2;2R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}}, false, false},
   };
   const std::string shade = "\xe2\x96\x92"; // the glyph of code 177
   std::string run;
@@ -461,12 +463,15 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
       }
     };
     PtyProgram p;
-    p.Run("xterm-256color", c.answer.c_str(), [&] {
-      shadeRow(5);
-      bioskey(KB_READ); // the first frame, before any answer
-      shadeRow(6);      // one after them
-      return ReadOneKey();
-    }, c.env);
+    p.Run(
+        "xterm-256color", c.answer.c_str(),
+        [&] {
+          shadeRow(5);
+          bioskey(KB_READ); // the first frame, before any answer
+          shadeRow(6);      // one after them
+          return ReadOneKey();
+        },
+        c.env);
     size_t mark = p.out.find(kQuery);
     std::string first = p.out.substr(0, mark);
     p.Send("x");
@@ -533,10 +538,8 @@ TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {
       {"left Alt held", "\x1b[57443;3u", "\x1b[57443;1:3u", 56},
       {"AltGr held", "\x1b[57449;3u", "\x1b[57449;1:3u", 56},
       {"right Shift held", "\x1b[57447;2u", "\x1b[57447;1:3u", 54},
-      {"left Shift binds nothing; the key after it does",
-       "\x1b[57441;2u\x1b[57441;1:3u\x1b[97;1u\x1b[97;1:3u", "", 30},
-      {"Ctrl with a key binds Ctrl", "\x1b[57442;5u\x1b[120;5u", "\x1b[120;5:3u\x1b[57442;1:3u",
-       29},
+      {"left Shift binds nothing; the key after it does", "\x1b[57441;2u\x1b[57441;1:3u\x1b[97;1u\x1b[97;1:3u", "", 30},
+      {"Ctrl with a key binds Ctrl", "\x1b[57442;5u\x1b[120;5u", "\x1b[120;5:3u\x1b[57442;1:3u", 29},
   };
   constexpr int n = static_cast<int>(sizeof cases / sizeof cases[0]);
   PtyProgram p;
@@ -633,8 +636,7 @@ TEST(TerminalPty, TheMouseCaptureTakesTheButtonsTheTerminalReports) {
 }
 
 js_event Button(int number, int value, bool init = false) {
-  return js_event{0, static_cast<int16_t>(value),
-                  static_cast<uint8_t>(JS_EVENT_BUTTON | (init ? JS_EVENT_INIT : 0)),
+  return js_event{0, static_cast<int16_t>(value), static_cast<uint8_t>(JS_EVENT_BUTTON | (init ? JS_EVENT_INIT : 0)),
                   static_cast<uint8_t>(number)};
 }
 
@@ -659,8 +661,7 @@ TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     long used = p.CpuTicks() - cpu0;
     double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    EXPECT_LT(used, 0.05 * secs * sysconf(_SC_CLK_TCK))
-        << used << " ticks in " << secs << " s while waiting";
+    EXPECT_LT(used, 0.05 * secs * sysconf(_SC_CLK_TCK)) << used << " ticks in " << secs << " s while waiting";
 
     ASSERT_EQ(mkfifo(dev.c_str(), 0600), 0);
     pad = open(dev.c_str(), O_RDWR | O_NONBLOCK);
@@ -688,28 +689,51 @@ TEST(TerminalPty, EveryWayOutGivesTheTerminalBack) {
     const char *ends;
   } cases[] = {
       {"returns", [] { return bioskey(KB_READ) ? 0 : 1; }, 0, "exit 0"},
-      {"exits", []() -> int {
+      {"exits",
+       []() -> int {
          bioskey(KB_READ);
          DosExit(3);
-       }, 0, "exit 3"},
-      {"starts another program", [] {
+       },
+       0, "exit 3"},
+      {"starts another program",
+       [] {
          bioskey(KB_READ);
          const char *argv[] = {"true", nullptr};
          CurrentBackend()->Exec("/bin/true", argv);
          return 9;
-       }, 0, "exit 0"},
-      {"crashes", [] {
+       },
+       0, "exit 0"},
+      {"crashes",
+       [] {
          bioskey(KB_READ);
          raise(SIGSEGV);
          return 9;
-       }, 0, "signal 11"},
-      {"aborts", []() -> int {
+       },
+       0, "signal 11"},
+      {"aborts",
+       []() -> int {
          bioskey(KB_READ);
          std::abort();
-       }, 0, "signal 6"},
-      {"SIGTERM", []() -> int { for (;;) bioskey(KB_READ); }, SIGTERM, "exit 143"},
-      {"SIGINT", []() -> int { for (;;) bioskey(KB_READ); }, SIGINT, "exit 130"},
-      {"SIGHUP", []() -> int { for (;;) bioskey(KB_READ); }, SIGHUP, "exit 129"},
+       },
+       0, "signal 6"},
+      {"SIGTERM",
+       []() -> int {
+         for (;;)
+           bioskey(KB_READ);
+       },
+       SIGTERM, "exit 143"},
+      {"SIGINT",
+       []() -> int {
+         for (;;)
+           bioskey(KB_READ);
+       },
+       SIGINT, "exit 130"},
+      {"SIGHUP",
+       []() -> int {
+         for (;;)
+           bioskey(KB_READ);
+       },
+       SIGHUP, "exit 129"},
   };
   TermCaps caps;
   ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));

@@ -323,10 +323,9 @@ int Expected(ColourDepth depth, int dos) {
   }
 }
 
-
 // What the model shows in cell (x, y) of the page is what the page holds.
-::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8,
-                                 const uint8_t *page, int ox, int oy, ColourDepth depth) {
+::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8, const uint8_t *page, int ox,
+                                 int oy, ColourDepth depth) {
   for (int y = oy < 0 ? -oy : 0; y < 25; y++)
     for (int x = 0; x < 80; x++) {
       uint8_t ch = page[(y * 80 + x) * 2], attr = page[(y * 80 + x) * 2 + 1];
@@ -334,9 +333,9 @@ int Expected(ColourDepth depth, int dos) {
       int fg = attr & 15, bg = attr >> 4 & 7;
       auto fail = [&](const char *what) {
         return ::testing::AssertionFailure()
-               << what << " at column " << x << " row " << y << " (char " << int(ch) << ", attr "
-               << int(attr) << "; model: U+" << std::hex << uint32_t(c.ch) << std::dec << " fg "
-               << c.fg << " bg " << c.bg << " bold " << c.bold << " rev " << c.rev << ")";
+               << what << " at column " << x << " row " << y << " (char " << int(ch) << ", attr " << int(attr)
+               << "; model: U+" << std::hex << uint32_t(c.ch) << std::dec << " fg " << c.fg << " bg " << c.bg
+               << " bold " << c.bold << " rev " << c.rev << ")";
       };
       if (utf8) {
         if (c.ch != kCp437Unicode[ch] || c.acs)
@@ -354,8 +353,7 @@ int Expected(ColourDepth depth, int dos) {
         if ((!blank && c.fg != Expected(depth, fg)) || c.bg != Expected(depth, bg) || c.rev)
           return fail("colour");
       } else if (depth == ColourDepth::Eight) {
-        if ((!blank && (c.fg != Ansi(fg & 7) || c.bold != bool(fg & 8))) || c.bg != Ansi(bg) ||
-            c.rev)
+        if ((!blank && (c.fg != Ansi(fg & 7) || c.bold != bool(fg & 8))) || c.bg != Ansi(bg) || c.rev)
           return fail("colour");
       } else {
         bool light = bg == 2 || bg == 3 || bg == 6 || bg == 7;
@@ -370,8 +368,7 @@ int Expected(ColourDepth depth, int dos) {
       if (inPage || depth == ColourDepth::Mono)
         continue;
       if (t.At(x, y).bg != Expected(depth, 0) || t.At(x, y).ch != ' ')
-        return ::testing::AssertionFailure()
-               << "margin cell " << x << "," << y << " has bg " << t.At(x, y).bg;
+        return ::testing::AssertionFailure() << "margin cell " << x << "," << y << " has bg " << t.At(x, y).bg;
     }
   if (t.scrolled)
     return ::testing::AssertionFailure() << "the terminal scrolled";
@@ -458,8 +455,8 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       {"vt100", true, 80, 24, ColourDepth::Mono},
   };
   for (const Config &s : setups) {
-    SCOPED_TRACE(std::string(s.term) + (s.utf8 ? " UTF-8 " : " 8-bit ") + std::to_string(s.cols) +
-                 "x" + std::to_string(s.rows) + " depth " + std::to_string(int(s.depth)));
+    SCOPED_TRACE(std::string(s.term) + (s.utf8 ? " UTF-8 " : " 8-bit ") + std::to_string(s.cols) + "x" +
+                 std::to_string(s.rows) + " depth " + std::to_string(int(s.depth)));
     TermCaps caps = CapsFor(s.term);
     ASSERT_FALSE(caps.cup.empty()) << "no terminfo entry";
     static ScreenWriter w;
@@ -532,8 +529,8 @@ TEST(Presenter, AnUnchangedPageSendsNothing) {
 std::string Background(const TermCaps &caps, ColourDepth depth, int dos) {
   if (depth == ColourDepth::Direct) {
     int v = kVga[dos];
-    return "\x1b[48;2;" + std::to_string(v >> 16) + ";" + std::to_string(v >> 8 & 255) + ";" +
-           std::to_string(v & 255) + "m";
+    return "\x1b[48;2;" + std::to_string(v >> 16) + ";" + std::to_string(v >> 8 & 255) + ";" + std::to_string(v & 255) +
+           "m";
   }
   return TermParm(caps.setab, Expected(depth, dos));
 }
@@ -547,8 +544,10 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
   const struct {
     const char *term;
     ColourDepth depth;
-  } cases[] = {{"xterm-256color", ColourDepth::Sixteen}, {"xterm-256color", ColourDepth::Cube256},
-               {"xterm-256color", ColourDepth::Direct},  {"xterm", ColourDepth::Eight},
+  } cases[] = {{"xterm-256color", ColourDepth::Sixteen},
+               {"xterm-256color", ColourDepth::Cube256},
+               {"xterm-256color", ColourDepth::Direct},
+               {"xterm", ColourDepth::Eight},
                {"linux", ColourDepth::Eight}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.term) + " depth " + std::to_string(int(c.depth)));
@@ -560,8 +559,8 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
     std::mt19937 rng(5);
     uint8_t page[4000];
     BasePage(page, rng);
-    const char *items[] = {"Carte sonore (Musique)", "Carte sonore (Effets sonores)",
-                           "Type de controleur", "Configuration du controleur"};
+    const char *items[] = {"Carte sonore (Musique)", "Carte sonore (Effets sonores)", "Type de controleur",
+                           "Configuration du controleur"};
     for (int i = 0; i < 4; i++)
       for (int x = 21; x < 60; x++) {
         size_t len = std::strlen(items[i]);
@@ -572,8 +571,7 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
     auto bar = [&](int row, bool on, uint8_t *p) {
       for (int x = 21; x < 60; x++) {
         uint8_t *cell = p + (row * 80 + x) * 2;
-        cell[1] = on ? 0x7F
-                     : (cell[0] == ' ' && x - 21 >= int(std::strlen(items[row - 12])) ? 0x1B : 0x1F);
+        cell[1] = on ? 0x7F : (cell[0] == ' ' && x - 21 >= int(std::strlen(items[row - 12])) ? 0x1B : 0x1F);
       }
     };
     bar(12, true, page);
@@ -591,8 +589,7 @@ TEST(Presenter, HighlightMoveCostsTwoBarRows) {
       w.Frame(page, 0, 24, out);
       t.Feed(out.data, out.len);
       ASSERT_TRUE(Shows(t, caps, true, page, 0, 0, c.depth));
-      EXPECT_LE(out.len * 10, floor * 11)
-          << "move " << move << ": " << std::string(out.data, out.len);
+      EXPECT_LE(out.len * 10, floor * 11) << "move " << move << ": " << std::string(out.data, out.len);
     }
   }
 }
@@ -632,8 +629,8 @@ TEST(Presenter, RunsUseRepOnceTheTerminalRepeatsGlyphs) {
 // Which colours a terminal is given, from its description and the
 // environment.
 TEST(Presenter, ColourDepthFromTheTerminalAndTheEnvironment) {
-  TermCaps xterm256 = CapsFor("xterm-256color"), xterm = CapsFor("xterm"),
-           linux = CapsFor("linux"), vt100 = CapsFor("vt100");
+  TermCaps xterm256 = CapsFor("xterm-256color"), xterm = CapsFor("xterm"), linux = CapsFor("linux"),
+           vt100 = CapsFor("vt100");
   TermCaps rgb = xterm256;
   rgb.rgb = true; // as an entry with RGB or Tc says
   const struct {

@@ -32,8 +32,20 @@ TEST_F(Toolkit, RestoringWithNoLayerIsFatal) {
 // A one-run image: w x h cells of 'x' in attribute 0x1F at (x, y).
 std::vector<uint8_t> Box(int x, int y, int w, int h) {
   int n = w * h;
-  return {0xEA, 0x03, uint8_t(w), uint8_t(h), uint8_t(x), uint8_t(y), 0, 0, 0,
-          0xFF, 'x', 0x1F, uint8_t(static_cast<int8_t>(n >> 8)), uint8_t(n & 0xFF)};
+  return {0xEA,
+          0x03,
+          uint8_t(w),
+          uint8_t(h),
+          uint8_t(x),
+          uint8_t(y),
+          0,
+          0,
+          0,
+          0xFF,
+          'x',
+          0x1F,
+          uint8_t(static_cast<int8_t>(n >> 8)),
+          uint8_t(n & 0xFF)};
 }
 
 TEST_F(Toolkit, ShadowFallsRightAndBelowOnlyWhenItFits) {
@@ -41,8 +53,7 @@ TEST_F(Toolkit, ShadowFallsRightAndBelowOnlyWhenItFits) {
     int x, y, w, h;
     bool shadow;
   };
-  const Case cases[] = {{58, 2, 20, 3, true}, {59, 2, 20, 3, false}, {10, 20, 5, 4, true},
-                        {10, 21, 5, 4, false}};
+  const Case cases[] = {{58, 2, 20, 3, true}, {59, 2, 20, 3, false}, {10, 20, 5, 4, true}, {10, 21, 5, 4, false}};
   for (const Case &c : cases) {
     std::memset(textpage, 0x55, sizeof textpage);
     auto bytes = Box(c.x, c.y, c.w, c.h);
@@ -53,8 +64,8 @@ TEST_F(Toolkit, ShadowFallsRightAndBelowOnlyWhenItFits) {
     uint8_t below = c.y + c.h < 25 ? Headless::AttrAt(c.x + 2, c.y + c.h) : 0;
     EXPECT_EQ(right == 0x08 && below == 0x08, c.shadow) << c.x << "," << c.y;
     if (c.shadow) {
-      EXPECT_EQ(Headless::AttrAt(c.x + c.w, c.y), 0x55);          // the top row casts none
-      EXPECT_EQ(Headless::AttrAt(c.x + 1, c.y + c.h), 0x55);      // nor the first two columns
+      EXPECT_EQ(Headless::AttrAt(c.x + c.w, c.y), 0x55);           // the top row casts none
+      EXPECT_EQ(Headless::AttrAt(c.x + 1, c.y + c.h), 0x55);       // nor the first two columns
       EXPECT_EQ(textpage[((c.y + 1) * 80 + c.x + c.w) * 2], 0x55); // characters stay
     }
   }
@@ -129,8 +140,8 @@ TEST_F(Toolkit, SetMarkWritesThreeCellsLeftOfTheBar) {
 TEST_F(Toolkit, KeyNames) {
   MakeKeyLookup();
   const std::pair<int, const char *> names[] = {
-      {30, "A"}, {51, ","}, {74, "-"}, {12, "-"}, {76, "5"}, {78, "+"}, {71, "HOME"}, {54, "RSHIFT"},
-      {57, "SPACE"}, {29, "CTRL"}, {83, "DEL"}, {40, ""}, {42, ""}, {1, ""}, {59, ""}, {200, ""},
+      {30, "A"},     {51, ","},    {74, "-"},   {12, "-"}, {76, "5"}, {78, "+"}, {71, "HOME"}, {54, "RSHIFT"},
+      {57, "SPACE"}, {29, "CTRL"}, {83, "DEL"}, {40, ""},  {42, ""},  {1, ""},   {59, ""},     {200, ""},
   };
   for (auto [scan, name] : names)
     EXPECT_STREQ(keydesc[scan], name) << scan;

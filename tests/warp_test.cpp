@@ -55,9 +55,8 @@ TEST_F(Warp, MapsTogglesAndKeys) {
       {"left from Map 22 is Map 12", Downs(4) + Keys{key::Right, key::Right, key::Left, key::Enter}, 12, 0, 0, 0},
       {"F10 on a map takes it", Downs(3) + Keys{key::F10}, 1, 0, 0, 0},
       {"F1 and F2 do nothing", Downs(3) + Keys{key::F1, key::F2, key::Enter}, 1, 0, 0, 0},
-      {"F10 on a toggle flips it and stays", Keys{key::F10, key::Down, key::Enter, key::Down, key::Enter} +
-                                                 Downs(10) + Keys{key::Enter},
-       10, 1, 1, 1},
+      {"F10 on a toggle flips it and stays",
+       Keys{key::F10, key::Down, key::Enter, key::Down, key::Enter} + Downs(10) + Keys{key::Enter}, 10, 1, 1, 1},
       {"Esc after a flip keeps it", Keys{key::Enter, key::Esc}, 0, 1, 0, 0},
       {"a second flip undoes the first", Keys{key::Down, key::Enter, key::Enter, key::Esc}, 0, 0, 0, 0},
       {"Esc at once", Keys{key::Esc}, 0, 0, 0, 0},
@@ -114,7 +113,9 @@ TEST_F(Warp, BarsLieOverTheirLabels) {
     EXPECT_EQ(it.id, i);
     EXPECT_GT(it.x, h.x);
     EXPECT_LT(it.x + it.w, h.x + h.width);
-    const std::string label = i < 3 ? std::string(i == 0 ? "No monsters" : i == 1 ? "Respawning" : "DeathMatch 2.0")
+    const std::string label = i < 3 ? std::string(i == 0   ? "No monsters"
+                                                  : i == 1 ? "Respawning"
+                                                           : "DeathMatch 2.0")
                                     : "Map " + std::to_string(i - 2);
     EXPECT_EQ(Text(it.y, it.x, it.w), label);
     if (i < 3) {
@@ -187,9 +188,9 @@ TEST_F(WarpLaunch, TheGameGetsTheMapTheToggleOptionsThenTheUsersArguments) {
     ASSERT_EQ(Run(c.args), End::Exec);
     EXPECT_EQ(hl.execPath, c.path);
     EXPECT_EQ(hl.execArgv, c.argv);
-    const std::string cfg = c.args.empty()              ? "default.cfg"
-                            : c.args[0] == "-cdrom"     ? "drive_c/gorxdata/default.cfg"
-                                                        : c.args[1];
+    const std::string cfg = c.args.empty()          ? "default.cfg"
+                            : c.args[0] == "-cdrom" ? "drive_c/gorxdata/default.cfg"
+                                                    : c.args[1];
     EXPECT_EQ(ReadFile(cfg).substr(0, 20), "mouse_sensitivity\t\t5") << "saved before the launch";
     EXPECT_EQ(layer, 0) << "the main screen's layer is given up";
   }

@@ -34,10 +34,10 @@ struct KeyName {
 };
 
 constexpr KeyName kKeyNames[] = {
-    {"Enter", key::Enter}, {"Esc", key::Esc},   {"Tab", key::Tab},     {"Space", key::Space},
-    {"Up", key::Up},       {"Down", key::Down}, {"Left", key::Left},   {"Right", key::Right},
-    {"Home", key::Home},   {"End", key::End},   {"PgUp", key::PgUp},   {"PgDn", key::PgDn},
-    {"F1", key::F1},       {"F2", key::F2},     {"F10", key::F10},     {"Del", key::Del},
+    {"Enter", key::Enter}, {"Esc", key::Esc},   {"Tab", key::Tab},   {"Space", key::Space},
+    {"Up", key::Up},       {"Down", key::Down}, {"Left", key::Left}, {"Right", key::Right},
+    {"Home", key::Home},   {"End", key::End},   {"PgUp", key::PgUp}, {"PgDn", key::PgDn},
+    {"F1", key::F1},       {"F2", key::F2},     {"F10", key::F10},   {"Del", key::Del},
 };
 
 // The lines of a box-drawing character: up, down, left and right, each
@@ -48,16 +48,14 @@ struct BoxArms {
 };
 
 constexpr BoxArms kBoxArms[] = {
-    {0x2500, 0, 0, 1, 1}, {0x2502, 1, 1, 0, 0}, {0x250C, 0, 1, 0, 1}, {0x2510, 0, 1, 1, 0},
-    {0x2514, 1, 0, 0, 1}, {0x2518, 1, 0, 1, 0}, {0x251C, 1, 1, 0, 1}, {0x2524, 1, 1, 1, 0},
-    {0x252C, 0, 1, 1, 1}, {0x2534, 1, 0, 1, 1}, {0x253C, 1, 1, 1, 1}, {0x2550, 0, 0, 2, 2},
-    {0x2551, 2, 2, 0, 0}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1}, {0x2554, 0, 2, 0, 2},
-    {0x2555, 0, 1, 2, 0}, {0x2556, 0, 2, 1, 0}, {0x2557, 0, 2, 2, 0}, {0x2558, 1, 0, 0, 2},
-    {0x2559, 2, 0, 0, 1}, {0x255A, 2, 0, 0, 2}, {0x255B, 1, 0, 2, 0}, {0x255C, 2, 0, 1, 0},
-    {0x255D, 2, 0, 2, 0}, {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1}, {0x2560, 2, 2, 0, 2},
-    {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0}, {0x2563, 2, 2, 2, 0}, {0x2564, 0, 1, 2, 2},
-    {0x2565, 0, 2, 1, 1}, {0x2566, 0, 2, 2, 2}, {0x2567, 1, 0, 2, 2}, {0x2568, 2, 0, 1, 1},
-    {0x2569, 2, 0, 2, 2}, {0x256A, 1, 1, 2, 2}, {0x256B, 2, 2, 1, 1}, {0x256C, 2, 2, 2, 2},
+    {0x2500, 0, 0, 1, 1}, {0x2502, 1, 1, 0, 0}, {0x250C, 0, 1, 0, 1}, {0x2510, 0, 1, 1, 0}, {0x2514, 1, 0, 0, 1},
+    {0x2518, 1, 0, 1, 0}, {0x251C, 1, 1, 0, 1}, {0x2524, 1, 1, 1, 0}, {0x252C, 0, 1, 1, 1}, {0x2534, 1, 0, 1, 1},
+    {0x253C, 1, 1, 1, 1}, {0x2550, 0, 0, 2, 2}, {0x2551, 2, 2, 0, 0}, {0x2552, 0, 1, 0, 2}, {0x2553, 0, 2, 0, 1},
+    {0x2554, 0, 2, 0, 2}, {0x2555, 0, 1, 2, 0}, {0x2556, 0, 2, 1, 0}, {0x2557, 0, 2, 2, 0}, {0x2558, 1, 0, 0, 2},
+    {0x2559, 2, 0, 0, 1}, {0x255A, 2, 0, 0, 2}, {0x255B, 1, 0, 2, 0}, {0x255C, 2, 0, 1, 0}, {0x255D, 2, 0, 2, 0},
+    {0x255E, 1, 1, 0, 2}, {0x255F, 2, 2, 0, 1}, {0x2560, 2, 2, 0, 2}, {0x2561, 1, 1, 2, 0}, {0x2562, 2, 2, 1, 0},
+    {0x2563, 2, 2, 2, 0}, {0x2564, 0, 1, 2, 2}, {0x2565, 0, 2, 1, 1}, {0x2566, 0, 2, 2, 2}, {0x2567, 1, 0, 2, 2},
+    {0x2568, 2, 0, 1, 1}, {0x2569, 2, 0, 2, 2}, {0x256A, 1, 1, 2, 2}, {0x256B, 2, 2, 1, 1}, {0x256C, 2, 2, 2, 2},
 };
 
 // Block elements as the part of the cell they fill (in eighths: x, y, w, h)
@@ -69,9 +67,8 @@ struct Block {
 };
 
 constexpr Block kBlocks[] = {
-    {0x2588, 0, 0, 8, 8, 1.0},  {0x2584, 0, 4, 8, 4, 1.0},  {0x258C, 0, 0, 4, 8, 1.0},
-    {0x2590, 4, 0, 4, 8, 1.0},  {0x2580, 0, 0, 8, 4, 1.0},  {0x2591, 0, 0, 8, 8, 0.25},
-    {0x2592, 0, 0, 8, 8, 0.5},  {0x2593, 0, 0, 8, 8, 0.75},
+    {0x2588, 0, 0, 8, 8, 1.0}, {0x2584, 0, 4, 8, 4, 1.0},  {0x258C, 0, 0, 4, 8, 1.0}, {0x2590, 4, 0, 4, 8, 1.0},
+    {0x2580, 0, 0, 8, 4, 1.0}, {0x2591, 0, 0, 8, 8, 0.25}, {0x2592, 0, 0, 8, 8, 0.5}, {0x2593, 0, 0, 8, 8, 0.75},
 };
 
 struct Shot {
@@ -137,8 +134,7 @@ bool ReadShots(const char *path, std::vector<Shot> &shots) {
 
 void Line(std::string &svg, double x1, double y1, double x2, double y2, const std::string &fg) {
   char buf[160];
-  std::snprintf(buf, sizeof buf,
-                "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\"/>\n", x1, y1, x2, y2,
+  std::snprintf(buf, sizeof buf, "<line x1=\"%g\" y1=\"%g\" x2=\"%g\" y2=\"%g\" stroke=\"%s\"/>\n", x1, y1, x2, y2,
                 fg.c_str());
   svg += buf;
 }
@@ -217,8 +213,7 @@ std::string RenderPage(const uint8_t *page) {
   std::snprintf(buf, sizeof buf,
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
                 "viewBox=\"0 0 %d %d\">\n",
-                kScreenCols * kCellW, kScreenRows * kCellH, kScreenCols * kCellW,
-                kScreenRows * kCellH);
+                kScreenCols * kCellW, kScreenRows * kCellH, kScreenCols * kCellW, kScreenRows * kCellH);
   svg += buf;
   auto attr = [&](int col, int row) { return page[(row * kScreenCols + col) * 2 + 1]; };
   auto chr = [&](int col, int row) { return page[(row * kScreenCols + col) * 2]; };
@@ -229,9 +224,8 @@ std::string RenderPage(const uint8_t *page) {
       int end = col + 1;
       while (end < kScreenCols && (attr(end, row) >> 4 & 7) == bg)
         end++;
-      std::snprintf(buf, sizeof buf,
-                    "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
-                    col * kCellW, row * kCellH, (end - col) * kCellW, kCellH, Colour(bg).c_str());
+      std::snprintf(buf, sizeof buf, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", col * kCellW,
+                    row * kCellH, (end - col) * kCellW, kCellH, Colour(bg).c_str());
       svg += buf;
       col = end;
     }
@@ -251,11 +245,10 @@ std::string RenderPage(const uint8_t *page) {
           end++;
       if (block) {
         const Block &b = *block;
-        std::snprintf(buf, sizeof buf,
-                      "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"%s/>\n",
+        std::snprintf(buf, sizeof buf, "<rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" fill=\"%s\"%s/>\n",
                       col * kCellW + b.x * kCellW / 8.0, row * kCellH + b.y * kCellH / 8.0,
-                      (end - col - 1) * kCellW + b.w * kCellW / 8.0, b.h * kCellH / 8.0,
-                      Colour(a).c_str(), b.ink < 1 ? Opacity(b.ink).c_str() : "");
+                      (end - col - 1) * kCellW + b.w * kCellW / 8.0, b.h * kCellH / 8.0, Colour(a).c_str(),
+                      b.ink < 1 ? Opacity(b.ink).c_str() : "");
         svg += buf;
       }
       col = end;
@@ -290,8 +283,7 @@ std::string RenderPage(const uint8_t *page) {
         char32_t u = kCp437Unicode[chr(col, row)];
         if ((attr(col, row) & 15) != fg || u == ' ' || u == 0 || u == 0xA0 || IsShape(u))
           continue;
-        std::snprintf(buf, sizeof buf, "<text x=\"%g\" y=\"%d\">", col * kCellW + kCellW / 2.0,
-                      row * kCellH + 12);
+        std::snprintf(buf, sizeof buf, "<text x=\"%g\" y=\"%d\">", col * kCellW + kCellW / 2.0, row * kCellH + 12);
         glyphs += buf;
         Escape(glyphs, u);
         glyphs += "</text>\n";
@@ -381,8 +373,7 @@ int main(int argc, char **argv) {
       continue;
     }
     if (check && Slurp(out) != Slurp(want)) {
-      std::printf("%s no longer shows the program: `make screenshots` draws it again\n",
-                  want.c_str());
+      std::printf("%s no longer shows the program: `make screenshots` draws it again\n", want.c_str());
       failed++;
     } else if (!check) {
       std::printf("%s\n", out.c_str());

@@ -37,11 +37,7 @@ uint32_t Le32(const std::vector<uint8_t> &d, size_t at) {
 // A UTF-8 sequence of a PSF 2 table entry; false at a malformed one.
 bool NextUtf8(const std::vector<uint8_t> &d, size_t *p, char32_t *u) {
   uint8_t c = d[*p];
-  int more = c < 0x80             ? 0
-             : (c & 0xE0) == 0xC0 ? 1
-             : (c & 0xF0) == 0xE0 ? 2
-             : (c & 0xF8) == 0xF0 ? 3
-                                  : -1;
+  int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
   if (more < 0 || *p + more >= d.size())
     return false;
   char32_t v = more == 0 ? c : c & (0x3F >> more);
@@ -172,8 +168,7 @@ int main(int argc, char **argv) {
     char line[160];
     int n = std::snprintf(line, sizeof line, "    {");
     for (int r = 0; r < kHeight; r++)
-      n += std::snprintf(line + n, sizeof line - n, "0x%02X%s", font.glyphs[g][r],
-                         r + 1 < kHeight ? ", " : "");
+      n += std::snprintf(line + n, sizeof line - n, "0x%02X%s", font.glyphs[g][r], r + 1 < kHeight ? ", " : "");
     std::snprintf(line + n, sizeof line - n, "}, // 0x%02X\n", b);
     out += line;
   }

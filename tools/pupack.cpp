@@ -176,8 +176,8 @@ int main(int argc, char **argv) {
     const std::string &n = arts[i].name;
     h += "extern const Pup " + n + ";\n";
     cpp += "\n// " + n + ": " + std::to_string(arts[i].width) + "x" + std::to_string(arts[i].height) + " at " +
-           std::to_string(arts[i].x) + "," + std::to_string(arts[i].y) + "\nconst uint8_t " + n +
-           "_bytes[] = {" + ByteArray(packed[i]) + "\n};\n";
+           std::to_string(arts[i].x) + "," + std::to_string(arts[i].y) + "\nconst uint8_t " + n + "_bytes[] = {" +
+           ByteArray(packed[i]) + "\n};\n";
     table += (i ? ", &" : "&") + n;
     names += (i ? ", \"" : "\"") + n + "\"";
   }

@@ -124,8 +124,8 @@ int PupRoleAttr(char32_t letter) {
   return -1;
 }
 
-bool ParsePupArt(const std::string &text, const std::string &name, const std::string &where,
-                 PupArt &art, std::string &error) {
+bool ParsePupArt(const std::string &text, const std::string &name, const std::string &where, PupArt &art,
+                 std::string &error) {
   art = PupArt{};
   art.name = name;
   std::map<char32_t, uint8_t> bytes, letters;
@@ -217,21 +217,21 @@ bool ParsePupArt(const std::string &text, const std::string &name, const std::st
     return fail(last, "the art is " + std::to_string(art.width) + "x" + std::to_string(art.height) +
                           ", \"size\" says " + std::to_string(sizeW) + "x" + std::to_string(sizeH));
   if (art.x + art.width > kCols || art.y + art.height > kRows)
-    return fail(last, std::to_string(art.width) + "x" + std::to_string(art.height) + " at " +
-                          std::to_string(art.x) + "," + std::to_string(art.y) + " leaves the 80x25 screen");
+    return fail(last, std::to_string(art.width) + "x" + std::to_string(art.height) + " at " + std::to_string(art.x) +
+                          "," + std::to_string(art.y) + " leaves the 80x25 screen");
   if (colourRows.size() != artRows.size())
-    return fail(last, std::to_string(artRows.size()) + " art rows but " + std::to_string(colourRows.size()) +
-                          " colour rows");
+    return fail(last,
+                std::to_string(artRows.size()) + " art rows but " + std::to_string(colourRows.size()) + " colour rows");
 
   for (int r = 0; r < art.height; r++) {
     if (static_cast<int>(artRows[static_cast<size_t>(r)].size()) != art.width)
-      return fail(artLines[static_cast<size_t>(r)],
-                  "art row is " + std::to_string(artRows[static_cast<size_t>(r)].size()) + " cells, the first is " +
-                      std::to_string(art.width));
+      return fail(artLines[static_cast<size_t>(r)], "art row is " +
+                                                        std::to_string(artRows[static_cast<size_t>(r)].size()) +
+                                                        " cells, the first is " + std::to_string(art.width));
     if (static_cast<int>(colourRows[static_cast<size_t>(r)].size()) != art.width)
-      return fail(colourLines[static_cast<size_t>(r)],
-                  "colour row is " + std::to_string(colourRows[static_cast<size_t>(r)].size()) +
-                      " cells, the art is " + std::to_string(art.width));
+      return fail(colourLines[static_cast<size_t>(r)], "colour row is " +
+                                                           std::to_string(colourRows[static_cast<size_t>(r)].size()) +
+                                                           " cells, the art is " + std::to_string(art.width));
     for (int c = 0; c < art.width; c++) {
       char32_t g = artRows[static_cast<size_t>(r)][static_cast<size_t>(c)];
       int b = bytes.count(g) ? bytes[g] : Cp437FromUnicode(g);
@@ -286,11 +286,10 @@ std::vector<uint8_t> PackPup(const PupArt &art) {
   // Cells equal to cell i from i on.
   std::vector<int> same(static_cast<size_t>(n) + 1, 0);
   for (int i = n - 1; i >= 0; i--)
-    same[static_cast<size_t>(i)] =
-        (i + 1 < n && ch[static_cast<size_t>(i)] == ch[static_cast<size_t>(i) + 1] &&
-         at[static_cast<size_t>(i)] == at[static_cast<size_t>(i) + 1])
-            ? same[static_cast<size_t>(i) + 1] + 1
-            : 1;
+    same[static_cast<size_t>(i)] = (i + 1 < n && ch[static_cast<size_t>(i)] == ch[static_cast<size_t>(i) + 1] &&
+                                    at[static_cast<size_t>(i)] == at[static_cast<size_t>(i) + 1])
+                                       ? same[static_cast<size_t>(i) + 1] + 1
+                                       : 1;
 
   auto relax = [&](int to, int state, int cost, int from, int fromState, Op op) {
     Step &s = dp[static_cast<size_t>(to)][static_cast<size_t>(state)];
@@ -348,9 +347,7 @@ std::vector<uint8_t> PackPup(const PupArt &art) {
   for (const Emit &e : ops) {
     const uint8_t c = ch[static_cast<size_t>(e.at)], a = at[static_cast<size_t>(e.at)];
     switch (e.op) {
-    case kPlain:
-      stream.push_back(c);
-      break;
+    case kPlain: stream.push_back(c); break;
     case kAttr:
       if (e.state == 1)
         stream.push_back(0x00);
@@ -371,11 +368,15 @@ std::vector<uint8_t> PackPup(const PupArt &art) {
     }
   }
 
-  std::vector<uint8_t> out = {
-      static_cast<uint8_t>(kPupId & 0xFF), static_cast<uint8_t>(kPupId >> 8),
-      static_cast<uint8_t>(art.width),     static_cast<uint8_t>(art.height),
-      static_cast<uint8_t>(art.x),         static_cast<uint8_t>(art.y),
-      0, 0, 0};
+  std::vector<uint8_t> out = {static_cast<uint8_t>(kPupId & 0xFF),
+                              static_cast<uint8_t>(kPupId >> 8),
+                              static_cast<uint8_t>(art.width),
+                              static_cast<uint8_t>(art.height),
+                              static_cast<uint8_t>(art.x),
+                              static_cast<uint8_t>(art.y),
+                              0,
+                              0,
+                              0};
   // The decoder takes a 0 at offset 10 for the sign of a pad byte at 9.
   if (stream.size() > 1 && stream[1] == 0x00)
     out.push_back(0x00);

@@ -19,8 +19,8 @@ int PupRoleAttr(char32_t letter);
 // Parses the text of one art file.  `name` is the image's name (the file's
 // stem); `where` names the file in messages.  On failure gives false and a
 // message "where:line: what".
-bool ParsePupArt(const std::string &text, const std::string &name, const std::string &where,
-                 PupArt &art, std::string &error);
+bool ParsePupArt(const std::string &text, const std::string &name, const std::string &where, PupArt &art,
+                 std::string &error);
 // Reads and parses data/images/<name>.txt style files; the name is the stem.
 bool ReadPupArt(const std::string &path, PupArt &art, std::string &error);
 

@@ -122,10 +122,9 @@ struct mchoice_t {
   int16_t value;
 };
 constexpr mchoice_t mchoices[] = {
-    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3},
-    {&serial_t::skillLevel, 4}, {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1},
-    {&serial_t::comport, 1},    {&serial_t::comport, 2},    {&serial_t::comport, 3},
-    {&serial_t::comport, 4},    {&serial_t::comtype, 0},    {&serial_t::comtype, 1},
+    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3}, {&serial_t::skillLevel, 4},
+    {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1}, {&serial_t::comport, 1},    {&serial_t::comport, 2},
+    {&serial_t::comport, 3},    {&serial_t::comport, 4},    {&serial_t::comtype, 0},    {&serial_t::comtype, 1},
     {&serial_t::comtype, 2},
 };
 

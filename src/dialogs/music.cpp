@@ -24,8 +24,7 @@ constexpr CardRow kMusicCards[] = {
 constexpr int kMusicNone = 8;
 
 constexpr int16_t kSbPorts[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x280};
-constexpr int16_t kMidiPorts[] = {0x220, 0x230, 0x240, 0x250, 0x300, 0x320,
-                                  0x330, 0x332, 0x334, 0x336, 0x340, 0x360};
+constexpr int16_t kMidiPorts[] = {0x220, 0x230, 0x240, 0x250, 0x300, 0x320, 0x330, 0x332, 0x334, 0x336, 0x340, 0x360};
 
 } // namespace
 
@@ -75,16 +74,11 @@ int SetupMusic() {
     return -1;
   DrawCurrentConfig();
   switch (newc.m.card) {
-  case M_SB:
-    return ChooseSbPort(newc.m) < 0 ? -1 : 0;
+  case M_SB: return ChooseSbPort(newc.m) < 0 ? -1 : 0;
   case M_CANVAS:
-  case M_SBAWE32:
-    newc.m.midiport = 0x330;
-    [[fallthrough]];
+  case M_SBAWE32: newc.m.midiport = 0x330; [[fallthrough]];
   case M_WAVE:
-  case M_GMIDI:
-    return ChooseMidiPort(newc.m) < 0 ? -1 : 0;
-  default:
-    return 0;
+  case M_GMIDI: return ChooseMidiPort(newc.m) < 0 ? -1 : 0;
+  default: return 0;
   }
 }

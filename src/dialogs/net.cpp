@@ -27,10 +27,9 @@ struct choice_t {
   int16_t value;
 };
 constexpr choice_t choices[] = {
-    {&net_t::numberOfPlayers, 2}, {&net_t::numberOfPlayers, 3}, {&net_t::numberOfPlayers, 4},
-    {&net_t::skillLevel, 1},      {&net_t::skillLevel, 2},      {&net_t::skillLevel, 3},
-    {&net_t::skillLevel, 4},      {&net_t::skillLevel, 5},      {&net_t::deathMatch, 0},
-    {&net_t::deathMatch, 1},
+    {&net_t::numberOfPlayers, 2}, {&net_t::numberOfPlayers, 3}, {&net_t::numberOfPlayers, 4}, {&net_t::skillLevel, 1},
+    {&net_t::skillLevel, 2},      {&net_t::skillLevel, 3},      {&net_t::skillLevel, 4},      {&net_t::skillLevel, 5},
+    {&net_t::deathMatch, 0},      {&net_t::deathMatch, 1},
 };
 
 constexpr long kMaxSocket = 64000;

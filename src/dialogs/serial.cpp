@@ -22,10 +22,9 @@ struct choice_t {
   int16_t value;
 };
 constexpr choice_t choices[] = {
-    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3},
-    {&serial_t::skillLevel, 4}, {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1},
-    {&serial_t::comport, 1},    {&serial_t::comport, 2},    {&serial_t::comport, 3},
-    {&serial_t::comport, 4},
+    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3}, {&serial_t::skillLevel, 4},
+    {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1}, {&serial_t::comport, 1},    {&serial_t::comport, 2},
+    {&serial_t::comport, 3},    {&serial_t::comport, 4},
 };
 
 void DrawSerialRadios() {

@@ -81,10 +81,7 @@ int SetupFX() {
     ChooseNumDig();
     return 0;
   case M_GUS:
-  case M_PAS:
-    ChooseNumDig();
-    return 0;
-  default:
-    return 0;
+  case M_PAS: ChooseNumDig(); return 0;
+  default: return 0;
   }
 }

@@ -62,8 +62,8 @@ void DosAbandonSaves();
 
 // The BIOS key buffer: key words with the shift flags they arrived with.
 struct KeyStroke {
-  uint16_t word;  // scan code << 8 | character
-  uint8_t shift;  // KB_* flags held with the key
+  uint16_t word; // scan code << 8 | character
+  uint8_t shift; // KB_* flags held with the key
 };
 bool KeyPush(KeyStroke k); // false when the buffer is full (the key is dropped)
 bool KeyPeek(KeyStroke *k);

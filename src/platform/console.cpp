@@ -195,9 +195,7 @@ void DropUnfinishedKeys() { backend->DropUnfinishedInput(); }
 int bioskey(int cmd) {
   KeyStroke k;
   switch (cmd) {
-  case KB_READ:
-    pendingscan = -1;
-    return WaitKey().word;
+  case KB_READ: pendingscan = -1; return WaitKey().word;
   case KB_PEEK:
     if (KeyWaiting() && KeyPeek(&k))
       return k.word;
@@ -206,8 +204,7 @@ int bioskey(int cmd) {
     backend->Present();
     backend->Pump(0);
     return backend->ShiftState();
-  default:
-    return 0;
+  default: return 0;
   }
 }
 

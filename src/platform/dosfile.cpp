@@ -34,9 +34,7 @@ bool Copy(char *out, size_t n, const char *a, const char *b = "") {
   return len >= 0 && static_cast<size_t>(len) < n;
 }
 
-bool IsDrivePath(const char *dos) {
-  return ((dos[0] | 0x20) >= 'a' && (dos[0] | 0x20) <= 'z') && dos[1] == ':';
-}
+bool IsDrivePath(const char *dos) { return ((dos[0] | 0x20) >= 'a' && (dos[0] | 0x20) <= 'z') && dos[1] == ':'; }
 
 // As DosToHostPath; *fixed is the length of the host directory standing for
 // the drive, which is the user's own and is taken as spelled.
@@ -170,8 +168,8 @@ struct DosFile {
   bool writing = false;
   bool failed = false; // a read or a write went wrong
   bool ended = false;
-  int err = 0;          // the errno of what went wrong
-  off_t taken = 0;      // reading: bytes read so far
+  int err = 0;     // the errno of what went wrong
+  off_t taken = 0; // reading: bytes read so far
   size_t pos = 0, len = 0;
   unsigned char buf[8192]; // reading: what was read; writing: the new contents
   // Writing.  The handlers of fatal signals read these (DosAbandonSaves).
@@ -275,7 +273,8 @@ int MakeTemp(DosFile *f, mode_t mode) {
   for (int tries = 0; tries < 100; tries++) {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    unsigned long v = static_cast<unsigned long>(ts.tv_nsec) ^ static_cast<unsigned long>(getpid()) << 16 ^ ++serial * 2654435761u;
+    unsigned long v =
+        static_cast<unsigned long>(ts.tv_nsec) ^ static_cast<unsigned long>(getpid()) << 16 ^ ++serial * 2654435761u;
     char tail[8] = ".";
     for (int i = 1; i < 7; i++, v /= 36)
       tail[i] = "0123456789abcdefghijklmnopqrstuvwxyz"[v % 36];

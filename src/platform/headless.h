@@ -12,8 +12,8 @@
 
 // Thrown when the program ends (an exec that "succeeds", or an exit).
 struct HeadlessEnd {
-  bool exec;   // true: replaced by a program; false: DosExit
-  int status;  // the exit status (DosExit)
+  bool exec;  // true: replaced by a program; false: DosExit
+  int status; // the exit status (DosExit)
 };
 // Thrown when the program waits for input the script does not hold.
 struct HeadlessDry {};
@@ -22,8 +22,8 @@ class Headless : public Backend {
 public:
   struct Step {
     enum Kind { Key, Shift, Mouse, Joy, Bytes } kind;
-    uint16_t word; // Key: the key word; others: the new state
-    uint8_t shift; // Key: the flags held with it
+    uint16_t word;     // Key: the key word; others: the new state
+    uint8_t shift;     // Key: the flags held with it
     std::string bytes; // Bytes: what a terminal sends in one write
   };
 

@@ -31,7 +31,9 @@ uint8_t FlagsOfMods(int mods) {
 }
 
 // F1..F12.
-const PcKey *FKey(int i) { return i < 10 ? Main(static_cast<uint8_t>(0x3B + i)) : Main(static_cast<uint8_t>(0x57 + i - 10)); }
+const PcKey *FKey(int i) {
+  return i < 10 ? Main(static_cast<uint8_t>(0x3B + i)) : Main(static_cast<uint8_t>(0x57 + i - 10));
+}
 
 // The numbered keys of CSI n ~ (vt220, xterm, rxvt, the Linux console).
 const PcKey *TildeKey(int n, uint8_t *extra) {
@@ -147,10 +149,9 @@ const PcKey *KittyKeypad(int code, bool *numlock) {
     return Main(kDigits[code - kKittyKp0]);
   static constexpr struct {
     uint8_t prefix, make;
-  } kRest[] = {{0, 0x53},    {0xE0, 0x35}, {0, 0x37},    {0, 0x4A},    {0, 0x4E},
-               {0xE0, 0x1C}, {0, 0x0D},    {0, 0x33},    {0, 0x4B},    {0, 0x4D},
-               {0, 0x48},    {0, 0x50},    {0, 0x49},    {0, 0x51},    {0, 0x47},
-               {0, 0x4F},    {0, 0x52},    {0, 0x53},    {0, 0x4C}};
+  } kRest[] = {{0, 0x53}, {0xE0, 0x35}, {0, 0x37}, {0, 0x4A}, {0, 0x4E}, {0xE0, 0x1C}, {0, 0x0D},
+               {0, 0x33}, {0, 0x4B},    {0, 0x4D}, {0, 0x48}, {0, 0x50}, {0, 0x49},    {0, 0x51},
+               {0, 0x47}, {0, 0x4F},    {0, 0x52}, {0, 0x53}, {0, 0x4C}};
   int i = code - (kKittyKp0 + 10);
   if (i >= 0 && i < static_cast<int>(sizeof kRest / sizeof kRest[0]))
     return PcKeyAt(kRest[i].prefix, kRest[i].make);
@@ -352,8 +353,7 @@ size_t KeyDecoder::DecodeEsc(const uint8_t *p, size_t n, bool flush) {
     if (n == 2 && !flush)
       return 0;
     if (n >= 3 && (p[2] == '[' || p[2] == 'O') && !(flush && n == 3)) {
-      size_t r = p[2] == '[' ? DecodeCsi(p + 1, n - 1, flush, KB_ALT)
-                             : DecodeSs3(p + 1, n - 1, flush, KB_ALT);
+      size_t r = p[2] == '[' ? DecodeCsi(p + 1, n - 1, flush, KB_ALT) : DecodeSs3(p + 1, n - 1, flush, KB_ALT);
       return r == 0 ? 0 : r + 1;
     }
     EmitKey(key::Esc, 0);
@@ -369,10 +369,7 @@ size_t KeyDecoder::DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t al
     EmitTyped(c, alt != 0);
     return 1;
   }
-  size_t len = c >= 0xC2 && c <= 0xDF   ? 2
-               : c >= 0xE0 && c <= 0xEF ? 3
-               : c >= 0xF0 && c <= 0xF4 ? 4
-                                        : 0;
+  size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
   if (len == 0)
     return 1; // a stray continuation or an invalid lead byte
   char32_t u = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
@@ -456,8 +453,8 @@ size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt
   return i + 1;
 }
 
-void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np,
-                        char final, uint8_t alt) {
+void KeyDecoder::CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np, char final,
+                        uint8_t alt) {
   auto param = [&](int k, int def) { return k < np && params[k] >= 0 ? params[k] : def; };
   if (prefix == '<') {
     if ((final == 'M' || final == 'm') && np >= 3)

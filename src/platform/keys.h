@@ -8,9 +8,7 @@
 #include "keytable.h"
 
 namespace key {
-constexpr uint16_t WordAt(uint8_t prefix, uint8_t make, int level = 0) {
-  return PcKeyAt(prefix, make)->word[level];
-}
+constexpr uint16_t WordAt(uint8_t prefix, uint8_t make, int level = 0) { return PcKeyAt(prefix, make)->word[level]; }
 inline constexpr uint16_t Esc = WordAt(0, 0x01), Backspace = WordAt(0, 0x0E), Tab = WordAt(0, 0x0F),
                           ShiftTab = WordAt(0, 0x0F, 1), Enter = WordAt(0, 0x1C), Space = WordAt(0, 0x39),
                           F1 = WordAt(0, 0x3B), F2 = WordAt(0, 0x3C), F3 = WordAt(0, 0x3D), F4 = WordAt(0, 0x3E),
@@ -30,11 +28,11 @@ inline constexpr int Backspace = key::Backspace & 0xFF, Enter = key::Enter & 0xF
 namespace scancode {
 inline constexpr int Esc = ScanOf(key::Esc), Backspace = ScanOf(key::Backspace), Enter = ScanNamed("ENTER"),
                      Ctrl = ScanNamed("CTRL"), RShift = ScanNamed("RSHIFT"), Alt = ScanNamed("ALT"),
-                     Tab = ScanNamed("TAB"), Space = ScanNamed("SPACE"), F1 = ScanOf(key::F1),
-                     F2 = ScanOf(key::F2), F10 = ScanOf(key::F10), Home = ScanNamed("HOME"), Up = ScanNamed("UP"),
-                     PgUp = ScanNamed("PGUP"), Left = ScanNamed("LEFT"), Right = ScanNamed("RIGHT"),
-                     End = ScanNamed("END"), Down = ScanNamed("DOWN"), PgDn = ScanNamed("PGDN"),
-                     Ins = ScanNamed("INS"), Del = ScanNamed("DEL"), Comma = ScanNamed(","), Period = ScanNamed(".");
+                     Tab = ScanNamed("TAB"), Space = ScanNamed("SPACE"), F1 = ScanOf(key::F1), F2 = ScanOf(key::F2),
+                     F10 = ScanOf(key::F10), Home = ScanNamed("HOME"), Up = ScanNamed("UP"), PgUp = ScanNamed("PGUP"),
+                     Left = ScanNamed("LEFT"), Right = ScanNamed("RIGHT"), End = ScanNamed("END"),
+                     Down = ScanNamed("DOWN"), PgDn = ScanNamed("PGDN"), Ins = ScanNamed("INS"), Del = ScanNamed("DEL"),
+                     Comma = ScanNamed(","), Period = ScanNamed(".");
 } // namespace scancode
 
 // The key word and the modifier flags (KB_*) of the character `c` typed on
@@ -48,4 +46,3 @@ bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flag
 uint16_t KeyWordForChar(uint8_t c);
 // The key word for a scan code alone (character 0), e.g. Alt+letter.
 inline constexpr uint16_t KeyWordForScan(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
-

@@ -7,7 +7,17 @@
 #include <cstdint>
 
 // The keyboard layouts whose characters the table knows.
-enum Layout : uint8_t { LAYOUT_US, LAYOUT_UK, LAYOUT_FR, LAYOUT_BE, LAYOUT_DE, LAYOUT_CH, LAYOUT_ES, LAYOUT_IT, kLayouts };
+enum Layout : uint8_t {
+  LAYOUT_US,
+  LAYOUT_UK,
+  LAYOUT_FR,
+  LAYOUT_BE,
+  LAYOUT_DE,
+  LAYOUT_CH,
+  LAYOUT_ES,
+  LAYOUT_IT,
+  kLayouts
+};
 
 struct PcKey {
   uint8_t prefix;   // 0, or 0xE0 / 0xE1 for the keys the enhanced keyboard added

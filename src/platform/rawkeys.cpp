@@ -126,11 +126,10 @@ void ConsoleKeys::Key(int code, bool press) {
   // Caps Lock turns Shift round on the letters, Num Lock on the keypad.
   const char32_t c = PcKeyChar(*k, layout, 0);
   const bool letter = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
-  const bool keypad = k->prefix == 0 && k->make >= 0x47 && k->make <= 0x53 && k->make != 0x4A &&
-                      k->make != 0x4E;
+  const bool keypad = k->prefix == 0 && k->make >= 0x47 && k->make <= 0x53 && k->make != 0x4A && k->make != 0x4E;
   if ((letter && capsLock) || (keypad && numLock))
     mods ^= (mods & (KB_LSHIFT | KB_RSHIFT)) ? static_cast<uint8_t>(mods & (KB_LSHIFT | KB_RSHIFT))
-                                              : static_cast<uint8_t>(KB_LSHIFT);
+                                             : static_cast<uint8_t>(KB_LSHIFT);
   const uint16_t word = PcKeyWord(*k, mods, layout, altgr);
   if (word == 0)
     return;

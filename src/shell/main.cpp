@@ -54,12 +54,11 @@ void StartUp() {
     if (SmellsLikeGUS(&addr, &irq, &dma)) {
       if (irq > 7)
         ErrorWindow(gusirqer);
-      newc.m = DMXCARD{M_GUS, static_cast<int16_t>(addr), -1, static_cast<int16_t>(irq),
-                       static_cast<int16_t>(dma)};
+      newc.m = DMXCARD{M_GUS, static_cast<int16_t>(addr), -1, static_cast<int16_t>(irq), static_cast<int16_t>(dma)};
       newc.d = newc.m;
     } else if (SmellsLikeSB(&addr, &irq, &dma, &midi)) {
-      newc.m = DMXCARD{M_SB, static_cast<int16_t>(addr), static_cast<int16_t>(midi),
-                       static_cast<int16_t>(irq), static_cast<int16_t>(dma)};
+      newc.m = DMXCARD{M_SB, static_cast<int16_t>(addr), static_cast<int16_t>(midi), static_cast<int16_t>(irq),
+                       static_cast<int16_t>(dma)};
       newc.d = newc.m;
     }
     SetupMusic();

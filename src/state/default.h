@@ -5,19 +5,7 @@
 
 #include "keys.h"
 
-enum SCARD : int16_t {
-  M_NONE,
-  M_PC,
-  M_ADLIB,
-  M_SB,
-  M_PAS,
-  M_GUS,
-  M_WAVE,
-  M_CANVAS,
-  M_GMIDI,
-  M_SBAWE32,
-  M_LAST
-};
+enum SCARD : int16_t { M_NONE, M_PC, M_ADLIB, M_SB, M_PAS, M_GUS, M_WAVE, M_CANVAS, M_GMIDI, M_SBAWE32, M_LAST };
 
 enum CONTROL : int16_t { C_KEY, C_MOUSE, C_JOYSTICK, C_LAST };
 
@@ -45,10 +33,9 @@ struct CONTS {
 
 // The bindings a first run starts with: the arrows, Ctrl fires, Space uses,
 // Alt strafes, the right Shift runs, "," and "." strafe.
-inline constexpr CONTS kDefaultBindings = {
-    scancode::Up,   scancode::Down,   scancode::Left,  scancode::Right, scancode::Ctrl,
-    scancode::Space, scancode::Alt,   scancode::RShift, scancode::Comma, scancode::Period,
-    {0, 1, 2},      {0, 1, 2, 3}};
+inline constexpr CONTS kDefaultBindings = {scancode::Up,    scancode::Down,   scancode::Left, scancode::Right,
+                                           scancode::Ctrl,  scancode::Space,  scancode::Alt,  scancode::RShift,
+                                           scancode::Comma, scancode::Period, {0, 1, 2},      {0, 1, 2, 3}};
 
 inline constexpr int kNumMacros = 10;
 inline constexpr int kMacroSize = 40; // 39 characters and the terminator
@@ -66,8 +53,7 @@ extern int16_t usemouse, usejoystick;
 extern char chatmacros[kNumMacros][kMacroSize];
 
 // ---- the game's settings, carried through the file unchanged ---------------
-extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel,
-    usegamma;
+extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
 
 // ---- the file: where it is, and its keys ----------------------------------
 extern int16_t cdrom; // "-cdrom": the file on drive C:, and passed on

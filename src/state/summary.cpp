@@ -8,8 +8,16 @@ namespace {
 
 const char controls[C_LAST][20] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
 const char cards[M_LAST][20] = {
-    "AUCUNE",  "Haut-parleur PC", "Adlib",        "Sound Blaster",       "Pro Audio Spectrum",
-    "Gravis Ultra Sound", "WaveBlaster", "Roland Sound Canvas", "General Midi", "Sound Blaster AWE32",
+    "AUCUNE",
+    "Haut-parleur PC",
+    "Adlib",
+    "Sound Blaster",
+    "Pro Audio Spectrum",
+    "Gravis Ultra Sound",
+    "WaveBlaster",
+    "Roland Sound Canvas",
+    "General Midi",
+    "Sound Blaster AWE32",
 };
 
 const char *CardName(int card) { return card >= 0 && card < M_LAST ? cards[card] : ""; }

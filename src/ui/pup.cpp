@@ -16,8 +16,7 @@ pup_t PupHeader(const uint8_t *data) {
 }
 
 pupspan_t DecodePupCells(const uint8_t *data, size_t len,
-                         void (*put)(void *context, int index, uint8_t ch, uint8_t attr),
-                         void *context) {
+                         void (*put)(void *context, int index, uint8_t ch, uint8_t attr), void *context) {
   if (len < kPupHeaderSize + 1)
     return {0, 0};
   const pup_t h = PupHeader(data);

@@ -32,7 +32,6 @@ struct pupspan_t {
 // after width x height cells, or where the stream ends or breaks off inside
 // a code; never reads past `len` bytes.
 pupspan_t DecodePupCells(const uint8_t *data, size_t len,
-                         void (*put)(void *context, int index, uint8_t ch, uint8_t attr),
-                         void *context);
+                         void (*put)(void *context, int index, uint8_t ch, uint8_t attr), void *context);
 // Decodes a packed image into `page` (80x25 cells); never writes outside it.
 void DecodePup(const uint8_t *data, size_t len, uint8_t *page);

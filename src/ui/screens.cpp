@@ -30,21 +30,19 @@ item_s mcarditems[] = {Bar(0, 26, 8, 28),  Bar(1, 26, 9, 28),  Bar(2, 26, 10, 28
                        Bar(6, 26, 14, 28), Bar(7, 26, 15, 28), Bar(8, 26, 16, 28)};
 menu_t mcardmenu = {mcarditems, 8, 9, 127};
 
-item_s sbportitems[] = {Bar(0, 32, 9, 13),  Bar(1, 32, 10, 13), Bar(2, 32, 11, 13),
-                        Bar(3, 32, 12, 13), Bar(4, 32, 13, 13), Bar(5, 32, 14, 13),
-                        Bar(6, 32, 15, 13)};
+item_s sbportitems[] = {Bar(0, 32, 9, 13),  Bar(1, 32, 10, 13), Bar(2, 32, 11, 13), Bar(3, 32, 12, 13),
+                        Bar(4, 32, 13, 13), Bar(5, 32, 14, 13), Bar(6, 32, 15, 13)};
 menu_t sbportmenu = {sbportitems, 1, 7, 127};
 
-item_s midiportitems[] = {Bar(0, 32, 6, 13),  Bar(1, 32, 7, 13),  Bar(2, 32, 8, 13),
-                          Bar(3, 32, 9, 13),  Bar(4, 32, 10, 13), Bar(5, 32, 11, 13),
-                          Bar(6, 32, 12, 13), Bar(7, 32, 13, 13), Bar(8, 32, 14, 13),
-                          Bar(9, 32, 15, 13), Bar(10, 32, 16, 13), Bar(11, 32, 17, 13)};
+item_s midiportitems[] = {Bar(0, 32, 6, 13),  Bar(1, 32, 7, 13),  Bar(2, 32, 8, 13),   Bar(3, 32, 9, 13),
+                          Bar(4, 32, 10, 13), Bar(5, 32, 11, 13), Bar(6, 32, 12, 13),  Bar(7, 32, 13, 13),
+                          Bar(8, 32, 14, 13), Bar(9, 32, 15, 13), Bar(10, 32, 16, 13), Bar(11, 32, 17, 13)};
 menu_t midiportmenu = {midiportitems, 6, 12, 127};
 
 // ---- idcard, sbirq, sbdma, numdig ----------------------------------------------
 
-item_s idcarditems[] = {Bar(0, 27, 10, 25), Bar(1, 27, 11, 25), Bar(2, 27, 12, 25),
-                        Bar(3, 27, 13, 25), Bar(4, 27, 14, 25)};
+item_s idcarditems[] = {Bar(0, 27, 10, 25), Bar(1, 27, 11, 25), Bar(2, 27, 12, 25), Bar(3, 27, 13, 25),
+                        Bar(4, 27, 14, 25)};
 menu_t idcardmenu = {idcarditems, 4, 5, 127};
 
 item_s sbirqitems[] = {Bar(0, 35, 11, 7), Bar(1, 35, 12, 7), Bar(2, 35, 13, 7)};
@@ -54,9 +52,8 @@ item_s sbdmaitems[] = {Bar(0, 35, 9, 7),  Bar(1, 35, 10, 7), Bar(2, 35, 11, 7),
                        Bar(3, 35, 12, 7), Bar(4, 35, 13, 7), Bar(5, 35, 14, 7)};
 menu_t sbdmamenu = {sbdmaitems, 3, 6, 127};
 
-item_s numdigitems[] = {Bar(0, 36, 8, 7),  Bar(1, 36, 9, 7),  Bar(2, 36, 10, 7),
-                        Bar(3, 36, 11, 7), Bar(4, 36, 12, 7), Bar(5, 36, 13, 7),
-                        Bar(6, 36, 14, 7), Bar(7, 36, 15, 7)};
+item_s numdigitems[] = {Bar(0, 36, 8, 7),  Bar(1, 36, 9, 7),  Bar(2, 36, 10, 7), Bar(3, 36, 11, 7),
+                        Bar(4, 36, 12, 7), Bar(5, 36, 13, 7), Bar(6, 36, 14, 7), Bar(7, 36, 15, 7)};
 menu_t numdigmenu = {numdigitems, 3, 8, 127};
 
 // ---- control, consel, idkeysel, idmousel, idjoysel -----------------------------
@@ -129,9 +126,9 @@ const radio_t mcomport[] = {{28, 13, 1}, {28, 14, 2}, {42, 13, 3}, {42, 14, 4}};
 const radio_t mcomtype[] = {{28, 16, 0}, {28, 17, 1}, {28, 18, 2}};
 
 item_s cmodemitems[] = {
-    {0, 31, 5, 20, -1, -1},   {1, 31, 6, 20, -1, -1},   {2, 31, 7, 20, -1, -1},  {3, 31, 8, 20, -1, -1},
-    {4, 31, 10, 20, -1, -1},  {5, 31, 11, 20, -1, -1},  {6, 31, 13, 4, -1, 8},   {7, 31, 14, 4, -1, 9},
-    {8, 45, 13, 4, 6, -1},    {9, 45, 14, 4, 7, -1},    {10, 31, 16, 20, -1, -1}, {11, 31, 17, 20, -1, -1},
+    {0, 31, 5, 20, -1, -1},  {1, 31, 6, 20, -1, -1},  {2, 31, 7, 20, -1, -1},   {3, 31, 8, 20, -1, -1},
+    {4, 31, 10, 20, -1, -1}, {5, 31, 11, 20, -1, -1}, {6, 31, 13, 4, -1, 8},    {7, 31, 14, 4, -1, 9},
+    {8, 45, 13, 4, 6, -1},   {9, 45, 14, 4, 7, -1},   {10, 31, 16, 20, -1, -1}, {11, 31, 17, 20, -1, -1},
     {12, 31, 18, 7, -1, -1},
 };
 menu_t cmodemmenu = {cmodemitems, 0, 13, 127};
@@ -149,12 +146,8 @@ constexpr std::array<item_s, kWarpToggles + kWarpMaps> MakeWarpItems() {
     items[id] = {id, 35, static_cast<int16_t>(5 + id), 14, -1, -1};
   for (int16_t id = kWarpToggles; id < kWarpToggles + kWarpMaps; id++) {
     const int column = (id - kWarpToggles) / 10, row = (id - kWarpToggles) % 10;
-    items[id] = {id,
-                 static_cast<int16_t>(31 + 7 * column),
-                 static_cast<int16_t>(9 + row),
-                 6,
-                 static_cast<int16_t>(column > 0 ? id - 10 : -1),
-                 static_cast<int16_t>(column < 2 ? id + 10 : -1)};
+    items[id] = {id, static_cast<int16_t>(31 + 7 * column),           static_cast<int16_t>(9 + row),
+                 6,  static_cast<int16_t>(column > 0 ? id - 10 : -1), static_cast<int16_t>(column < 2 ? id + 10 : -1)};
   }
   return items;
 }
@@ -167,16 +160,16 @@ menu_t cwarpmenu = {cwarpitems.data(), 0, kWarpToggles + kWarpMaps, 127};
 // ---- every image with what lies over it ----------------------------------
 
 const menuscreen_t kMenuScreens[] = {
-    {"mainmenu", &mainmenu, &idmain2},         {"quitwinmenu", &quitwinmenu, &quitwin},
-    {"mcardmenu", &mcardmenu, &mcard},         {"sbportmenu", &sbportmenu, &sbport},
+    {"mainmenu", &mainmenu, &idmain2},          {"quitwinmenu", &quitwinmenu, &quitwin},
+    {"mcardmenu", &mcardmenu, &mcard},          {"sbportmenu", &sbportmenu, &sbport},
     {"midiportmenu", &midiportmenu, &midiport}, {"idcardmenu", &idcardmenu, &idcard},
-    {"sbirqmenu", &sbirqmenu, &sbirq},         {"sbdmamenu", &sbdmamenu, &sbdma},
-    {"numdigmenu", &numdigmenu, &numdig},      {"controlmenu", &controlmenu, &control},
-    {"conselmenu", &conselmenu, &consel},      {"idkeyselmenu", &idkeyselmenu, &idkeysel},
+    {"sbirqmenu", &sbirqmenu, &sbirq},          {"sbdmamenu", &sbdmamenu, &sbdma},
+    {"numdigmenu", &numdigmenu, &numdig},       {"controlmenu", &controlmenu, &control},
+    {"conselmenu", &conselmenu, &consel},       {"idkeyselmenu", &idkeyselmenu, &idkeysel},
     {"idmouselmenu", &idmouselmenu, &idmousel}, {"idjoyselmenu", &idjoyselmenu, &idjoysel},
-    {"macrosmenu", &macrosmenu, &macros},      {"netplaymenu", &netplaymenu, &netplay},
-    {"netwkmenu", &netwkmenu, &netwk2},        {"cserialmenu", &cserialmenu, &cserial},
-    {"cmodemmenu", &cmodemmenu, &cmodem},      {"cwarpmenu", &cwarpmenu, &cwarp},
+    {"macrosmenu", &macrosmenu, &macros},       {"netplaymenu", &netplaymenu, &netplay},
+    {"netwkmenu", &netwkmenu, &netwk2},         {"cserialmenu", &cserialmenu, &cserial},
+    {"cmodemmenu", &cmodemmenu, &cmodem},       {"cwarpmenu", &cwarpmenu, &cwarp},
 };
 const int kNumMenuScreens = static_cast<int>(std::size(kMenuScreens));
 

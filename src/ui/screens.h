@@ -27,8 +27,7 @@ extern item_s idcarditems[5], sbirqitems[3], sbdmaitems[6], numdigitems[8];
 extern menu_t idcardmenu, sbirqmenu, sbdmamenu, numdigmenu;
 
 // ---- control, consel, idkeysel, idmousel, idjoysel: the controls ---------
-extern item_s controlitems[3], conselitems[3], idkeyselitems[10], idmouselitems[3],
-    idjoyselitems[4];
+extern item_s controlitems[3], conselitems[3], idkeyselitems[10], idmouselitems[3], idjoyselitems[4];
 extern menu_t controlmenu, conselmenu, idkeyselmenu, idmouselmenu, idjoyselmenu;
 
 // ---- macros: the chat macro fields ----------------------------------------
@@ -63,8 +62,7 @@ extern const item_s phonefield; // the number to dial, right of "Appeler"
 // and a phone entry's name and number.
 inline constexpr int kListTop = 7;
 inline constexpr int kModemNameCol = 26, kModemNameWidth = 27;
-inline constexpr int kPhoneNameCol = 16, kPhoneNameWidth = 32, kPhoneNumberCol = 48,
-                     kPhoneNumberWidth = 16;
+inline constexpr int kPhoneNameCol = 16, kPhoneNameWidth = 32, kPhoneNumberCol = 48, kPhoneNumberWidth = 16;
 
 // ---- cwarp: the level warp --------------------------------------------------
 inline constexpr int kWarpToggles = 3, kWarpMaps = 30;

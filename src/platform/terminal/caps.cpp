@@ -127,8 +127,7 @@ void TermDefaultSize(int *cols, int *rows) {
 bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
   auto family = [term](const char *name) {
     size_t n = std::strlen(name);
-    return std::strncmp(term, name, n) == 0 &&
-           (term[n] == 0 || term[n] == '-' || term[n] == '.' || term[n] == '+');
+    return std::strncmp(term, name, n) == 0 && (term[n] == 0 || term[n] == '-' || term[n] == '.' || term[n] == '+');
   };
   if (family("linux") || family("con80x25"))
     return gpm && !kmous.empty();
@@ -136,10 +135,10 @@ bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
     return true;
   // Entries of terminals that speak the xterm mouse modes but whose
   // description (or the one installed here) lacks kmous.
-  static constexpr const char *kXtermLike[] = {
-      "xterm",   "rxvt",   "urxvt",   "screen",     "tmux",  "alacritty", "foot",  "kitty",
-      "st",      "wezterm", "konsole", "gnome",     "vte",   "putty",     "mintty", "iterm",
-      "iTerm2",  "contour", "ghostty", "terminator", "mlterm", "Eterm",   "aterm"};
+  static constexpr const char *kXtermLike[] = {"xterm",   "rxvt",       "urxvt",  "screen",  "tmux",    "alacritty",
+                                               "foot",    "kitty",      "st",     "wezterm", "konsole", "gnome",
+                                               "vte",     "putty",      "mintty", "iterm",   "iTerm2",  "contour",
+                                               "ghostty", "terminator", "mlterm", "Eterm",   "aterm"};
   for (const char *name : kXtermLike)
     if (family(name))
       return true;

@@ -10,8 +10,8 @@ std::string TerminalProblem();
 
 // The capabilities the presenter uses, padding removed; empty when absent.
 struct TermCaps {
-  std::string cup, hpa, cuf, cr, cud1, rep, ech, clear, sgr0, bold, rev, setaf, setab, setf, setb,
-      smacs, rmacs, enacs, acsc, civis, cnorm, smcup, rmcup, smkx, rmkx, bel, kmous;
+  std::string cup, hpa, cuf, cr, cud1, rep, ech, clear, sgr0, bold, rev, setaf, setab, setf, setb, smacs, rmacs, enacs,
+      acsc, civis, cnorm, smcup, rmcup, smkx, rmkx, bel, kmous;
   int colors = 0;
   bool am = false, xenl = false, bce = false;
   bool rgb = false; // takes direct colour (the RGB or Tc extension)

@@ -99,7 +99,6 @@ void OutBuf::Add(const char *s, size_t n) {
 
 void OutBuf::Add(const char *s) { Add(s, std::strlen(s)); }
 
-
 namespace {
 
 // The depth the description gives: the terminal's own colours.
@@ -178,8 +177,8 @@ void ScreenWriter::Init(const TermCaps &c, bool utf8Out, ColourDepth depth) {
   // when the character comes first and alone.
   if (!caps.rep.empty()) {
     std::string a = TermParm(caps.rep, 'A', 5), b = TermParm(caps.rep, 'B', 5);
-    repGlyphFirst = a.size() > 1 && a[0] == 'A' && b[0] == 'B' && a.substr(1) == b.substr(1) &&
-                    a.find('A', 1) == std::string::npos;
+    repGlyphFirst =
+        a.size() > 1 && a[0] == 'A' && b[0] == 'B' && a.substr(1) == b.substr(1) && a.find('A', 1) == std::string::npos;
   }
   bool acs = !utf8 && !caps.smacs.empty() && !caps.rmacs.empty() && !caps.acsc.empty();
   for (int i = 0; i < 256; i++) {
@@ -258,7 +257,6 @@ ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
   return p;
 }
 
-
 template <class Out> void ScreenWriter::SetAcs(bool on, Pen &p, Out &out) const {
   if (p.acs == on)
     return;
@@ -286,8 +284,8 @@ template <class Out> void ScreenWriter::ApplyPen(const Pen &want, Pen &p, Out &o
     char sgr[48];
     int n = 0;
     auto part = [&](int code, int v) {
-      n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code,
-                         v >> 16 & 255, v >> 8 & 255, v & 255);
+      n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code, v >> 16 & 255,
+                         v >> 8 & 255, v & 255);
     };
     n = std::snprintf(sgr, sizeof sgr, "\x1b[");
     if (fg)
@@ -410,8 +408,8 @@ void ScreenWriter::AfterWrite(int y, int x) {
 }
 
 template <class Out>
-void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &p,
-                              Out &out, int *cx) const {
+void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &p, Out &out,
+                              int *cx) const {
   const uint8_t *row = page + y * kCols * 2;
   int ty = oy + y;
   *cx = ox + x1;
@@ -429,8 +427,8 @@ void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool m
       run++;
     Pen want = PenFor(attr);
     bool erase = false;
-    if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce &&
-        colour != ColourDepth::Mono && !want.rev) {
+    if (blank && mayErase && x + run == x1 && !caps.ech.empty() && caps.bce && colour != ColourDepth::Mono &&
+        !want.rev) {
       size_t e = TermParm(caps.ech, run).size();
       size_t r = caps.rep.empty() || run < 2 ? SIZE_MAX : TermParm(caps.rep, ' ', run).size();
       erase = e < static_cast<size_t>(run) && e < r;
@@ -491,9 +489,7 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
   for (int y = oy < 0 ? -oy : 0; y < kRows; y++) {
     const uint8_t *row = page + y * kCols * 2;
     const uint8_t *old = shown + y * kCols * 2;
-    auto changed = [&](int x) {
-      return force || row[x * 2] != old[x * 2] || row[x * 2 + 1] != old[x * 2 + 1];
-    };
+    auto changed = [&](int x) { return force || row[x * 2] != old[x * 2] || row[x * 2 + 1] != old[x * 2 + 1]; };
     int x = 0;
     while (x < kCols) {
       if (!changed(x)) {
@@ -543,7 +539,6 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
   shownCx = cx;
   shownCy = cy;
 }
-
 
 void ScreenWriter::Message(const char *text, OutBuf &out) {
   out.Add(caps.rmacs);

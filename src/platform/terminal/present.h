@@ -97,8 +97,7 @@ private:
   // the terminal column the cursor is left at.  mayErase: trailing blanks
   // may be erased (ech) without moving the cursor over them.
   template <class Out>
-  void WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &pen, Out &out,
-                  int *curx) const;
+  void WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &pen, Out &out, int *curx) const;
   // What rewriting page cells x0..x1 of row y from the cursor would cost.
   size_t CellsCost(const uint8_t *page, int y, int x0, int x1) const;
   void AfterWrite(int y, int x);
@@ -107,8 +106,8 @@ private:
   bool utf8 = true;
   static constexpr int kRgb = 1 << 24;
   ColourDepth colour = ColourDepth::Mono;
-  int cube[16]; // Cube256: the entry standing for each DOS colour
-  bool useSetf = false; // setf/setb take DOS colour numbers as they are
+  int cube[16];               // Cube256: the entry standing for each DOS colour
+  bool useSetf = false;       // setf/setb take DOS colour numbers as they are
   bool repGlyphFirst = false; // rep's form lets a glyph stand before it
   bool repGlyphSeen = false;  // and the terminal repeats one
   Glyph glyphs[256];

@@ -359,11 +359,8 @@ bool Terminal::Take(const InputEvent &e) {
     held = e.buttons;
     clicked |= e.buttons;
     return true;
-  case InputEvent::Modifiers:
-    tapped |= e.mods;
-    return true;
-  default:
-    return false; // a late answer to a query
+  case InputEvent::Modifiers: tapped |= e.mods; return true;
+  default: return false; // a late answer to a query
   }
 }
 

@@ -83,11 +83,11 @@ private:
   // xterm's modes for the keyboard (metaSendsEscape, modifyOtherKeys),
   // switched on only where the terminal said it has them off.
   std::string keyModesOn, keyModesOff;
-  bool asked = false;     // the questions went out with the first frame
-  bool flagsSeen = false; // the keyboard protocol's flags came
-  bool answered = false;  // the device attributes came: no more answers
-  bool repeats = false;   // the cursor report said a glyph was repeated
+  bool asked = false;                  // the questions went out with the first frame
+  bool flagsSeen = false;              // the keyboard protocol's flags came
+  bool answered = false;               // the device attributes came: no more answers
+  bool repeats = false;                // the cursor report said a glyph was repeated
   int meta = -1, modifyOtherKeys = -1; // the key modes as the terminal told them
-  bool repaint = false;   // an answer changed what the frames may use
+  bool repaint = false;                // an answer changed what the frames may use
   OutBuf out;
 };

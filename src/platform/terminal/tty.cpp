@@ -28,8 +28,8 @@ struct termios origTermios, rawTermios;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0, continued = 0;
 int wakePipe[2] = {-1, -1};
-int kbFound = -1;  // the console keyboard's mode as found; -1: key codes not in use
-int guardFd = -1;  // the guardian's pipe: its end closing tells it to restore
+int kbFound = -1; // the console keyboard's mode as found; -1: key codes not in use
+int guardFd = -1; // the guardian's pipe: its end closing tells it to restore
 
 void GiveBack() {
   if (!active)
@@ -192,9 +192,8 @@ void HandleUnlessIgnored(int sig, void (*fn)(int), int flags) {
 // The other signals whose default action ends the program: each gives the
 // terminal back, then takes its default course (a core, or the end by that
 // signal, which the parent sees as it would have).
-constexpr int kFatalSignals[] = {SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSYS,
-                                 SIGTRAP,   SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                                 SIGIO,     SIGPWR,  SIGSTKFLT};
+constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGSYS, SIGTRAP,  SIGXCPU,
+                                 SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR, SIGSTKFLT};
 
 void Copy(char *buf, int *len, const std::string &s) {
   size_t n = s.size() < size_t(kSeqMax) ? s.size() : size_t(kSeqMax);
@@ -225,8 +224,8 @@ void TtyWriteAll(int fd, const char *p, size_t n) {
 void TtyPrepare() {
   tcgetattr(kTtyIn, &origTermios);
   rawTermios = origTermios;
-  rawTermios.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                               ICRNL | IXON | IXOFF);
+  rawTermios.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   rawTermios.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   rawTermios.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   rawTermios.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -255,8 +254,7 @@ void TtyPrepare() {
   Handle(SIGWINCH, OnWinch, SA_RESTART);
 }
 
-void TtySetSequences(const std::string &enter, const std::string &restore,
-                     const std::string &sendNow) {
+void TtySetSequences(const std::string &enter, const std::string &restore, const std::string &sendNow) {
   // The handlers must never see one string of a pair changed without the
   // other, nor give back what was not yet sent.
   // Every signal is held off but those a fault raises, which cannot wait.

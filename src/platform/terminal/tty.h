@@ -19,8 +19,7 @@ void TtyPrepare();
 // the modes found), used by every way out and back.  Changed with the
 // handlers held off; `sendNow` goes out meanwhile while the terminal is
 // taken, so that no handler gives back a mode not yet switched on.
-void TtySetSequences(const std::string &enter, const std::string &restore,
-                     const std::string &sendNow = {});
+void TtySetSequences(const std::string &enter, const std::string &restore, const std::string &sendNow = {});
 void TtyTake();
 // Harmless when the terminal is not taken.
 void TtyGiveBack();

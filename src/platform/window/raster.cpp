@@ -16,8 +16,7 @@ uint32_t VgaArgb(int colour) {
   return 0xFF000000u | c.r << 16 | c.g << 8 | c.b;
 }
 
-void DrawCell(uint32_t *pixels, int x, int y, uint8_t ch, uint8_t attr, bool blinkOff,
-              bool cursor) {
+void DrawCell(uint32_t *pixels, int x, int y, uint8_t ch, uint8_t attr, bool blinkOff, bool cursor) {
   const uint32_t bg = VgaArgb(attr >> 4 & 7);
   const uint32_t fg = (attr & 0x80) && blinkOff ? bg : VgaArgb(attr & 15);
   const uint32_t under = VgaArgb(attr & 15);

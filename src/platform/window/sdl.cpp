@@ -15,12 +15,12 @@ bool LoadSdl(std::string *why) {
     *why = e ? e : "libSDL2-2.0.so.0 cannot be loaded";
     return false;
   }
-#define GORX_SDL_FIND(f)                                                                           \
-  sdl.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                     \
-  if (!sdl.f) {                                                                                    \
-    *why = "libSDL2-2.0.so.0 lacks " #f;                                                           \
-    dlclose(handle);                                                                               \
-    return false;                                                                                  \
+#define GORX_SDL_FIND(f)                                                                                               \
+  sdl.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                         \
+  if (!sdl.f) {                                                                                                        \
+    *why = "libSDL2-2.0.so.0 lacks " #f;                                                                               \
+    dlclose(handle);                                                                                                   \
+    return false;                                                                                                      \
   }
   GORX_SDL_FUNCTIONS(GORX_SDL_FIND)
 #undef GORX_SDL_FIND

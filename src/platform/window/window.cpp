@@ -1,7 +1,6 @@
 // The window backend on SDL2.
 #include "window.h"
 
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +83,7 @@ bool Window::Start(std::string *why) {
   // one, as its library otherwise complains on the standard error.
   // SDL_VIDEODRIVER still chooses another.
   const char *wayland = std::getenv("WAYLAND_DISPLAY");
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11",
-                              SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
   if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
@@ -100,13 +98,12 @@ bool Window::Start(std::string *why) {
   char title[PATH_MAX + 32];
   char cwd[PATH_MAX];
   std::snprintf(title, sizeof title, "gorxsetup - %s", getcwd(cwd, sizeof cwd) ? cwd : "?");
-  window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                kPixW * scale, kPixH * scale, SDL_WINDOW_RESIZABLE);
+  window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
+                                SDL_WINDOW_RESIZABLE);
   if (window)
     renderer = sdl.SDL_CreateRenderer(window, -1, 0);
   if (renderer)
-    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
+    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
@@ -231,20 +228,15 @@ void Window::Pump(int timeout_ms) {
 
 bool Window::Take(const SDL_Event &e) {
   switch (e.type) {
-  case SDL_QUIT:
-    Hangup();
+  case SDL_QUIT: Hangup();
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE)
       Hangup();
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       Show();
     return false;
-  case SDL_KEYDOWN:
-    TakeKey(e.key.keysym.scancode, e.key.keysym.mod, e.key.repeat != 0);
-    return true;
-  case SDL_TEXTINPUT:
-    TakeText(e.text.text);
-    return true;
+  case SDL_KEYDOWN: TakeKey(e.key.keysym.scancode, e.key.keysym.mod, e.key.repeat != 0); return true;
+  case SDL_TEXTINPUT: TakeText(e.text.text); return true;
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP: {
     const uint8_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
@@ -283,8 +275,7 @@ bool Window::Take(const SDL_Event &e) {
       joyHeld &= static_cast<uint8_t>(~(1 << e.jbutton.button));
     }
     return true;
-  default:
-    return false;
+  default: return false;
   }
 }
 

@@ -74,7 +74,7 @@ private:
 
   // A key whose character is still to come from the text input.
   bool pending = false;
-  KeyStroke pendingKey{}; // what it gives if no character comes
+  KeyStroke pendingKey{};  // what it gives if no character comes
   uint8_t pendingScan = 0; // the scan code that goes with the character
   // The text input that follows a key taken as a word (Ctrl, Alt) is dropped.
   bool dropText = false;
@@ -87,8 +87,8 @@ private:
   uint8_t joyHeld = 0, joyPressed = 0; // buttons 1..4 in bits 0..3
 
   bool audioTried = false;
-  uint32_t audio = 0;       // the device while a beep plays, else 0
+  uint32_t audio = 0; // the device while a beep plays, else 0
   int audioRate = 44100;
-  int64_t audioUntil = 0;   // when it is closed again (monotonic ms)
+  int64_t audioUntil = 0; // when it is closed again (monotonic ms)
   int beepsPlayed = 0;
 };

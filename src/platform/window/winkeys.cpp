@@ -10,16 +10,15 @@ namespace {
 
 // The modifier keys, HID 0xE0..0xE7: left Ctrl, Shift, Alt, GUI, then right.
 constexpr int kHidLCtrl = 0xE0, kHidRGui = 0xE7;
-constexpr uint8_t kFlagOfModifier[8] = {KB_CTRL, KB_LSHIFT, KB_ALT, 0,
-                                        KB_CTRL, KB_RSHIFT, KB_ALT, 0};
+constexpr uint8_t kFlagOfModifier[8] = {KB_CTRL, KB_LSHIFT, KB_ALT, 0, KB_CTRL, KB_RSHIFT, KB_ALT, 0};
 // The keypad's digits and point, which Num Lock turns into what Shift gives.
 constexpr int kHidKp1 = 0x59, kHidKpDot = 0x63;
 
 } // namespace
 
 uint8_t ShiftFlags(const WinMods &m) {
-  return static_cast<uint8_t>((m.rshift ? KB_RSHIFT : 0) | (m.lshift ? KB_LSHIFT : 0) |
-                              (m.ctrl ? KB_CTRL : 0) | (m.lalt || m.ralt ? KB_ALT : 0));
+  return static_cast<uint8_t>((m.rshift ? KB_RSHIFT : 0) | (m.lshift ? KB_LSHIFT : 0) | (m.ctrl ? KB_CTRL : 0) |
+                              (m.lalt || m.ralt ? KB_ALT : 0));
 }
 
 WinKey KeyForPress(int hid, const WinMods &m) {
