@@ -242,9 +242,15 @@ TEST_F(WindowTest, CellsAreNinePixelsWideWithTheLineGraphicsRule) {
   EXPECT_EQ(VgaArgb(6), 0xFFAA5500u);
 }
 
-TEST_F(WindowTest, TheCursorIsAnUnderlineInTheCellsColourUnlessParked) {
+TEST_F(WindowTest, TheCursorIsAnUnderlineInTheCellsColourInAFieldOnly) {
   textpage[(3 * 80 + 10) * 2 + 1] = 0x1E; // yellow on blue
   gotoxy(11, 4);
+  for (int i = 0; i < 10; i++) {
+    window.Present();
+    ASSERT_NE(Pixel(10 * 9 + 4, 3 * 16 + kCursorTop), VgaArgb(14)) << "outside a field: no cursor";
+    window.Pump(30);
+  }
+  ShowCursor(true); // as the line editor does
   bool seenOn = false, seenOff = false;
   for (int i = 0; i < 40 && !(seenOn && seenOff); i++) {
     window.Present();
@@ -266,6 +272,7 @@ TEST_F(WindowTest, TheCursorIsAnUnderlineInTheCellsColourUnlessParked) {
     ASSERT_NE(Pixel(4, 24 * 16 + kCursorTop), VgaArgb(7)) << "parked: no cursor";
     window.Pump(30);
   }
+  ShowCursor(false);
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsAsAHangUp) {

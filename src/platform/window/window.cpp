@@ -129,8 +129,7 @@ void Window::Present() {
     return;
   const int64_t now = NowMs();
   const int cx = ConsoleCursorX(), cy = ConsoleCursorY();
-  const bool cursorShown = !(cx == 0 && cy == kScreenRows - 1);
-  const bool cursorOn = cursorShown && !Phase(now, kCursorBlinkMs);
+  const bool cursorOn = ConsoleCursorShown() && !Phase(now, kCursorBlinkMs);
   const bool blinkOff = Phase(now, kCharBlinkMs);
   int top = kScreenRows, bottom = -1, count = 0;
   for (int y = 0; y < kScreenRows; y++) {
