@@ -5,9 +5,10 @@
 # a file that is read opens the main menu.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 
-# Each case starts a new run in an empty game directory.
+# Each case starts a new run in an empty game directory, on a tmux server
+# of its own: one still going away cannot take the next session.
 fresh() {
-  $T kill-server 2>/dev/null || true
+  new_server
   rm -rf "${GAME:?}"/* "$GAME"/.[!.]*
 }
 
