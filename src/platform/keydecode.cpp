@@ -174,11 +174,7 @@ int EscDelayFromEnv() {
 KeyDecoder::KeyDecoder(int escDelayMs, bool utf8Input, Layout keyboard)
     : escDelay(escDelayMs), utf8(utf8Input), layout(keyboard) {}
 
-void KeyDecoder::Emit(const InputEvent &e) {
-  if (qcount == kQueue)
-    return; // nobody reads: drop what no buffer could hold anyway
-  queue[(qhead + qcount++) % kQueue] = e;
-}
+void KeyDecoder::Emit(const InputEvent &e) { queue.Push(e); }
 
 void KeyDecoder::EmitTyped(char32_t c, bool alt) {
   uint16_t word;
@@ -207,27 +203,9 @@ void KeyDecoder::EmitKey(uint16_t word, uint8_t flags) {
   Emit(e);
 }
 
-bool KeyDecoder::Next(InputEvent *e) {
-  if (qcount == 0)
-    return false;
-  *e = queue[qhead];
-  qhead = (qhead + 1) % kQueue;
-  qcount--;
-  return true;
-}
+bool KeyDecoder::Next(InputEvent *e) { return queue.Pop(e); }
 
-uint8_t KeyDecoder::HeldModifiers() const {
-  uint8_t f = 0;
-  if (lshift)
-    f |= KB_LSHIFT;
-  if (rshift)
-    f |= KB_RSHIFT;
-  if (lctrl || rctrl)
-    f |= KB_CTRL;
-  if (lalt || ralt)
-    f |= KB_ALT;
-  return f;
-}
+uint8_t KeyDecoder::HeldModifiers() const { return held.Flags(); }
 
 void KeyDecoder::Feed(const char *text, int64_t nowMs) {
   Feed(reinterpret_cast<const uint8_t *>(text), std::strlen(text), nowMs);
@@ -282,7 +260,7 @@ void KeyDecoder::Drain(bool flush) {
       off++;
       continue;
     }
-    const int queued = qcount;
+    const int queued = queue.count;
     size_t r = DecodeOne(pending + off, npending - off, flush);
     if (r > 0 && off < discard)
       DropKeysSince(queued);
@@ -304,12 +282,12 @@ void KeyDecoder::Drain(bool flush) {
 void KeyDecoder::DropKeysSince(int queued) {
   // Keeps what is no keystroke (a mouse report, a reply) in its order.
   int kept = queued;
-  for (int i = queued; i < qcount; i++) {
-    const InputEvent &e = queue[(qhead + i) % kQueue];
+  for (int i = queued; i < queue.count; i++) {
+    const InputEvent e = queue[i];
     if (e.kind != InputEvent::Key)
-      queue[(qhead + kept++) % kQueue] = e;
+      queue[kept++] = e;
   }
-  qcount = kept;
+  queue.count = kept;
 }
 
 size_t KeyDecoder::DecodeOne(const uint8_t *p, size_t n, bool flush) {
@@ -676,28 +654,28 @@ void KeyDecoder::ModifierReport(int mods, int code, int event) {
   uint8_t kind = 0;
   switch (code) {
   case kKittyLShift:
-    side = &lshift;
+    side = &held.lshift;
     kind = KB_LSHIFT;
     break;
   case kKittyRShift:
-    side = &rshift;
+    side = &held.rshift;
     kind = KB_LSHIFT;
     break;
   case kKittyLCtrl:
-    side = &lctrl;
+    side = &held.lctrl;
     kind = KB_CTRL;
     break;
   case kKittyRCtrl:
-    side = &rctrl;
+    side = &held.rctrl;
     kind = KB_CTRL;
     break;
   case kKittyLAlt:
-    side = &lalt;
+    side = &held.lalt;
     kind = KB_ALT;
     break;
   case kKittyRAlt:
   case kKittyIsoLevel3:
-    side = &ralt;
+    side = &held.ralt;
     kind = KB_ALT;
     break;
   default: break;
@@ -715,9 +693,9 @@ void KeyDecoder::ModifierReport(int mods, int code, int event) {
     else if (!*l && !*r)
       *l = 1;
   };
-  sync(KB_LSHIFT, &lshift, &rshift);
-  sync(KB_CTRL, &lctrl, &rctrl);
-  sync(KB_ALT, &lalt, &ralt);
+  sync(KB_LSHIFT, &held.lshift, &held.rshift);
+  sync(KB_CTRL, &held.lctrl, &held.rctrl);
+  sync(KB_ALT, &held.lalt, &held.ralt);
   if (side)
     *side = event == 3 ? 0 : 1;
   uint8_t after = HeldModifiers();

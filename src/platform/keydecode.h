@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "keytable.h"
+#include "platform.h"
 
 struct InputEvent {
   enum Kind : uint8_t {
@@ -23,6 +24,36 @@ struct InputEvent {
   char final;      // Reply: the final byte
   int param;       // Reply: the first parameter (-1 when absent)
   int param2;      // Reply: the second parameter (-1 when absent)
+};
+
+// Decoded events waiting to be read, oldest first.  A full ring drops what
+// comes: nobody reads, and no keyboard buffer could hold it anyway.
+template <int N> struct EventRing {
+  InputEvent at[N];
+  int head = 0, count = 0;
+  void Push(const InputEvent &e) {
+    if (count < N)
+      at[(head + count++) % N] = e;
+  }
+  bool Pop(InputEvent *e) {
+    if (count == 0)
+      return false;
+    *e = at[head];
+    head = (head + 1) % N;
+    count--;
+    return true;
+  }
+  InputEvent &operator[](int i) { return at[(head + i) % N]; }
+};
+
+// The modifier keys held on each side, and the PC's shift flags they give:
+// one Ctrl or Alt bit for both sides (AltGr is the right Alt), Shift told apart.
+struct HeldSides {
+  uint8_t lshift = 0, rshift = 0, lctrl = 0, rctrl = 0, lalt = 0, ralt = 0;
+  uint8_t Flags() const {
+    return static_cast<uint8_t>((lshift ? KB_LSHIFT : 0) | (rshift ? KB_RSHIFT : 0) | (lctrl || rctrl ? KB_CTRL : 0) |
+                                (lalt || ralt ? KB_ALT : 0));
+  }
 };
 
 class KeyDecoder {
@@ -47,7 +78,7 @@ public:
   uint8_t HeldModifiers() const;
   // Takes every modifier key as released: their releases went unseen (the
   // protocol was off while the program was stopped).
-  void ForgetModifiers() { lctrl = rctrl = lalt = ralt = lshift = rshift = 0; }
+  void ForgetModifiers() { held = {}; }
   // The keyboard buffer is being emptied: the key the bytes waiting now
   // begin (an Esc waiting for its delay, a sequence cut by the read) is
   // dropped when it completes, as if it had been in the buffer.  Its tail
@@ -88,13 +119,11 @@ private:
   int64_t lastByte = 0;
   enum class Skip : uint8_t { None, Csi, String } skip = Skip::None;
 
-  static constexpr int kQueue = 512;
-  InputEvent queue[kQueue];
-  int qhead = 0, qcount = 0;
+  EventRing<512> queue;
 
   uint8_t mouseButtons = 0;
   // Which modifier keys of each side a kitty report holds, for the state.
-  uint8_t lctrl = 0, rctrl = 0, lalt = 0, ralt = 0, lshift = 0, rshift = 0;
+  HeldSides held;
 };
 
 // ESCDELAY from the environment when it is a number of milliseconds, else 25.

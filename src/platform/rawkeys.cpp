@@ -23,36 +23,13 @@ enum : int {
 
 } // namespace
 
-void ConsoleKeys::Emit(const InputEvent &e) {
-  if (qcount == kQueue)
-    return;
-  queue[(qhead + qcount++) % kQueue] = e;
-}
+void ConsoleKeys::Emit(const InputEvent &e) { queue.Push(e); }
 
-bool ConsoleKeys::Next(InputEvent *e) {
-  if (qcount == 0)
-    return false;
-  *e = queue[qhead];
-  qhead = (qhead + 1) % kQueue;
-  qcount--;
-  return true;
-}
+bool ConsoleKeys::Next(InputEvent *e) { return queue.Pop(e); }
 
-uint8_t ConsoleKeys::Held() const {
-  uint8_t f = 0;
-  if (lshift)
-    f |= KB_LSHIFT;
-  if (rshift)
-    f |= KB_RSHIFT;
-  if (lctrl || rctrl)
-    f |= KB_CTRL;
-  // AltGr is the right Alt: the PC's Alt bit is set for both.
-  if (lalt || ralt)
-    f |= KB_ALT;
-  return f;
-}
+uint8_t ConsoleKeys::Held() const { return held.Flags(); }
 
-void ConsoleKeys::ReleaseAll() { lshift = rshift = lctrl = rctrl = lalt = ralt = 0; }
+void ConsoleKeys::ReleaseAll() { held = {}; }
 
 int ConsoleKeys::TakeConsoleSwitch() {
   int n = switchTo;
@@ -79,12 +56,12 @@ void ConsoleKeys::Key(int code, bool press) {
   const uint8_t before = Held();
   uint8_t *side = nullptr;
   switch (code) {
-  case kLeftShift: side = &lshift; break;
-  case kRightShift: side = &rshift; break;
-  case kLeftCtrl: side = &lctrl; break;
-  case kRightCtrl: side = &rctrl; break;
-  case kLeftAlt: side = &lalt; break;
-  case kRightAlt: side = &ralt; break;
+  case kLeftShift: side = &held.lshift; break;
+  case kRightShift: side = &held.rshift; break;
+  case kLeftCtrl: side = &held.lctrl; break;
+  case kRightCtrl: side = &held.rctrl; break;
+  case kLeftAlt: side = &held.lalt; break;
+  case kRightAlt: side = &held.ralt; break;
   default: break;
   }
   if (side) {
@@ -107,8 +84,8 @@ void ConsoleKeys::Key(int code, bool press) {
     capsLock = !capsLock;
     return;
   }
-  const uint8_t held = Held();
-  if ((held & KB_CTRL) && (held & KB_ALT) && ((code >= kF1 && code <= kF10) || code == kF11 || code == kF12)) {
+  const uint8_t flags = Held();
+  if ((flags & KB_CTRL) && (flags & KB_ALT) && ((code >= kF1 && code <= kF10) || code == kF11 || code == kF12)) {
     // The console's own way to another console, which the raw keyboard no
     // longer takes itself.
     switchTo = code <= kF10 ? code - kF1 + 1 : code - kF11 + 11;
@@ -119,8 +96,8 @@ void ConsoleKeys::Key(int code, bool press) {
     return;
   // AltGr types the third character where the layout has one; on the US
   // layout the right Alt is an Alt like the left one.
-  const bool altgr = ralt && !lalt && layout != LAYOUT_US && PcKeyChar(*k, layout, 2) != 0;
-  uint8_t mods = held;
+  const bool altgr = held.ralt && !held.lalt && layout != LAYOUT_US && PcKeyChar(*k, layout, 2) != 0;
+  uint8_t mods = flags;
   if (altgr)
     mods &= static_cast<uint8_t>(~KB_ALT);
   // Caps Lock turns Shift round on the letters, Num Lock on the keypad.
@@ -135,6 +112,6 @@ void ConsoleKeys::Key(int code, bool press) {
     return;
   InputEvent e{};
   e.kind = InputEvent::Key;
-  e.key = {word, held};
+  e.key = {word, flags};
   Emit(e);
 }

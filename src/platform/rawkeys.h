@@ -29,13 +29,11 @@ private:
 
   Layout layout;
   bool numLock, capsLock;
-  uint8_t lshift = 0, rshift = 0, lctrl = 0, rctrl = 0, lalt = 0, ralt = 0;
+  HeldSides held;
   // A key code above 127 comes as three bytes: 0 (or 0x80) and two halves.
   uint8_t part[3];
   int nparts = 0;
   int switchTo = 0;
 
-  static constexpr int kQueue = 256;
-  InputEvent queue[kQueue];
-  int qhead = 0, qcount = 0;
+  EventRing<256> queue;
 };
