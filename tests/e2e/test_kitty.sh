@@ -5,31 +5,13 @@
 # French keyboard driver did.  Skipped (77) where X or kitty cannot start.
 set -eu
 BIN=$(readlink -f "$1")
-for tool in Xvfb kitty xdotool setxkbmap; do
-  command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
-done
-GAME=$(mktemp -d /tmp/gorxkitty.XXXXXX)
+. "$(dirname "$0")/xlib.sh" kitty kitty setxkbmap
 SOCK=unix:$GAME/kitty.sock
-XPID=""
-cleanup() {
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$GAME"
-}
-trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   kitty @ --to "$SOCK" get-text 2>/dev/null >&2 || true
   exit 1
 }
-
-# A display of its own (-displayfd picks a free one); -noreset: the layout
-# set below must outlive the clients that come and go.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$GAME/display" >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 1 50); do [ -s "$GAME/display" ] && break; sleep 0.1; done
-[ -s "$GAME/display" ] || { echo "skip: X does not start"; exit 77; }
-export DISPLAY=:$(head -n 1 "$GAME/display")
-xdotool getmouselocation >/dev/null 2>&1 || { echo "skip: X does not answer"; exit 77; }
 setxkbmap fr
 setxkbmap -query | grep -q '^layout: *fr' || fail "the layout is not fr"
 

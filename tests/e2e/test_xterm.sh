@@ -6,27 +6,7 @@
 set -eu
 BIN=$(readlink -f "$1")
 SRC=$(readlink -f "$2")
-for tool in Xvfb xterm xdotool xwd convert; do
-  command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
-done
-GAME=$(mktemp -d /tmp/gorxxterm.XXXXXX)
-XPID=""
-cleanup() {
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$GAME"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$GAME/display" >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 1 50); do [ -s "$GAME/display" ] && break; sleep 0.1; done
-[ -s "$GAME/display" ] || { echo "skip: X does not start"; exit 77; }
-export DISPLAY=:$(head -n 1 "$GAME/display")
-xdotool getmouselocation >/dev/null 2>&1 || { echo "skip: X does not answer"; exit 77; }
+. "$(dirname "$0")/xlib.sh" xterm xterm xwd convert
 
 # The window as the screen shows it, as P6 pixels.
 shot() { xwd -silent -id "$WIN" | convert xwd:- ppm:"$1"; }

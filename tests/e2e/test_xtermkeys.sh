@@ -7,26 +7,7 @@
 # xterm cannot start.
 set -eu
 BIN=$(readlink -f "$1")
-for tool in Xvfb xterm xdotool; do
-  command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
-done
-GAME=$(mktemp -d /tmp/gorxxterm.XXXXXX)
-XPID=""
-cleanup() {
-  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$GAME"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 3>"$GAME/display" >/dev/null 2>&1 &
-XPID=$!
-for _ in $(seq 1 50); do [ -s "$GAME/display" ] && break; sleep 0.1; done
-[ -s "$GAME/display" ] || { echo "skip: X does not start"; exit 77; }
-export DISPLAY=:$(head -n 1 "$GAME/display")
+. "$(dirname "$0")/xlib.sh" xterm xterm
 
 printf 'snd_musicdevice 0\r\nkey_up 72\r\nkey_down 80\r\n' > "$GAME/default.cfg"
 # What the program writes is logged: the screen is read from there.
