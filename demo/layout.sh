@@ -7,6 +7,8 @@ build=$(dirname "$2")
 src=$(dirname "$0")
 mkdir -p "$game"
 cp "$build/gorxsetup" "$game/gorxsetup"
+# Window mode, where it is a program of its own.
+[ -f "$build/gorxsetup-window" ] && cp "$build/gorxsetup-window" "$game/gorxsetup-window"
 for prog in gorx2.exe netrig.exe comrig.exe; do
   cp "$build/stub" "$game/$prog"
 done

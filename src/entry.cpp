@@ -61,6 +61,14 @@ int main(int argc, char **argv) {
     int r = SetupMain(argc, argv);
     window.Restore();
     return r;
+#elif defined(GORX_WINDOW_PROGRAM)
+    std::string why;
+    StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why);
+    std::fprintf(stderr,
+                 "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least "
+                 "80x24.\n",
+                 why.c_str());
+    return 2;
 #else
     const char *asked = std::getenv("GORX_DISPLAY");
     if (asked && std::strcmp(asked, "window") == 0) {

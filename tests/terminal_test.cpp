@@ -683,6 +683,33 @@ TEST(Presenter, AMessageFitsTheTerminal) {
   EXPECT_FALSE(t.cursorVisible);
 }
 
+// UTF-8 or not, from the locale the environment names: LC_ALL before
+// LC_CTYPE before LANG, the codeset spelt as users and systems spell it.
+TEST(Terminal, Utf8FromTheLocaleNamed) {
+  const struct {
+    const char *all, *ctype, *lang;
+    bool utf8;
+  } cases[] = {
+      {nullptr, nullptr, "C.UTF-8", true},
+      {nullptr, nullptr, "fr_FR.utf8", true},
+      {nullptr, nullptr, "de_DE.UTF-8@euro", true},
+      {nullptr, nullptr, "en_GB.utf-8", true},
+      {nullptr, nullptr, "fr_FR.ISO-8859-1", false},
+      {nullptr, nullptr, "fr_FR", false},
+      {nullptr, nullptr, "POSIX", false},
+      {nullptr, nullptr, nullptr, false},
+      {"", "", "C.UTF-8", true},        // empty counts as unset
+      {"C", nullptr, "C.UTF-8", false}, // LC_ALL overrides
+      {nullptr, "C.UTF-8", "fr_FR.ISO-8859-15", true},
+      {"en_US.UTF-8", "C", "C", true},
+      {nullptr, nullptr, "ja_JP.eucJP", false},
+      {nullptr, nullptr, "xx.utf8x", false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Utf8Locale(c.all, c.ctype, c.lang), c.utf8)
+        << (c.all ? c.all : "-") << " " << (c.ctype ? c.ctype : "-") << " " << (c.lang ? c.lang : "-");
+}
+
 // The mouse driver is present where the terminal reports the buttons.
 TEST(Terminal, WhichTerminalsReportTheMouse) {
   struct Case {

@@ -2,6 +2,8 @@
 #include "display.h"
 
 #include <cstdlib>
+#include <cerrno>
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -16,4 +18,22 @@ Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere
 Display ChooseDisplay() {
   const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
   return ChooseDisplay(std::getenv("GORX_DISPLAY"), isatty(0) != 0, (x && *x) || (w && *w));
+}
+
+void StartProgramBeside(const char *name, const char *installedDir, char **argv, std::string *why) {
+  char self[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) {
+    *why = std::string("cannot find this program: ") + std::strerror(errno);
+    return;
+  }
+  std::string dir(self, static_cast<size_t>(n));
+  dir.resize(dir.rfind('/') + 1);
+  int err = ENOENT;
+  for (const std::string &path : {dir + name, dir + installedDir + "/" + name}) {
+    execv(path.c_str(), argv);
+    if (errno != ENOENT)
+      err = errno; // found but not started: that is the news
+  }
+  *why = std::string(name) + ": " + std::strerror(err);
 }

@@ -1,6 +1,8 @@
 // Where the screen goes: the terminal, or a window of its own.
 #pragma once
 
+#include <string>
+
 enum class Display { Terminal, Window };
 
 // `setting` is GORX_DISPLAY: "window" or "terminal" decide; otherwise the
@@ -9,3 +11,9 @@ enum class Display { Terminal, Window };
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere);
 // The same from this process's environment and standard input.
 Display ChooseDisplay();
+
+// Starts program `name` in this process's place with arguments `argv`:
+// the one beside this program, else the one in directory `installedDir`
+// relative to this program's (where an installation puts it).  Returns only
+// when neither could be started, with the reason in `why`.
+void StartProgramBeside(const char *name, const char *installedDir, char **argv, std::string *why);

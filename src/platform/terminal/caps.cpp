@@ -2,6 +2,7 @@
 // and what the terminal type says about the mouse.
 #include "caps.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -58,6 +59,27 @@ std::string TerminalProblem() {
     return std::string("terminal type \"") + term + "\" cannot move the cursor";
   return {};
 }
+
+bool Utf8Locale(const char *lcAll, const char *lcCtype, const char *lang) {
+  const char *name = "C";
+  for (const char *v : {lcAll, lcCtype, lang})
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  // language[_territory][.codeset][@modifier]; the codeset compared as
+  // glibc normalises it: letters and digits only, case ignored.
+  const char *dot = std::strchr(name, '.');
+  if (!dot)
+    return false;
+  std::string codeset;
+  for (const char *p = dot + 1; *p && *p != '@'; p++)
+    if (std::isalnum(static_cast<unsigned char>(*p)))
+      codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  return codeset == "utf8";
+}
+
+bool Utf8Locale() { return Utf8Locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")); }
 
 TermCaps TermCaps::FromTerminfo() {
   TermCaps c;

@@ -8,6 +8,15 @@
 // the terminal's description as a side effect.
 std::string TerminalProblem();
 
+// Whether the locale the environment names takes UTF-8: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty, by its codeset
+// ("fr_FR.UTF-8", "C.utf8"); none set is the C locale.  Read from the
+// variables, as loading the locale itself costs the start-up a tenth of a
+// millisecond and tells no more.
+bool Utf8Locale(const char *lcAll, const char *lcCtype, const char *lang);
+// The same from this process's environment.
+bool Utf8Locale();
+
 // The capabilities the presenter uses, padding removed; empty when absent.
 struct TermCaps {
   std::string cup, hpa, cuf, cr, cud1, rep, ech, clear, sgr0, bold, rev, setaf, setab, setf, setb, smacs, rmacs, enacs,

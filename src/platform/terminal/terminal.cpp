@@ -4,13 +4,11 @@
 #include "terminal/terminal.h"
 
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
 #include <poll.h>
 #include <linux/kd.h>
 #include <linux/vt.h>
@@ -61,9 +59,7 @@ int64_t NowMs() {
 } // namespace
 
 void Terminal::Start() {
-  std::setlocale(LC_CTYPE, "");
-  const char *cs = nl_langinfo(CODESET);
-  utf8 = cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
+  utf8 = Utf8Locale();
   caps = TermCaps::FromTerminfo();
   const char *term = std::getenv("TERM");
   bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||

@@ -172,21 +172,28 @@ void OnWinch(int) {
 // program with the terminal raw.
 void OnWriteFault(int) {}
 
-void Handle(int sig, void (*fn)(int), int flags) {
+struct sigaction Action(void (*fn)(int), int flags) {
   struct sigaction sa {};
   sa.sa_handler = fn;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = flags;
+  return sa;
+}
+void Handle(int sig, void (*fn)(int), int flags) {
+  struct sigaction sa = Action(fn, flags);
   sigaction(sig, &sa, nullptr);
 }
 
 // As Handle, unless the signal was ignored when we were started (nohup,
 // a job control shell): it stays ignored, for us and the game after us.
+// Most are not, so the handler goes in at once and the ignoring is put back
+// where it was found.  Called with every signal held off, so that none
+// arrives between the two; an ignored one that came meanwhile is dropped
+// when it is ignored again.
 void HandleUnlessIgnored(int sig, void (*fn)(int), int flags) {
-  struct sigaction found {};
-  if (sigaction(sig, nullptr, &found) == 0 && found.sa_handler == SIG_IGN)
-    return;
-  Handle(sig, fn, flags);
+  struct sigaction sa = Action(fn, flags), found{};
+  if (sigaction(sig, &sa, &found) == 0 && found.sa_handler == SIG_IGN)
+    sigaction(sig, &found, nullptr);
 }
 
 // The other signals whose default action ends the program: each gives the
@@ -238,6 +245,9 @@ void TtyPrepare() {
 
   // The handlers give the terminal back; installed before it is taken so
   // that no moment leaves it raw without one.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
   Handle(SIGINT, OnQuit, 0);
   Handle(SIGTERM, OnQuit, 0);
   Handle(SIGHUP, OnQuit, 0);
@@ -252,6 +262,7 @@ void TtyPrepare() {
   Handle(SIGTSTP, OnStop, SA_RESTART);
   Handle(SIGCONT, OnCont, SA_RESTART);
   Handle(SIGWINCH, OnWinch, SA_RESTART);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 void TtySetSequences(const std::string &enter, const std::string &restore, const std::string &sendNow) {
