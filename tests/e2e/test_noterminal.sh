@@ -5,8 +5,6 @@
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 printf 'snd_musicdevice 3\r\n' > "$GAME/default.cfg"
 cp "$GAME/default.cfg" "$GAME/before.cfg"
-# The program copied alone, where window mode may be a program of its own
-# beside it.
 LONE=$(mktemp -d /tmp/gorxlone.XXXXXX)
 trap 'rm -rf "$LONE"; cleanup' EXIT
 cp "$BIN" "$LONE/gorxsetup"
@@ -17,8 +15,15 @@ standard output not a terminal|'$BIN' > out.txt
 an unknown TERM|TERM=nosuchterm '$BIN'
 no TERM|env -u TERM '$BIN'
 a TERM that cannot move the cursor|TERM=dumb '$BIN'
-a window asked for with no display|GORX_DISPLAY=window '$BIN'
-a window asked for by the program copied alone|GORX_DISPLAY=window DISPLAY=:99 '$LONE/gorxsetup'"
+a window asked for with no display|GORX_DISPLAY=window '$BIN'"
+# Where window mode is a program of its own, the program copied alone says
+# which is missing.
+SPLIT=false
+if [ -x "$(dirname "$BIN")/gorxsetup-window" ]; then
+  SPLIT=true
+  CASES="$CASES
+a window asked for by the program copied alone|GORX_DISPLAY=window '$LONE/gorxsetup'"
+fi
 
 run=0
 while IFS='|' read -r what how; do
@@ -40,8 +45,7 @@ while IFS='|' read -r what how; do
     fail "$what: files made: $(ls "$GAME")"
   echo "$what: $(cat "$GAME/err.txt")"
 done <<<"$CASES"
-# Where window mode is its own program, the copy alone says which is missing.
-if [ -x "$(dirname "$BIN")/gorxsetup-window" ]; then
+if $SPLIT; then
   grep -qF 'no window could be opened (gorxsetup-window: No such file or directory)' "$GAME/err.txt" ||
     fail "the missing window program: $(cat "$GAME/err.txt")"
 fi
