@@ -80,8 +80,12 @@ soak:
 	@$(MAKE) --no-print-directory BUILD=build-san sanbuild
 	@GORX_SOAK_KEYS=$(SOAK_KEYS) nice -n 19 build-san/gorxtests --gtest_filter='Soak.*'
 
-valgrind: program
-	@bash tests/e2e/valgrind.sh $(BUILD)/gorxsetup .
+# memcheck watches the heap only of a program that loads the C library, so
+# this one is built as the package builds it.
+valgrind:
+	@cmake -S . -B build-vg -G Ninja -DGORX_STATIC_RUNTIME=OFF >/dev/null
+	@cmake --build build-vg --target gorxsetup stub
+	@bash tests/e2e/valgrind.sh build-vg/gorxsetup .
 
 clean:
 	rm -rf build build-san build-fuzz build-deb
