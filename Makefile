@@ -88,4 +88,4 @@ valgrind:
 	@bash tests/e2e/valgrind.sh build-vg/gorxsetup .
 
 clean:
-	rm -rf build build-san build-fuzz build-deb
+	rm -rf build build-san build-fuzz build-deb build-vg

@@ -32,6 +32,14 @@ constexpr char kUsage[] = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...
                           "--help and --version are answered only when each is the sole argument.\n"
                           "See gorxsetup(6).\n";
 
+// The window could not be opened, for reason `why`.
+int NoWindow(const std::string &why) {
+  std::fprintf(stderr,
+               "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x24.\n",
+               why.c_str());
+  return 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -50,13 +58,8 @@ int main(int argc, char **argv) {
 #ifdef GORX_WINDOW
     static Window window; // large: the picture and the page copy
     std::string why;
-    if (!window.Start(&why)) {
-      std::fprintf(stderr,
-                   "gorxsetup: no window could be opened (%s); it needs a display or a terminal "
-                   "of at least 80x24.\n",
-                   why.c_str());
-      return 2;
-    }
+    if (!window.Start(&why))
+      return NoWindow(why);
     SetBackend(&window);
     int r = SetupMain(argc, argv);
     window.Restore();
@@ -64,11 +67,7 @@ int main(int argc, char **argv) {
 #elif defined(GORX_WINDOW_PROGRAM)
     std::string why;
     StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why);
-    std::fprintf(stderr,
-                 "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least "
-                 "80x24.\n",
-                 why.c_str());
-    return 2;
+    return NoWindow(why);
 #else
     const char *asked = std::getenv("GORX_DISPLAY");
     if (asked && std::strcmp(asked, "window") == 0) {

@@ -1,9 +1,9 @@
 // Choosing the terminal or the window.
 #include "display.h"
 
-#include <cstdlib>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
