@@ -269,12 +269,6 @@ void Backend::PrintError(const char *text, int len) {
   }
 }
 
-void DosExecResolved(const char *path, const char *const argv[]) {
-  backend->Restore();
-  TellNotes();
-  backend->Exec(path, argv);
-}
-
 int DosPrintf(const char *fmt, ...) {
   char text[512];
   va_list ap;

@@ -19,8 +19,6 @@
 #include "dospath.h"
 #include "platform.h"
 
-void DosExecResolved(const char *path, const char *const argv[]);
-
 namespace {
 
 bool Exists(const char *path) {
@@ -624,14 +622,3 @@ void DosMkdir(const char *path) {
 }
 
 const char *DosGetEnv(const char *name) { return std::getenv(name); }
-
-void DosExec(const char *prog, const char *const argv[]) {
-  char path[PATH_MAX];
-  // The current directory only: no search path.
-  if (std::strchr(prog, '/') || !FindHostFile(prog, path, sizeof path))
-    return;
-  char local[PATH_MAX + 2];
-  if (!Copy(local, sizeof local, "./", path))
-    return;
-  DosExecResolved(local, argv);
-}
