@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
-#include "platform.h"
+#include "platform/backend.h"
+#include "platform/platform.h"
 
 uint8_t textpage[kPageBytes];
 

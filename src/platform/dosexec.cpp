@@ -2,9 +2,9 @@
 #include <climits>
 #include <cstring>
 
-#include "backend.h"
-#include "dospath.h"
-#include "platform.h"
+#include "platform/backend.h"
+#include "platform/dospath.h"
+#include "platform/platform.h"
 
 void DosExec(const char *prog, const char *const argv[]) {
   char path[PATH_MAX];

@@ -1,10 +1,10 @@
 // The screen registry: the menus, radio groups and fields of every popup
 // image, in the order of screens.h.
-#include "screens.h"
+#include "ui/screens.h"
 
 #include <iterator>
 
-#include "images.h"
+#include "ui/images.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 //
 // Everything a handler touches is plain data set up before the handlers are
 // installed, and it only calls write(), tcsetattr() and friends.
-#include "tty.h"
+#include "platform/terminal/tty.h"
 
-#include "backend.h"
+#include "platform/backend.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,5 +1,5 @@
 // The window backend on SDL2.
-#include "window.h"
+#include "platform/window/window.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,11 +9,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "cp437.h"
-#include "keys.h"
-#include "platform.h"
-#include "sdl.h"
-#include "winkeys.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/window/sdl.h"
+#include "platform/window/winkeys.h"
 
 namespace {
 
