@@ -55,6 +55,31 @@ int Utf8Encode(char32_t u, char out[4]) {
   return 3;
 }
 
+Utf8Char Utf8Decode(const uint8_t *p, size_t n) {
+  if (n == 0)
+    return {0, 0, false};
+  const uint8_t b = p[0];
+  if (b < 0x80)
+    return {b, 1, false};
+  const size_t len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (len == 0)
+    return {0, 1, true}; // a stray continuation, an overlong or out-of-range lead
+  // The second byte's range shuts out the overlong forms (E0, F0), the
+  // surrogates (ED) and what lies past U+10FFFF (F4) as early as they show.
+  const uint8_t lo = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+  const uint8_t hi = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+  char32_t u = b & (0x7F >> len);
+  for (size_t i = 1; i < len; i++) {
+    if (i >= n)
+      return {0, 0, false};
+    const uint8_t c = p[i];
+    if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF))
+      return {0, i, true};
+    u = u << 6 | (c & 0x3F);
+  }
+  return {u, len, false};
+}
+
 int Cp437FromUnicode(char32_t u) {
   for (int i = 1; i < 256; i++) // byte 0 also draws a blank; never give it
     if (kCp437Unicode[i] == u)

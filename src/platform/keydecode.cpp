@@ -347,19 +347,12 @@ size_t KeyDecoder::DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t al
     EmitTyped(c, alt != 0);
     return 1;
   }
-  size_t len = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-  if (len == 0)
-    return 1; // a stray continuation or an invalid lead byte
-  char32_t u = c & (len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07);
-  for (size_t i = 1; i < len; i++) {
-    if (i >= n)
-      return flush ? n : 0;
-    if ((p[i] & 0xC0) != 0x80)
-      return i; // broken: drop what came so far, decode the byte anew
-    u = u << 6 | (p[i] & 0x3F);
-  }
-  EmitTyped(u, alt != 0);
-  return len;
+  const Utf8Char u = Utf8Decode(p, n);
+  if (u.size == 0)
+    return flush ? n : 0;
+  if (!u.bad) // a malformed part is dropped, the byte after it decoded anew
+    EmitTyped(u.code, alt != 0);
+  return u.size;
 }
 
 size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt) {
