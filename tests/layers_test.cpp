@@ -132,7 +132,7 @@ TEST(Layers, EveryFileSitsInALayerAndEveryIncludeIsFound) {
   }
   // The picture of the program as the layers hold it.
   for (const char *m :
-       {"platform/platform", "ui/menu", "ui/screens", "state/default", "dialogs/music", "shell/main", "entry"})
+       {"platform/platform", "ui/menu", "ui/registry", "state/default", "dialogs/music", "shell/main", "entry"})
     EXPECT_TRUE(g.edges.count(m)) << m;
 }
 
