@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "dialogs/control.h"
 #include "state/default.h"
 #include "ui/field.h"
@@ -36,7 +36,7 @@
 #include "dialogs/netplay.h"
 #include "state/scguess.h"
 #include "ui/screen.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/serial.h"
 #include "dialogs/sfx.h"
 #include "state/summary.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/images.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "pupart.h"
 #include "ui/screen.h"
 

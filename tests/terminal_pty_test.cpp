@@ -33,7 +33,7 @@
 #include <linux/joystick.h>
 
 #include "platform/backend.h"
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 #include "ui/screen.h"

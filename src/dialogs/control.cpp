@@ -4,7 +4,7 @@
 #include "state/default.h"
 #include "ui/images.h"
 #include "ui/list.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "state/summary.h"
 
 namespace {

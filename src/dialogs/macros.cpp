@@ -6,7 +6,7 @@
 #include "state/default.h"
 #include "ui/field.h"
 #include "ui/images.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 

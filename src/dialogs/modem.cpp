@@ -11,7 +11,7 @@
 #include "ui/list.h"
 #include "ui/message.h"
 #include "state/modemfile.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/warp.h"
 
 char chosenPhoneNum[16];

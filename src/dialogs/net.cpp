@@ -10,7 +10,7 @@
 #include "ui/images.h"
 #include "state/launch.h"
 #include "ui/message.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/warp.h"
 
 net_t info, netinfo;

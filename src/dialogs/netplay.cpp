@@ -5,7 +5,7 @@
 #include "dialogs/macros.h"
 #include "dialogs/modem.h"
 #include "dialogs/net.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/serial.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "state/default.h"
 #include "ui/images.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/warp.h"
 
 serial_t sinfo, serialinfo;

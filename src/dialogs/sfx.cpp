@@ -5,7 +5,7 @@
 #include "ui/list.h"
 #include "ui/message.h"
 #include "dialogs/music.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "state/summary.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "ui/images.h"
 #include "state/launch.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 

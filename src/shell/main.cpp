@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "dialogs/control.h"
 #include "state/default.h"
 #include "ui/images.h"
@@ -12,7 +12,7 @@
 #include "dialogs/music.h"
 #include "dialogs/netplay.h"
 #include "state/scguess.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/sfx.h"
 #include "state/summary.h"
 #include "dialogs/warp.h"

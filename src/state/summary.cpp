@@ -2,7 +2,7 @@
 #include "state/summary.h"
 
 #include "state/default.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 

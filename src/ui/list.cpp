@@ -3,7 +3,7 @@
 
 #include "platform/keys.h"
 #include "ui/screen.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
   SaveScreen();

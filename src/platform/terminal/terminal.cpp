@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/fdio.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 #include "platform/terminal/tty.h"
@@ -211,7 +212,7 @@ void Terminal::Flush() {
   if (out.len == 0)
     return;
   if (TtyTaken())
-    TtyWriteAll(kTtyOut, out.data, out.len);
+    WriteAll(kTtyOut, out.data, out.len);
   out.len = 0;
 }
 
@@ -430,5 +431,5 @@ void Terminal::Exit(int status) {
 
 void Terminal::Print(const char *text, int len) {
   if (len > 0)
-    TtyWriteAll(1, text, static_cast<size_t>(len));
+    WriteAll(1, text, static_cast<size_t>(len));
 }

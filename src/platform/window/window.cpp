@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/fdio.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/window/sdl.h"
@@ -471,9 +472,6 @@ void Window::Exit(int status) {
 }
 
 void Window::Print(const char *text, int len) {
-  for (ssize_t done = 0, n; done < len; done += n) {
-    n = write(1, text + done, static_cast<size_t>(len - done));
-    if (n <= 0)
-      break;
-  }
+  if (len > 0)
+    WriteAll(1, text, static_cast<size_t>(len));
 }

@@ -1,6 +1,6 @@
 // The device chooser, the keyboard, mouse and joystick binding editors with
 // their capture windows, and the key names they show.
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "ui/images.h"
 #include "platform/keys.h"
 #include "ui/message.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The screen registry: the menus, radio groups and fields of every popup
-// image, in the order of screens.h.
-#include "ui/screens.h"
+// image, in the order of registry.h.
+#include "ui/registry.h"
 
 #include <iterator>
 
