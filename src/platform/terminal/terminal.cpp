@@ -34,7 +34,12 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 // protocol's flags; xterm's metaSendsEscape (DECRQM of mode 1036); xterm's
 // modifyOtherKeys (XTQMODKEYS).  The SGR reset after them puts right a
 // terminal that took the last query for an SGR.
-constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
+constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m";
+// The palette entries that tell whether a terminal described with its own
+// colours has more (248, of the 256-colour grey ramp) and how the bar's
+// colours look (15 on 7), asked where only its own colours were chosen.
+constexpr char kPaletteQuery[] = "\x1b]4;248;?\x1b\\\x1b]4;15;?\x1b\\\x1b]4;7;?\x1b\\";
+constexpr char kDeviceAttributes[] = "\x1b[c";
 // The Linux console takes "CSI ? 4 m" for its selection colours and shows
 // the final byte of the DECRQM: it is asked about kitty's protocol alone.
 constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
@@ -63,14 +68,18 @@ void Terminal::Start() {
   utf8 = Utf8Locale();
   caps = TermCaps::FromTerminfo();
   const char *term = std::getenv("TERM");
-  bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||
-                     (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
-  writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS"), multiplexer));
+  const Multiplexer mux = MultiplexerFrom(std::getenv("TMUX"), std::getenv("STY"), term);
+  const bool multiplexer = mux != Multiplexer::None;
+  const char *gorxColors = std::getenv("GORX_COLORS");
+  writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), gorxColors, mux));
   decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
   }
+  // The Linux console would print an OSC it does not know.
+  askPalette = !linuxConsole && PaletteWorthAsking(caps, gorxColors, mux, writer.Depth());
+  palette = {};
 
   mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
   keyboardPush.clear();
@@ -136,11 +145,19 @@ bool Terminal::Answer(const InputEvent &e) {
     meta = e.param2;
   } else if (e.prefix == '>' && e.final == 'm' && e.param == 4) {
     modifyOtherKeys = e.param2 < 0 ? 0 : e.param2;
+  } else if (e.prefix == ']' && e.final == '4') {
+    (e.param == 248 ? palette.grey : e.param == 15 ? palette.white : palette.light) = e.param2;
   } else if (e.prefix == '?' && e.final == 'c') {
     answered = true;
     if (writer.GlyphsRepeated() && !repeats) {
       // The first frames were sent on a guess that was wrong: again, right.
       writer.Invalidate();
+      repaint = true;
+    }
+    bool darkBar = false;
+    const ColourDepth depth = askPalette ? ColoursFromPalette(writer.Depth(), palette, &darkBar) : writer.Depth();
+    if (depth != writer.Depth() || darkBar) {
+      writer.SetDepth(depth, darkBar);
       repaint = true;
     }
     writer.RepeatGlyphs(repeats);
@@ -244,7 +261,14 @@ void Terminal::Present() {
   }
   if (!asked) {
     writer.PlainPen(out); // the questions end with an SGR reset
-    out.Add(linuxConsole ? kConsoleQuery : kKeyboardQuery);
+    if (linuxConsole) {
+      out.Add(kConsoleQuery);
+    } else {
+      out.Add(kKeyboardQuery);
+      if (askPalette)
+        out.Add(kPaletteQuery);
+      out.Add(kDeviceAttributes);
+    }
     asked = true;
   }
   Flush();

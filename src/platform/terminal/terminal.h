@@ -10,6 +10,7 @@
 #include "platform/keydecode.h"
 #include "platform/rawkeys.h"
 #include "platform/terminal/caps.h"
+#include "platform/terminal/encoding.h"
 #include "platform/terminal/present.h"
 
 class Terminal : public Backend {
@@ -89,5 +90,7 @@ private:
   bool repeats = false;                // the cursor report said a glyph was repeated
   int meta = -1, modifyOtherKeys = -1; // the key modes as the terminal told them
   bool repaint = false;                // an answer changed what the frames may use
+  bool askPalette = false;             // the palette is asked for with the first frame
+  Palette palette;                     // what the terminal told of it
   OutBuf out;
 };
