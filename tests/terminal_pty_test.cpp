@@ -565,7 +565,10 @@ TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {
   EXPECT_EQ(Describe(p.status), "exit 0");
 }
 
-TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
+// Mouse reports only while the program reads the buttons (the capture):
+// waiting for a key, the terminal keeps its own selection, and GNU screen
+// holds no Esc back.
+TEST(TerminalPty, MouseReportingOnlyWhileTheButtonsAreRead) {
   struct Case {
     const char *term;
     bool reports;
@@ -578,13 +581,25 @@ TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
     p.Run(c.term, kPlainAnswer, [] {
       CurrentBackend()->Present(); // the first frame, which asks the terminal
       Report("reset %x", MouseReset());
+      bioskey(KB_READ);
+      Report("buttons %d", MouseButtons());
+      bioskey(KB_READ);
       return 0;
     });
     EXPECT_EQ(p.mouse, c.reports);
     EXPECT_EQ(p.Await("reset"), c.reports ? "ffff" : "0");
-    ASSERT_TRUE(p.End());
+    p.Idle(50);
+    EXPECT_EQ(p.out.find("\x1b[?1000h"), std::string::npos) << "on before the buttons were read";
+    p.Send("a");
+    EXPECT_EQ(p.Await("buttons"), "0");
+    p.Idle(50);
     if (c.reports) {
       EXPECT_LT(p.out.find(caps.smcup), p.out.find(kMouseOn)) << "on inside the alternate screen";
+      EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn)) << "off while a key is waited for";
+    }
+    p.Send("b");
+    ASSERT_TRUE(p.End());
+    if (c.reports) {
       EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn));
       EXPECT_LT(Last(p.out, kMouseOff), Last(p.out, caps.rmcup)) << "off before leaving it";
     } else {

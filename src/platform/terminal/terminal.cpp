@@ -82,6 +82,7 @@ void Terminal::Start() {
   palette = {};
 
   mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
+  mouseOn = false;
   keyboardPush.clear();
   keyboardPop.clear();
   keyModesOn.clear();
@@ -106,7 +107,7 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   // way out and back (exit, exec, signals, SIGTSTP), so a mode added here
   // is undone on all of them.
   std::string enter = caps.smcup + keyboardPush + keyModesOn;
-  if (mouse)
+  if (mouseOn)
     enter += kMouseOn;
   enter += caps.smkx + caps.enacs + caps.civis;
   std::string restore = caps.rmacs + caps.sgr0;
@@ -275,6 +276,11 @@ void Terminal::Present() {
 }
 
 void Terminal::Pump(int timeout_ms) {
+  // Waiting for a key, the program reads no buttons: mouse reports off, so
+  // that the terminal's own selection works and GNU screen does not hold a
+  // typed Esc back for a report that might follow.
+  if (timeout_ms < 0)
+    ReportMouse(false);
   int64_t start = NowMs();
   bool woke = false;
   for (;;) {
@@ -385,12 +391,21 @@ bool Terminal::Take(const InputEvent &e) {
   }
 }
 
+void Terminal::ReportMouse(bool on) {
+  if (!mouse || on == mouseOn)
+    return;
+  mouseOn = on;
+  held = clicked = 0; // reports tell changes: what was held while off is unknown
+  BuildSequences(TtyTaken() ? (on ? kMouseOn : kMouseOff) : "");
+}
+
 int Terminal::MouseReset() {
   held = clicked = 0;
   return mouse ? 0xFFFF : 0;
 }
 
 int Terminal::MouseButtons() {
+  ReportMouse(true);
   int b = held | clicked;
   clicked = 0;
   return tooSmall ? 0 : b;
