@@ -243,12 +243,10 @@ bool Window::Take(const SDL_Event &e) {
                         : e.button.button == SDL_BUTTON_RIGHT  ? 2
                         : e.button.button == SDL_BUTTON_MIDDLE ? 4
                                                                : 0;
-    if (e.type == SDL_MOUSEBUTTONDOWN) {
-      held |= bit;
-      clicked |= bit;
-    } else {
-      held &= static_cast<uint8_t>(~bit);
-    }
+    if (e.type == SDL_MOUSEBUTTONDOWN)
+      latch.Press(bit);
+    else
+      latch.Release(bit);
     return bit != 0;
   }
   case SDL_JOYDEVICEADDED:
@@ -287,12 +285,12 @@ void Window::TakeKey(int hid, int sdlmods, bool repeat) {
   const WinKey k = KeyForPress(hid, mods);
   if (k.kind == WinKey::Modifier) {
     if (!repeat)
-      tapped |= k.flag;
+      latch.Tap(k.flag);
     return;
   }
   // A press seen before a key belongs to that key, not to a capture window
   // opened by it.
-  clicked = tapped = 0;
+  latch.KeyCame();
   const KeyStroke stroke{k.word, ShiftFlags(mods)};
   if (k.kind == WinKey::Word) {
     KeyPush(stroke);
@@ -342,8 +340,7 @@ void Window::EndPendingKey() {
 }
 
 int Window::ShiftState() {
-  int f = ShiftFlags(ModsOf(sdl.SDL_GetModState())) | tapped;
-  tapped = 0;
+  int f = ShiftFlags(ModsOf(sdl.SDL_GetModState())) | latch.TakeTapped();
   KeyStroke k;
   if (KeyPeek(&k))
     f |= k.shift;
@@ -351,14 +348,12 @@ int Window::ShiftState() {
 }
 
 int Window::MouseReset() {
-  held = clicked = 0;
+  latch.ResetButtons();
   return 0xFFFF;
 }
 
 int Window::MouseButtons() {
-  const int b = held | clicked;
-  clicked = 0;
-  return b;
+  return latch.TakeButtons();
 }
 
 void Window::OpenJoystick() {

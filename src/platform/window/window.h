@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/latch.h"
 #include "platform/window/raster.h"
 
 struct SDL_Window;
@@ -79,8 +80,7 @@ private:
   // The text input that follows a key taken as a word (Ctrl, Alt) is dropped.
   bool dropText = false;
 
-  uint8_t held = 0, clicked = 0; // mouse buttons, as the terminal keeps them
-  uint8_t tapped = 0;            // modifier keys pressed since the last look
+  InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
 
   _SDL_Joystick *joystick = nullptr;
   int32_t joystickId = -1;
