@@ -164,7 +164,7 @@ TEST_F(WindowTest, TheFirstJoystickIsTheGamePortPluggedInOrNot) {
 
 TEST_F(WindowTest, TheBeepIsTwentyFiveHundredHertzForThreeMilliseconds) {
   int16_t wave[1024];
-  const int n = Window::BeepWave(44100, wave, 1024);
+  const int n = WinAudio::Wave(44100, wave, 1024);
   EXPECT_EQ(n, 132); // 3 ms
   int flips = 0;
   for (int i = 1; i < n; i++)
