@@ -57,11 +57,10 @@ void IDConfigButtons(const ButtonEditor &e) {
   DrawPup(*e.pup);
   CONTS work = curk;
   int16_t *buttons = e.mouse ? work.mouse : work.joy;
-  textcolor(15);
-  textbackground(1);
+  TextColors(WHITE, BLUE);
   for (int row = 0; row < e.rows; row++)
     ShowField(&e.menu->items[row], ButtonName(e, buttons[e.slots[row]]));
-  gotoxy(1, 25);
+  ParkCursor();
   for (;;) {
     SetupMenu(e.menu);
     const int row = GetMenuInput();
@@ -77,7 +76,7 @@ void IDConfigButtons(const ButtonEditor &e) {
             Clear(&e.menu->items[other]);
           }
       }
-      gotoxy(1, 25);
+      ParkCursor();
     } else if (menukey == MK_F10) {
       curk = work;
       break;
@@ -156,18 +155,17 @@ void IDConfigKeyboard() {
   SaveScreen();
   DrawPup(idkeysel);
   CONTS work = curk;
-  textcolor(15);
-  textbackground(1);
+  TextColors(WHITE, BLUE);
   for (int row = 0; row < 10; row++)
     ShowField(&idkeyselitems[row], KeyName(work.*kKeyFields[row]));
-  gotoxy(1, 25);
+  ParkCursor();
   for (;;) {
     SetupMenu(&idkeyselmenu);
     const int row = GetMenuInput();
     if (menukey == MK_ENTER) {
       work.*kKeyFields[row] = static_cast<int16_t>(GetScanCode());
       ShowField(&idkeyselitems[row], KeyName(work.*kKeyFields[row]));
-      gotoxy(1, 25);
+      ParkCursor();
     } else if (menukey == MK_F10) {
       curk = work;
       break;

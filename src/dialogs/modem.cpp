@@ -20,13 +20,12 @@ char chosenPhoneNum[16];
 
 void BlitModemNames(int start) {
   const int last = start + kListRows - 1 < numModems - 1 ? start + kListRows - 1 : numModems - 1;
-  textcolor(11);
-  textbackground(1);
+  TextColors(LIGHTCYAN, BLUE);
   for (int i = start, k = 0; i <= last; i++, k++) {
     gotoxy(kModemNameCol + 1, kListTop + 1 + k);
     cprintf("%-*.*s", kModemNameWidth, kModemNameWidth, modems[i].name); // a longer name is cut at the list's edge
   }
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 void ChooseModem() {
@@ -34,8 +33,7 @@ void ChooseModem() {
     return;
   SaveScreen();
   DrawPup(modemchs);
-  textcolor(0);
-  textbackground(7);
+  TextColors(BLACK, LIGHTGRAY);
   listview_t v{0, 0, 0};
   for (;;) {
     BlitModemNames(v.blitY);
@@ -69,7 +67,7 @@ void BlitPhoneNumbers(int start) {
     gotoxy(kPhoneNumberCol + 1, kListTop + 1 + k);
     cprintf("%-*s", kPhoneNumberWidth, phonelist[i].number);
   }
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 int ChooseOpponentInList() {
@@ -78,9 +76,8 @@ int ChooseOpponentInList() {
     return 0;
   SaveScreen();
   DrawPup(phonelst);
-  textcolor(11);
-  textbackground(1);
-  gotoxy(1, 25);
+  TextColors(LIGHTCYAN, BLUE);
+  ParkCursor();
   listview_t v{0, 0, 0};
   for (;;) {
     BlitPhoneNumbers(v.blitY);
@@ -111,10 +108,10 @@ serial_t minfo, modeminfo;
 
 namespace {
 
-const radiogroup_t mskillg = {mskill, std::size(mskill), &minfo.skillLevel, 15, 1};
-const radiogroup_t mdeathg = {mdeath, std::size(mdeath), &minfo.deathMatch, 15, 1};
-const radiogroup_t mcomportg = {mcomport, std::size(mcomport), &minfo.comport, 15, 1};
-const radiogroup_t mcomtypeg = {mcomtype, std::size(mcomtype), &minfo.comtype, 15, 1};
+const radiogroup_t mskillg = {mskill, std::size(mskill), &minfo.skillLevel};
+const radiogroup_t mdeathg = {mdeath, std::size(mdeath), &minfo.deathMatch};
+const radiogroup_t mcomportg = {mcomport, std::size(mcomport), &minfo.comport};
+const radiogroup_t mcomtypeg = {mcomtype, std::size(mcomtype), &minfo.comtype};
 
 // What Enter on each item stores.
 struct mchoice_t {
@@ -138,12 +135,11 @@ void DrawModemRadios() {
 // The number to dial, right of "Appeler".  A picked number can be longer
 // than the field; it is shown cut rather than drawn over the frame.
 void ShowPhoneNumber(const item_s &field) {
-  textcolor(15);
-  textbackground(0);
+  TextColors(WHITE, BLACK);
   Clear(&field);
   Pos(&field);
   cprintf("%.*s", field.w, minfo.phonenum);
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 [[noreturn]] void LaunchModem(int map) {

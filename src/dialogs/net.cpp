@@ -17,9 +17,9 @@ net_t info, netinfo;
 
 namespace {
 
-const radiogroup_t netpg = {netp, std::size(netp), &info.numberOfPlayers, 15, 1};
-const radiogroup_t netskillg = {netskill, std::size(netskill), &info.skillLevel, 15, 1};
-const radiogroup_t netdeathg = {netdeath, std::size(netdeath), &info.deathMatch, 15, 1};
+const radiogroup_t netpg = {netp, std::size(netp), &info.numberOfPlayers};
+const radiogroup_t netskillg = {netskill, std::size(netskill), &info.skillLevel};
+const radiogroup_t netdeathg = {netdeath, std::size(netdeath), &info.deathMatch};
 
 // What Enter on each radio item stores.
 struct choice_t {
@@ -47,12 +47,11 @@ void DrawNetRadios() {
 }
 
 void ShowSocket() {
-  textcolor(15);
-  textbackground(1);
+  TextColors(WHITE, BLUE);
   char text[24];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
   ShowField(&netwkitems[kSocketItem], text);
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 void EditSocket() {

@@ -12,9 +12,9 @@ serial_t sinfo, serialinfo;
 
 namespace {
 
-const radiogroup_t sskillg = {sskill, std::size(sskill), &sinfo.skillLevel, 15, 1};
-const radiogroup_t sdeathg = {sdeath, std::size(sdeath), &sinfo.deathMatch, 15, 1};
-const radiogroup_t scomg = {scom, std::size(scom), &sinfo.comport, 15, 1};
+const radiogroup_t sskillg = {sskill, std::size(sskill), &sinfo.skillLevel};
+const radiogroup_t sdeathg = {sdeath, std::size(sdeath), &sinfo.deathMatch};
+const radiogroup_t scomg = {scom, std::size(scom), &sinfo.comport};
 
 // What Enter on each item stores.
 struct choice_t {

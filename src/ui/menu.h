@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "platform/platform.h"
 
 struct item_s {
   int16_t id;
@@ -12,11 +13,13 @@ struct item_s {
 };
 
 struct menu_t {
-  item_s *items;
+  const item_s *items;
   int16_t startitem;
   int16_t maxitems;
-  int8_t invert;
 };
+
+// The bar over the chosen row: white on light grey.
+inline constexpr uint8_t kHighlight = Attr(WHITE, LIGHTGRAY);
 
 // The key that ended the last menu.
 enum : int {
@@ -28,13 +31,12 @@ enum : int {
 };
 
 extern menu_t *currentmenu;
-extern item_s *current;
+extern const item_s *current;
 extern int16_t curitem;
-extern int8_t inv_attrib;
 extern int16_t menukey;
 
 void SetupMenu(menu_t *menu);
 int GetMenuInput();
-void Invert(item_s *item);
-void UnInvert(item_s *item);
-void SetMark(item_s *item, int value);
+void Invert(const item_s *item);
+void UnInvert(const item_s *item);
+void SetMark(const item_s *item, int value);
