@@ -79,3 +79,18 @@ int GetMenuInput() {
     }
   }
 }
+
+int GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count) {
+  for (int g = 0; g < count; g++)
+    DrawRadios(&groups[g]);
+  SetupMenu(menu);
+  const int id = GetMenuInput();
+  if (menukey != MK_ENTER)
+    return id;
+  for (int g = 0, first = 0; g < count; first += groups[g++].amount)
+    if (id >= first && id < first + groups[g].amount) {
+      *groups[g].master = groups[g].radios[id - first].value;
+      break;
+    }
+  return id;
+}

@@ -1,10 +1,12 @@
 // The menu engine: highlight bars over the rows of a popup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "ui/screen.h"
 
 struct item_s {
   int16_t id;
@@ -40,3 +42,12 @@ int GetMenuInput();
 void Invert(const item_s *item);
 void UnInvert(const item_s *item);
 void SetMark(const item_s *item, int value);
+
+// A menu whose first rows are the radios of `groups`, group after group in
+// order.  Draws the groups and takes one answer of the menu; Enter on a
+// radio's row marks that radio in its group.  Gives the row, as
+// GetMenuInput does.
+int GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count);
+template <size_t N> int GetRadioInput(menu_t *menu, const radiogroup_t (&groups)[N]) {
+  return GetRadioInput(menu, groups, static_cast<int>(N));
+}
