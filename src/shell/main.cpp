@@ -102,51 +102,61 @@ void LaunchGame(const char *const *options, int noptions, const char *failure) {
   DosExit(0);
 }
 
+namespace {
+
+// The game on the map the level warp gave.
+[[noreturn]] void LaunchWarped(int map) {
+  M_SaveDefaults();
+  RestoreScreen();
+  char number[10], low[10];
+  std::snprintf(number, sizeof number, "%d", map);
+  std::snprintf(low, sizeof low, "%d", map % 16);
+  const char *options[7];
+  int n = 0;
+  if (nomonsters)
+    options[n++] = "-nomonsters";
+  if (respawn)
+    options[n++] = "-respawn";
+  options[n++] = "-warp";
+  options[n++] = number;
+  options[n++] = low;
+  if (cdrom)
+    options[n++] = "-cdrom";
+  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!");
+}
+
+// Opens the row's dialog; the last row (MAIN_NETSAVE) simply starts the
+// menu again.
+void OpenRow(int item) {
+  switch (item) {
+  case MAIN_MUSIC: SetupMusic(); break;
+  case MAIN_FX: SetupFX(); break;
+  case MAIN_CONTROLLER: ChooseController(); break;
+  case MAIN_CONFIGCONTROL: ConfigControl(); break;
+  case MAIN_NETPLAY: ChooseNetplay(); break;
+  case MAIN_PLAY:
+    M_SaveDefaults();
+    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n"); // never returns
+  }
+}
+
+} // namespace
+
 void MainMenu() {
   for (;;) {
     SetupMenu(&mainmenu);
-    int item = GetMenuInput();
+    const int item = GetMenuInput();
     switch (menukey) {
     case MK_ESC:
       if (QuitAndSave() >= 0)
         return;
       break;
-    case MK_F1: {
-      int map = WarpTime();
-      if (map == 0)
-        break;
-      M_SaveDefaults();
-      RestoreScreen();
-      char number[10], low[10];
-      std::snprintf(number, sizeof number, "%d", map);
-      std::snprintf(low, sizeof low, "%d", map % 16);
-      const char *options[7];
-      int n = 0;
-      if (nomonsters)
-        options[n++] = "-nomonsters";
-      if (respawn)
-        options[n++] = "-respawn";
-      options[n++] = "-warp";
-      options[n++] = number;
-      options[n++] = low;
-      if (cdrom)
-        options[n++] = "-cdrom";
-      LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!");
-    }
-    case MK_ENTER:
-    case MK_F10:
-      switch (item) {
-      case MAIN_MUSIC: SetupMusic(); break;
-      case MAIN_FX: SetupFX(); break;
-      case MAIN_CONTROLLER: ChooseController(); break;
-      case MAIN_CONFIGCONTROL: ConfigControl(); break;
-      case MAIN_PLAY:
-        M_SaveDefaults();
-        LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n");
-      case MAIN_NETPLAY: ChooseNetplay(); break;
-      default: break; // MAIN_NETSAVE: the menu simply starts again
-      }
+    case MK_F1:
+      if (const int map = WarpTime())
+        LaunchWarped(map);
       break;
+    case MK_ENTER:
+    case MK_F10: OpenRow(item); break;
     default: break; // F2
     }
   }
