@@ -174,8 +174,15 @@ TEST_F(WindowTest, TheBeepIsTwentyFiveHundredHertzForThreeMilliseconds) {
   Beep();
   EXPECT_EQ(window.BeepsPlayed(), before + 1);
   EXPECT_TRUE(window.AudioOpen());
-  window.Pump(400); // the device is closed once the beep has played
+  Beep(); // the next finds it open
+  EXPECT_EQ(window.BeepsPlayed(), before + 2);
+  // Once they have played, the device and the audio subsystem are closed:
+  // either keeps a thread awake.
+  window.Pump(1200);
   EXPECT_FALSE(window.AudioOpen());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  Beep(); // and opened again
+  EXPECT_EQ(window.BeepsPlayed(), before + 3);
 }
 
 TEST_F(WindowTest, NoAudioDeviceIsNoBeepAndNoError) {
