@@ -141,6 +141,27 @@ ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
 xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
 
+# No game to start: the message on a cleared page, in a window of its own
+# until a key, and on standard output; the exit status is the launch's.
+rm -f "$GAME/gorx2.exe"
+launch GORX_DISPLAY=window
+wait_for "Menu Principal"
+keys Down Down Down Down Return
+message="Problem EXECing GORX II!  Probably not in same directory!"
+for _ in $(seq 1 50); do
+  WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
+  [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && break
+  sleep 0.1
+done
+[ "$(shot | head -n 1)" = "$message" ] || fail "the message is not shown"
+[ -z "$(shot | tail -n +2 | tr -d ' \n')" ] || fail "the page is not cleared"
+kill -0 $PID || fail "it did not wait for a key"
+xdotool windowfocus "$WID"
+keys space
+ended || fail "exit status $? after the failed launch"
+grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
+stubs gorx2.exe
+
 # The terminal asked for where there is none: as without a display.
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"
 [ "$(wc -l <"$GAME/err.txt")" = 1 ] && grep -q '^gorxsetup: standard input is not a terminal' "$GAME/err.txt" ||

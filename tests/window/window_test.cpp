@@ -294,6 +294,30 @@ TEST_F(WindowTest, ClosingTheWindowEndsAsAHangUp) {
       ::testing::ExitedWithCode(1), "");
 }
 
+TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose) {
+  for (const bool key : {true, false}) {
+    SetVideoMode3();
+    window.Restore(); // as for a program to start
+    ::testing::internal::CaptureStdout();
+    window.Print("Pas de jeu!\nFin", 15);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Pas de jeu!\nFin");
+    window.Restore(); // as before the exit: the message stays
+    std::string row;
+    for (int x = 0; x < 11; x++)
+      row += static_cast<char>(textpage[x * 2]);
+    EXPECT_EQ(row, "Pas de jeu!");
+    EXPECT_EQ(textpage[1], 0x07) << "grey on black";
+    EXPECT_EQ(textpage[kScreenCols * 2], 'F') << "a line end starts the next row at its first column";
+    EXPECT_EQ(ConsoleCursorX(), 3);
+    if (key)
+      Key(SDL_SCANCODE_SPACE, 0, " ");
+    else
+      Push(SDL_QUIT); // a close ends the wait, and is no hang-up
+    window.WaitOnMessage();
+    EXPECT_EQ(NextWord(), 0);
+  }
+}
+
 TEST(WindowKeys, EveryKeyOfThePcHasItsScanCode) {
   // The PC's set-1 codes (for the E0 keys the second byte), by SDL's names
   // of the keys: the keyboard table's USB column read as SDL reads it.
