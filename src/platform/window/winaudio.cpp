@@ -10,9 +10,10 @@ namespace {
 
 constexpr int kBeepHz = 2500, kBeepMs = 3;
 
-// How long an audio device stays open after its beep: the device's own
-// buffer must have played out first.
-constexpr int kAudioLingerMs = 250;
+// How long the audio stays open after a beep: the device's own buffer must
+// have played out first, and the beeps of a key held down (one a key
+// repeat) find it open.
+constexpr int kAudioLingerMs = 1000;
 
 // ALSA reports a machine without a sound card on the standard error, line
 // after line; without a device there is simply no beep.
@@ -42,33 +43,39 @@ int WinAudio::Wave(int rate, int16_t *out, int cap) {
 }
 
 void WinAudio::Beep(int64_t now) {
-  // The device is opened for each beep and closed after it: an open one
-  // keeps a thread awake the whole time.  Without one there is no beep.
-  if (!tried) {
-    tried = true;
-    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-      return;
-    SilenceAlsa();
-  }
-  if (!sdl.SDL_WasInit(SDL_INIT_AUDIO))
+  // Opened at a beep, the device and the audio subsystem are closed together
+  // once it has played: an open device keeps a thread feeding it, and the
+  // subsystem one looking for devices ten times a second.  Where none can
+  // be had there is no beep, and no new try.
+  if (failed)
     return;
-  if (!device) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    device = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!device)
-      return;
-    rate = have.freq;
-    sdl.SDL_PauseAudioDevice(device, 0);
+  if (!device && !OpenDevice()) {
+    failed = true;
+    Close();
+    return;
   }
   int16_t wave[1024];
   const int n = Wave(rate, wave, 1024);
   if (sdl.SDL_QueueAudio(device, wave, static_cast<uint32_t>(n * 2)) == 0)
     played++;
   until = now + kAudioLingerMs;
+}
+
+bool WinAudio::OpenDevice() {
+  if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return false;
+  SilenceAlsa();
+  SDL_AudioSpec want{}, have{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  device = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (!device)
+    return false;
+  rate = have.freq;
+  sdl.SDL_PauseAudioDevice(device, 0);
+  return true;
 }
 
 int WinAudio::MsToClose(int64_t now) const {
@@ -86,4 +93,6 @@ void WinAudio::Close() {
   if (device)
     sdl.SDL_CloseAudioDevice(device);
   device = 0;
+  if (sdl.SDL_WasInit(SDL_INIT_AUDIO))
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }

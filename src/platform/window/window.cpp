@@ -93,7 +93,7 @@ bool Window::Start(std::string *why) {
   sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
   sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   sdl.SDL_StartTextInput();
-  active = true;
+  active = opened = true;
   valid = false;
   audio.Reset();
   joystick.Open();
@@ -205,10 +205,10 @@ int Window::WaitMs(int64_t now) const {
 
 bool Window::Take(const SDL_Event &e) {
   switch (e.type) {
-  case SDL_QUIT: Hangup();
+  case SDL_QUIT: return Close();
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-      Hangup();
+      return Close();
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       Show();
     return false;
@@ -327,7 +327,8 @@ void Window::Beep() {
 // ---- the end --------------------------------------------------------------
 
 void Window::Restore() {
-  if (!active)
+  // The last message's window stays until the exit.
+  if (!active || showing)
     return;
   active = false;
   audio.Close();
@@ -341,10 +342,15 @@ void Window::Restore() {
   texture = nullptr;
 }
 
-void Window::Hangup() {
-  // Closing the window is hanging up: nothing is saved.
-  Restore();
-  _exit(1);
+bool Window::Close() {
+  // Closing the window is hanging up: nothing is saved.  Where it shows the
+  // last message, it only ends the wait for a key.
+  if (!showing) {
+    Restore();
+    _exit(1);
+  }
+  closed = true;
+  return true;
 }
 
 void Window::Exec(const char *path, const char *const argv[]) {
@@ -353,11 +359,43 @@ void Window::Exec(const char *path, const char *const argv[]) {
 }
 
 void Window::Exit(int status) {
+  WaitOnMessage();
   Restore();
   std::exit(status);
+}
+
+void Window::WaitOnMessage() {
+  if (!showing)
+    return;
+  KeyStroke k;
+  Present();
+  while (!closed && !KeyPop(&k))
+    Pump(-1);
+  showing = closed = false;
 }
 
 void Window::Print(const char *text, int len) {
   if (len > 0)
     WriteAll(1, text, static_cast<size_t>(len));
+  // After the window was closed for a program that could not be started (or
+  // a fatal error): a window shows what the terminal would, the text at the
+  // cursor of the cleared page, as standard output writes it.
+  if (!opened || len <= 0)
+    return;
+  if (!active) {
+    std::string why;
+    if (!Start(&why))
+      return;
+    showing = true;
+    textcolor(7);
+    textbackground(0);
+  }
+  if (!showing)
+    return;
+  for (const char *end = text + len; text < end;) {
+    const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
+    const int n = static_cast<int>((nl ? nl : end) - text);
+    cprintf("%.*s%s", n, text, nl ? "\r\n" : "");
+    text += n + (nl ? 1 : 0);
+  }
 }

@@ -31,7 +31,10 @@ public:
   void Beep() override;
   void Restore() override;
   void Exec(const char *path, const char *const argv[]) override;
+  // After a message, once a key was pressed or the window closed.
   [[noreturn]] void Exit(int status) override;
+  // Standard output; after the window was given back (a launch that
+  // failed, a fatal error) shown in a window too.
   void Print(const char *text, int len) override;
   // Keys, buttons and the window's own events wake the wait.  A joystick
   // is read only when the program reads the game port: with a pad open a
@@ -45,6 +48,8 @@ public:
   int Draws() const { return draws; }
   int BeepsPlayed() const { return audio.Played(); }
   bool AudioOpen() const { return audio.Open(); }
+  // The window of the last message shown until a key or its close.
+  void WaitOnMessage();
   // Takes one event as if SDL had delivered it; true when the program
   // should look again.
   bool Take(const SDL_Event &e);
@@ -58,12 +63,17 @@ private:
   // Milliseconds the wait may last for the next blink, or for the audio
   // to be closed; -1 for as long as it takes.
   int WaitMs(int64_t now) const;
-  [[noreturn]] void Hangup();
+  // The window's close: a hang-up, or the end of the last message's wait;
+  // true when the wait should look again.
+  bool Close();
 
   SDL_Window *window = nullptr;
   SDL_Renderer *renderer = nullptr;
   SDL_Texture *texture = nullptr;
   bool active = false;
+  bool opened = false;  // a window was opened in this run
+  bool showing = false; // a window opened again for the last message
+  bool closed = false;  // and closed
   uint32_t pixels[kPixW * kPixH];
   uint8_t shown[kPageBytes];
   bool valid = false;
