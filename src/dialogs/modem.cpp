@@ -126,7 +126,7 @@ void ShowPhoneNumber(const item_s &field) {
   ParkCursor();
 }
 
-[[noreturn]] void LaunchModem(int map) {
+[[noreturn]] void LaunchModem(int map, const commandline_t &line) {
   modeminfo = minfo;
   M_SaveDefaults();
   RestoreScreen();
@@ -140,12 +140,12 @@ void ShowPhoneNumber(const item_s &field) {
     Arg(options, "-dial");
     Arg(options, modeminfo.phonenum);
   }
-  LaunchDriver(COMRIG, options);
+  LaunchDriver(COMRIG, options, line);
 }
 
 } // namespace
 
-int ModemConfig() {
+int ModemConfig(const commandline_t &line) {
   minfo = modeminfo;
   SaveScreen();
   DrawPup(cmodem);
@@ -177,9 +177,9 @@ int ModemConfig() {
     case MK_ESC: RestoreScreen(); return -1;
     case MK_F1:
       if (const int map = WarpTime())
-        LaunchModem(map);
+        LaunchModem(map, line);
       break;
-    case MK_F10: LaunchModem(0); // never returns
+    case MK_F10: LaunchModem(0, line); // never returns
     }
   }
 }

@@ -60,7 +60,7 @@ bool RefuseSocket() {
   return true;
 }
 
-[[noreturn]] void LaunchNet(int map) {
+[[noreturn]] void LaunchNet(int map, const commandline_t &line) {
   netinfo = info;
   M_SaveDefaults();
   RestoreScreen();
@@ -88,12 +88,12 @@ bool RefuseSocket() {
     if (deathmatch2)
       Arg(options, "-altdeath");
   }
-  LaunchDriver(NETRIG, options);
+  LaunchDriver(NETRIG, options, line);
 }
 
 } // namespace
 
-int NetworkConfig() {
+int NetworkConfig(const commandline_t &line) {
   info = netinfo;
   SaveScreen();
   DrawPup(netwk2);
@@ -113,11 +113,11 @@ int NetworkConfig() {
       break;
     case MK_F1:
       if (const int map = WarpTime(); map && !RefuseSocket())
-        LaunchNet(map);
+        LaunchNet(map, line);
       break;
     case MK_F10:
       if (!RefuseSocket())
-        LaunchNet(0);
+        LaunchNet(0, line);
       break;
     case MK_ESC: RestoreScreen(); return -1;
     default: break; // F2

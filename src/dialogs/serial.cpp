@@ -18,18 +18,18 @@ const radiogroup_t groups[] = {
     {scom, std::size(scom), &sinfo.comport},
 };
 
-[[noreturn]] void LaunchSerial(int map) {
+[[noreturn]] void LaunchSerial(int map, const commandline_t &line) {
   serialinfo = sinfo;
   M_SaveDefaults();
   RestoreScreen();
   arglist_t options{};
   ComposeComrig(options, serialinfo, map);
-  LaunchDriver(COMRIG, options);
+  LaunchDriver(COMRIG, options, line);
 }
 
 } // namespace
 
-int SerialConfig() {
+int SerialConfig(const commandline_t &line) {
   sinfo = serialinfo;
   SaveScreen();
   DrawPup(cserial);
@@ -43,9 +43,9 @@ int SerialConfig() {
     case MK_ESC: RestoreScreen(); return -1;
     case MK_F1:
       if (const int map = WarpTime())
-        LaunchSerial(map);
+        LaunchSerial(map, line);
       break;
-    case MK_F10: LaunchSerial(0); // never returns
+    case MK_F10: LaunchSerial(0, line); // never returns
     }
   }
 }
