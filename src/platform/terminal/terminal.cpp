@@ -94,6 +94,7 @@ void Terminal::Start() {
   writer.AssumeCleared(false);
   ReadSize();
   asked = false;
+  TtySettleOnGiveBack(false);
   // The terminal multiplexers repeat only ASCII; a terminal itself repeats
   // what it was given.  The first frame goes by that, the terminal's answer
   // to the probe settles it (and repaints what it got wrong).
@@ -110,10 +111,10 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   if (mouseOn)
     enter += kMouseOn;
   enter += caps.smkx + caps.enacs + caps.civis;
-  std::string restore = caps.rmacs + caps.sgr0;
-  if (caps.smcup.empty())
-    restore += caps.clear; // nothing to return to: leave it clean
-  restore += caps.cnorm + caps.rmkx;
+  // Cleared even with an alternate screen to leave: GNU screen (altscreen
+  // off, its default) and xterm's titeInhibit ignore it, and the shell's
+  // prompt or the program started would land on the last frame.
+  std::string restore = caps.rmacs + caps.sgr0 + caps.clear + caps.cnorm + caps.rmkx;
   if (mouse)
     restore += kMouseOff;
   restore += keyModesOff + keyboardPop + caps.rmcup;
@@ -178,8 +179,10 @@ bool Terminal::Answer(const InputEvent &e) {
       std::snprintf(back, sizeof back, "\x1b[>4;%dm", modifyOtherKeys);
       keyModesOff = back + keyModesOff;
     }
-    if (!keyboardPush.empty() || !keyModesOn.empty())
+    if (!keyboardPush.empty() || !keyModesOn.empty()) {
       BuildSequences(keyboardPush + keyModesOn);
+      TtySettleOnGiveBack(true);
+    }
     UseConsoleKeyCodes();
   } else {
     return false;
