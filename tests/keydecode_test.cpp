@@ -381,6 +381,64 @@ TEST(KeyDecode, MouseReports) {
   }
 }
 
+// kitty, told to report base-layout keys, leaves the base key out where it
+// is the key's own character: the key is then where the US layout has that
+// character, whatever layout the characters are said to come from; the ISO
+// key left of Z (base '<') is scan 86.
+TEST(KeyDecode, KittyBaseKeysByPosition) {
+  const struct {
+    const char *what, *bytes;
+    Key want;
+  } cases[] = {
+      {"A under X's us", "\x1b[97u", {0x1E61, 0}},
+      {"Z under X's us", "\x1b[122u", {0x2C7A, 0}},
+      {"M under X's us", "\x1b[109u", {0x326D, 0}},
+      {"Shift+1 under X's us", "\x1b[49:33;2u", {0x0221, S}},
+      {"the ISO key under X's de: <", "\x1b[60u", {0x563C, 0}},
+      {"Shift+ISO key under X's de: >", "\x1b[60:62;2u", {0x563E, S}},
+      {"the ISO key under X's gb: \\ on base <", "\x1b[92::60u", {0x565C, 0}},
+      {"A on AZERTY: base q told", "\x1b[97::113u", {0x1061, 0}},
+  };
+  for (Layout l : {LAYOUT_US, LAYOUT_FR, LAYOUT_DE})
+    for (const auto &c : cases) {
+      KeyDecoder d(25, true, l);
+      d.BaseKeysTold(true);
+      d.Feed(c.bytes, 0);
+      InputEvent e;
+      ASSERT_TRUE(d.Next(&e)) << c.what;
+      EXPECT_EQ((Key{e.key.word, e.key.shift}), c.want) << c.what << " (" << LayoutName(l) << ")";
+    }
+}
+
+// After a key closed the capture: its repeats, and keys pressed while the
+// Ctrl (or Alt, or right Shift) it left held is still down, give nothing
+// until let go; Ctrl and then c is no interrupt.  Left Shift is not held back.
+TEST(KeyDecode, KeysHeldFromTheCaptureAreHeldBack) {
+  KeyDecoder d;
+  auto keys = [&](const char *bytes) {
+    d.Feed(bytes, 0);
+    std::vector<Key> out;
+    InputEvent e;
+    while (d.Next(&e))
+      if (e.kind == InputEvent::Key)
+        out.push_back({e.key.word, e.key.shift});
+    return out;
+  };
+  keys("\x1b[57442;5u"); // Ctrl pressed: the capture binds it
+  d.HoldBack();
+  EXPECT_EQ(keys("\x1b[99;5u\x1b[99;5:3u"), std::vector<Key>{}) << "Ctrl+C while Ctrl is held";
+  EXPECT_EQ(keys("\x1b[1;5B"), std::vector<Key>{}) << "Ctrl+Down while Ctrl is held";
+  keys("\x1b[57442;1:3u"); // Ctrl let go
+  EXPECT_EQ(keys("\x1b[99;5u"), (std::vector<Key>{{0x2E03, C}})) << "Ctrl again";
+  keys("\x1b[99;5:3u\x1b[57442;1:3u\x1b[120u"); // x pressed: the capture binds it
+  d.HoldBack();
+  EXPECT_EQ(keys("\x1b[120;1:2u\x1b[120;1:2u"), std::vector<Key>{}) << "its repeats";
+  EXPECT_EQ(keys("\x1b[120;1:3u\x1b[120u"), (std::vector<Key>{{0x2D78, 0}})) << "pressed again";
+  keys("\x1b[120;1:3u\x1b[57441;2u"); // left Shift held through a flush
+  d.HoldBack();
+  EXPECT_EQ(keys("\x1b[97:65;2u"), (std::vector<Key>{{0x1E41, S}}));
+}
+
 TEST(KeyDecode, TerminalRepliesAreReported) {
   KeyDecoder d;
   d.Feed("\x1b[?1u\x1b[?62;22c", 0);

@@ -53,7 +53,7 @@ void KeyDecoder::EmitPc(const PcKey *k, uint8_t flags, bool numlock) {
 }
 
 void KeyDecoder::EmitKey(uint16_t word, uint8_t flags) {
-  if (word == 0)
+  if (word == 0 || ModifiersHeldBack(flags))
     return;
   InputEvent e{};
   e.kind = InputEvent::Key;

@@ -86,6 +86,14 @@ public:
   // dropped when it completes, as if it had been in the buffer.  Its tail
   // is still read as part of it, so nothing of it leaks as typed text.
   void DropUnfinished() { discard = npending; }
+  // The keyboard buffer was emptied after a key closed a window (the
+  // capture): that key's repeats, and keys pressed while a Ctrl, Alt or
+  // right Shift held now is still held, give nothing until they are let go
+  // (kitty reports tell which are held).
+  void HoldBack();
+  // kitty granted its alternate keys: a report without a base-layout key
+  // has it equal to the key's own character.
+  void BaseKeysTold(bool told) { baseKeysTold = told; }
 
 private:
   // Decodes one sequence at p[0..n); gives the bytes it takes, 0 when more
@@ -106,6 +114,10 @@ private:
   void KittyKey(int code, int shifted, int base, int mods, int event, int text);
   void CharacterKey(char32_t code, int shifted, int base, uint8_t flags, int text);
   void ModifierReport(int mods, int code, int event);
+  // Whether a report of key `code` is a repeat held back, and whether a
+  // keystroke with these modifiers is (see HoldBack).
+  bool RepeatHeldBack(int code, int event);
+  bool ModifiersHeldBack(uint8_t flags) const;
   void Mouse(int b, int x, int y, bool release);
   void Drain(bool flush);
   // Takes the keystrokes queued after the first `queued` events back out.
@@ -131,6 +143,10 @@ private:
   uint8_t mouseButtons = 0;
   // Which modifier keys of each side a kitty report holds, for the state.
   HeldSides held;
+  int keyDown = -1;         // the kitty code of the last key pressed, until let go
+  int heldBackKey = -1;     // a key whose repeats are held back, until let go
+  uint8_t heldBackMods = 0; // modifier kinds whose keys are held back, until let go
+  bool baseKeysTold = false;
 };
 
 // ESCDELAY from the environment when it is a number of milliseconds, else 25.

@@ -23,7 +23,43 @@ constexpr struct {
     {kKittyIsoLevel3, &HeldSides::ralt, KB_ALT},
 };
 
+// The key at the place of kitty's base-layout key: the one whose unshifted
+// character on the US layout it is, and for '<' the key left of Z that ISO
+// keyboards add (X's US layout has less-than there; the PC's US layout has
+// no character on it, the key-name table no name).
+const PcKey *BaseLayoutKey(int base) {
+  if (base == '<')
+    return PcKeyAt(0, 0x56);
+  for (const PcKey &k : kPcKeys)
+    if (k.chars[LAYOUT_US] && PcKeyChar(k, LAYOUT_US, 0) == static_cast<char32_t>(base))
+      return &k;
+  return nullptr;
+}
+
+// The modifier kinds of KB_* flags: either Shift counts as both.
+uint8_t Kinds(uint8_t flags) {
+  return static_cast<uint8_t>((flags & (KB_LSHIFT | KB_RSHIFT) ? KB_LSHIFT | KB_RSHIFT : 0) |
+                              (flags & (KB_CTRL | KB_ALT)));
+}
+
 } // namespace
+
+void KeyDecoder::HoldBack() {
+  // The capture binds Ctrl, Alt and right Shift alone: those, once they
+  // closed it, must not make the next key an interrupt or a menu's key.
+  heldBackMods = Kinds(static_cast<uint8_t>(held.Flags() & (KB_CTRL | KB_ALT | KB_RSHIFT)));
+  heldBackKey = keyDown;
+}
+
+bool KeyDecoder::RepeatHeldBack(int code, int event) {
+  if (code != heldBackKey || code < 0)
+    return false;
+  if (event == 3)
+    heldBackKey = -1;
+  return event == 2;
+}
+
+bool KeyDecoder::ModifiersHeldBack(uint8_t flags) const { return (Kinds(flags) & heldBackMods) != 0; }
 
 void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event, int text) {
   if (code >= kKittyLShift && code <= kKittyIsoLevel5) { // the modifier keys themselves
@@ -32,9 +68,14 @@ void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event, 
   }
   if (event != 0)
     ModifierReport(mods, 0, event);
-  if (event == 3)
-    return;
   const uint8_t flags = FlagsOfMods(mods);
+  const bool heldBack = RepeatHeldBack(code, event);
+  if (event <= 1) // a press (told as such only with the event types)
+    keyDown = code;
+  else if (event == 3 && code == keyDown)
+    keyDown = -1;
+  if (event == 3 || heldBack)
+    return;
   uint8_t extra;
   bool numlock;
   if (const PcKey *k = KittyFunctionKey(code, &extra, &numlock))
@@ -45,7 +86,11 @@ void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event, 
 
 void KeyDecoder::CharacterKey(char32_t code, int shifted, int base, uint8_t flags, int text) {
   // The key is where the base layout (the PC's US one) has `base`; without
-  // it, where the layout in use types the character.
+  // it, where the layout in use types the character.  kitty leaves the base
+  // key out where it is the key's own character: told that it reports base
+  // keys, the character is the base key.
+  if (base < 0 && baseKeysTold)
+    base = static_cast<int>(code);
   if (code >= 'A' && code <= 'Z') { // modifyOtherKeys gives the shifted letter
     code = code - 'A' + 'a';
     flags |= KB_LSHIFT;
@@ -53,7 +98,7 @@ void KeyDecoder::CharacterKey(char32_t code, int shifted, int base, uint8_t flag
   if (base >= 'A' && base <= 'Z')
     base = base - 'A' + 'a';
   int level = 0;
-  const PcKey *k = base > 32 && base < 127 ? PcKeyTyping(static_cast<char32_t>(base), LAYOUT_US, &level) : nullptr;
+  const PcKey *k = base > 32 && base < 127 ? BaseLayoutKey(base) : nullptr;
   bool codeShifted = false; // the code is the key's shifted character
   if (!k) {
     k = PcKeyTyping(code, layout, &level);
@@ -119,6 +164,7 @@ void KeyDecoder::ModifierReport(int mods, int code, int event) {
   sync(KB_ALT, &held.lalt, &held.ralt);
   if (side)
     *side = event == 3 ? 0 : 1;
+  heldBackMods &= Kinds(HeldModifiers()); // let go: they count again
   uint8_t after = HeldModifiers();
   if (after != before) {
     InputEvent e{};

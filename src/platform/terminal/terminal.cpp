@@ -137,6 +137,10 @@ bool Terminal::Answer(const InputEvent &e) {
   // A terminal with the keyboard protocol answers CSI ? u with its flags
   // before it answers CSI c; any other answers only CSI c (or nothing at
   // all, and then nothing is switched on).
+  if (e.kind == InputEvent::Reply && answered && e.prefix == '?' && e.final == 'u' && !keyboardPush.empty()) {
+    decoder.BaseKeysTold(e.param >= 0 && (e.param & 4));
+    return true;
+  }
   if (e.kind != InputEvent::Reply || !asked || answered)
     return false;
   if (e.prefix == 0 && e.final == 'R') {
@@ -180,7 +184,9 @@ bool Terminal::Answer(const InputEvent &e) {
       keyModesOff = back + keyModesOff;
     }
     if (!keyboardPush.empty() || !keyModesOn.empty()) {
-      BuildSequences(keyboardPush + keyModesOn);
+      // kitty is asked again which flags it took: the alternate keys among
+      // them tell the base-layout keys.
+      BuildSequences(keyboardPush + keyModesOn + (flagsSeen ? "\x1b[?u" : ""));
       TtySettleOnGiveBack(true);
     }
     UseConsoleKeyCodes();

@@ -31,7 +31,10 @@ public:
   void Exec(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void Print(const char *text, int len) override;
-  void DropUnfinishedInput() override { decoder.DropUnfinished(); }
+  void DropUnfinishedInput() override {
+    decoder.DropUnfinished();
+    decoder.HoldBack();
+  }
   // Keys, mouse reports and joystick events wake the poll themselves; only
   // the console's shift state (read, not reported) and a pad being plugged
   // in (looked for every 250 ms) need a poll loop to look again.
