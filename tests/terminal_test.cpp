@@ -652,7 +652,7 @@ TEST(Presenter, ColourDepthFromTheTerminalAndTheEnvironment) {
       {"GORX_COLORS of another kind", xterm256, nullptr, "pc", none, ColourDepth::Cube256},
       {"tmux, whatever its TERM", xterm, nullptr, nullptr, tmux, ColourDepth::Direct},
       {"screen of 256 colours", xterm256, nullptr, nullptr, screen, ColourDepth::Cube256},
-      {"screen of 8 colours", xterm, nullptr, nullptr, screen, ColourDepth::Eight},
+      {"screen of 8 colours: it converts the 256", xterm, nullptr, nullptr, screen, ColourDepth::Cube256},
       {"screen, COLORTERM of its terminal", xterm256, "truecolor", nullptr, screen, ColourDepth::Cube256},
       {"screen, an entry saying RGB", rgb, nullptr, nullptr, screen, ColourDepth::Cube256},
       {"screen, GORX_COLORS=vga", xterm, nullptr, "vga", screen, ColourDepth::Direct},

@@ -3,7 +3,7 @@
 # what tmux holds: the VGA palette as direct colour, its nearest 256-colour
 # entries, the terminal's own sixteen, eight with bold; inside tmux itself
 # direct colour, which tmux converts for its clients; inside screen the 256
-# colours where its TERM has them.  The main menu's
+# colours, which screen converts.  The main menu's
 # bar is bright white on light grey (7F) in all of them, and outside the
 # centred page the screen is black.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
@@ -18,16 +18,19 @@ $T -f /dev/null new-session -d -s keep "sleep 600"
 # and no TMUX.  (It erases without the background colour, so tmux's capture
 # keeps the margin's colours, which it drops for cells erased with one.)
 infocmp -x tmux-256color | sed '1,/^tmux-256color|/s/^tmux-256color|[^,]*,/own-256color|a terminal of its own,/' > "$GAME/.own.src"
+# And one of 8 colours: screen's description, under another name.
+infocmp -x screen | sed '1,/^screen|/s/^screen|[^,]*,/own-8color|eight colours of its own,/' >> "$GAME/.own.src"
 tic -x -o "$GAME/.terminfo" "$GAME/.own.src" || fail "no terminfo of our own"
 own="-u TMUX TERMINFO=$GAME/.terminfo TERM=own-256color"
 cases="direct colour|$own COLORTERM=truecolor|48;2;170;170;170m|38;5;
 direct colour, forced|$own GORX_COLORS=vga|48;2;170;170;170m|38;5;
 256 colours|$own COLORTERM=|48;5;248m|38;2;
 the terminal's own colours|$own COLORTERM=truecolor GORX_COLORS=terminal|[47m|8;[25];
-8 colours|$own TERM=screen COLORTERM=truecolor|[47m|8;[25];
+8 colours|$own TERM=own-8color COLORTERM=|[47m|8;[25];
+8 colours, COLORTERM honoured|$own TERM=own-8color COLORTERM=truecolor|48;2;170;170;170m|38;5;
 inside tmux, direct colour it converts|COLORTERM=|48;2;170;170;170m|38;5;
 inside tmux, its own colours kept|GORX_COLORS=terminal|[47m|8;[25];
-screen with 8 colours|-u TMUX STY=1.pts-0.host TERM=screen COLORTERM=truecolor|[47m|8;[25];
+screen with 8 colours|-u TMUX STY=1.pts-0.host TERM=screen COLORTERM=truecolor|48;5;248m|38;2;
 screen with 256 colours|-u TMUX STY=1.pts-0.host TERM=screen-256color COLORTERM=truecolor|48;5;248m|38;2;"
 
 while IFS='|' read -r -u 3 what env bar never; do

@@ -142,9 +142,12 @@ ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const cha
   // setf-only terminals know no colour numbers beyond their own.
   if (!af)
     return own;
-  if (caps.rgb && mux == Multiplexer::None)
+  // screen takes the 256 colours whatever its TERM says and gives each its
+  // nearest on the terminal it runs in.
+  if (mux == Multiplexer::Screen)
+    return ColourDepth::Cube256;
+  if (caps.rgb)
     return ColourDepth::Direct;
-  // screen's TERM has 256 colours only where its own terminal has them.
   if (caps.colors >= 256)
     return ColourDepth::Cube256;
   return own;

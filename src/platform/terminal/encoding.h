@@ -24,8 +24,8 @@ Multiplexer MultiplexerFrom(const char *tmux, const char *sty, const char *term)
 // "vga": the VGA palette whatever it says) first; then COLORTERM (not
 // inside screen, which takes no direct colour); inside tmux direct colour,
 // which tmux turns into what each client shows; inside screen the 256
-// colours where its TERM has them; else the description (RGB, Tc, the
-// colour count).  Null strings count as unset.
+// colours, which screen turns into what its terminal shows; else the
+// description (RGB, Tc, the colour count).  Null strings count as unset.
 ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, Multiplexer mux);
 
 // What the terminal said of its palette (OSC 4), as 0xRRGGBB; -1 for an
