@@ -79,5 +79,7 @@ void NoteInput();
 int ConsoleCursorX();
 int ConsoleCursorY();
 bool ConsoleCursorShown();
+// The focus of SetFocus; false when there is none.
+bool ConsoleFocus(int *x, int *y);
 // Whether Ctrl-C and Ctrl-Z act as the signals (AllowBreak).
 bool BreakAllowed();

@@ -20,6 +20,7 @@ Backend *backend = nullptr;
 int fg = 7, bg = 0;
 int curx = 0, cury = 0; // 0-based
 bool cursorOn = false;
+int focusx = -1, focusy = -1; // SetFocus
 bool breakOn = true;
 
 // The BIOS keeps 15 keystrokes; a terminal can deliver a burst (a paste), so
@@ -131,6 +132,16 @@ bool ConsoleCursorShown() { return cursorOn && !(curx == 0 && cury == kScreenRow
 bool BreakAllowed() { return breakOn; }
 
 void ShowCursor(bool on) { cursorOn = on; }
+
+void SetFocus(int x, int y) {
+  focusx = x >= 0 && x < kScreenCols && y >= 0 && y < kScreenRows ? x : -1;
+  focusy = focusx >= 0 ? y : -1;
+}
+bool ConsoleFocus(int *x, int *y) {
+  *x = focusx;
+  *y = focusy;
+  return focusx >= 0;
+}
 void AllowBreak(bool on) { breakOn = on; }
 
 void textcolor(int color) { fg = color & 15; }

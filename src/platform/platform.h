@@ -47,6 +47,12 @@ inline void TextColors(PcColor fg, PcColor bg) {
 }
 // Out of the way, where it does not show, as every screen leaves it.
 inline void ParkCursor() { gotoxy(1, kScreenRows); }
+// The cell (0-based) the player is on while no cursor shows: the first of
+// the highlighted bar.  A terminal's hidden cursor waits there, so that a
+// screen reader or braille display following it reads the row chosen.
+// ClearFocus: no bar on the page.
+void SetFocus(int x, int y);
+inline void ClearFocus() { SetFocus(-1, -1); }
 
 // ---- keyboard ------------------------------------------------------------
 

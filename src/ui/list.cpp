@@ -76,4 +76,5 @@ void MoveBar(listview_t &v, int x, int length) {
   AttriBar(x, v.lastHliteY + kListTop, length, kListAttr);
   v.lastHliteY = v.hliteY;
   AttriBar(x, v.hliteY + kListTop, length, kHighlight);
+  SetFocus(x, v.hliteY + kListTop);
 }

@@ -44,9 +44,13 @@ void Invert(const item_s *item) {
   std::memcpy(buffer, Cell(0, item->y), sizeof buffer);
   for (int i = 0; i < item->w; i++)
     Cell(item->x + i, item->y)[1] = kHighlight;
+  SetFocus(item->x, item->y);
 }
 
-void UnInvert(const item_s *item) { std::memcpy(Cell(0, item->y), buffer, sizeof buffer); }
+void UnInvert(const item_s *item) {
+  std::memcpy(Cell(0, item->y), buffer, sizeof buffer);
+  ClearFocus();
+}
 
 void SetMark(const item_s *item, int value) { Cell(item->x - 3, item->y)[0] = value ? 7 : ' '; }
 

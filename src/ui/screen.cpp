@@ -59,6 +59,7 @@ void RestoreScreen() {
   if (layer == 0)
     Error("Restored one layer too many!");
   std::memcpy(textpage, screens[--layer], kPageBytes);
+  ClearFocus(); // a bar the page brings back is set up again by its menu
 }
 
 // ---- radio groups --------------------------------------------------------

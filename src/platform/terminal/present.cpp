@@ -356,11 +356,13 @@ size_t ScreenWriter::CellsCost(const uint8_t *page, int y, int x0, int x1) const
   return count.len;
 }
 
-void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
+void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int hx, int hy) {
   bool force = !valid;
   bool wantShown = !(cx == 0 && cy == kRows - 1) && oy + cy >= 0;
+  if (wantShown || oy + hy < 0)
+    hx = hy = -1;
   if (!force && std::memcmp(page, shown, sizeof shown) == 0 && wantShown == (cursorShown == 1) &&
-      (!wantShown || (cx == shownCx && cy == shownCy)))
+      (!wantShown || (cx == shownCx && cy == shownCy)) && hx == shownHx && hy == shownHy)
     return;
   if (force) {
     Reset(out);
@@ -410,15 +412,20 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out) {
     cursorShown = 1;
   } else if (caps.civis.empty()) {
     // It cannot be hidden: it goes back where DOS parks it after every
-    // frame that moved it.
-    MoveTo(ox, oy + kRows - 1, out);
+    // frame that moved it, or to the focus.
+    MoveTo(ox + (hx >= 0 ? hx : 0), oy + (hx >= 0 ? hy : kRows - 1), out);
     cursorShown = 0;
-  } else if (cursorShown != 0) {
-    out.Add(caps.civis);
+  } else {
+    if (cursorShown != 0)
+      out.Add(caps.civis);
     cursorShown = 0;
+    if (hx >= 0)
+      MoveTo(ox + hx, oy + hy, out);
   }
   shownCx = cx;
   shownCy = cy;
+  shownHx = hx;
+  shownHy = hy;
 }
 
 void ScreenWriter::Message(const char *text, OutBuf &out) {

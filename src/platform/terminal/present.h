@@ -42,7 +42,9 @@ public:
   // Appends the bytes that show `page` and put the cursor at page cell
   // (cx, cy), hidden when it is parked at column 0 of the last row (or
   // stands on a row the terminal does not show).
-  void Frame(const uint8_t *page, int cx, int cy, OutBuf &out);
+  // hx, hy: where the cursor waits hidden while (cx, cy) is the park (the
+  // focus, for a screen reader); -1 leaves it where the drawing ended.
+  void Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int hx = -1, int hy = -1);
   // Appends what leaves the terminal's attributes plain (and the writer
   // knowing it), for bytes of others that may reset them.
   void PlainPen(OutBuf &out);
@@ -110,4 +112,5 @@ private:
   bool loose = false;       // at the right margin: only absolute column moves
   int cursorShown = -1;     // -1 unknown
   int shownCx = -1, shownCy = -1;
+  int shownHx = -1, shownHy = -1;
 };

@@ -68,6 +68,8 @@ void Terminal::Start() {
   utf8 = Utf8Locale();
   caps = TermCaps::FromTerminfo();
   const char *term = std::getenv("TERM");
+  const char *cursor = std::getenv("GORX_CURSOR");
+  focusShown = cursor && std::strcmp(cursor, "visible") == 0;
   const Multiplexer mux = MultiplexerFrom(std::getenv("TMUX"), std::getenv("STY"), term);
   const bool multiplexer = mux != Multiplexer::None;
   const char *gorxColors = std::getenv("GORX_COLORS");
@@ -266,6 +268,13 @@ void Terminal::Present() {
       DrawTooSmall();
   } else if (ConsoleCursorShown()) {
     writer.Frame(textpage, ConsoleCursorX(), ConsoleCursorY(), out);
+  } else if (int fx, fy; ConsoleFocus(&fx, &fy)) {
+    // On the bar's first cell, for a screen reader that follows the cursor;
+    // shown there with GORX_CURSOR=visible.
+    if (focusShown)
+      writer.Frame(textpage, fx, fy, out);
+    else
+      writer.Frame(textpage, 0, kScreenRows - 1, out, fx, fy);
   } else {
     writer.Frame(textpage, 0, kScreenRows - 1, out);
   }

@@ -97,6 +97,7 @@ private:
   bool repeats = false;                // the cursor report said a glyph was repeated
   int meta = -1, modifyOtherKeys = -1; // the key modes as the terminal told them
   bool repaint = false;                // an answer changed what the frames may use
+  bool focusShown = false;             // GORX_CURSOR=visible: the cursor shows on the focus
   bool askPalette = false;             // the palette is asked for with the first frame
   Palette palette;                     // what the terminal told of it
   OutBuf out;
