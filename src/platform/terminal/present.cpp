@@ -412,8 +412,8 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int h
     cursorShown = 1;
   } else if (caps.civis.empty()) {
     // It cannot be hidden: it goes back where DOS parks it after every
-    // frame that moved it, or to the focus.
-    MoveTo(ox + (hx >= 0 ? hx : 0), oy + (hx >= 0 ? hy : kRows - 1), out);
+    // frame that moved it (on the bar it would show there).
+    MoveTo(ox, oy + kRows - 1, out);
     cursorShown = 0;
   } else {
     if (cursorShown != 0)
