@@ -57,14 +57,8 @@ TEST(Utf8, OneRuleForEveryReader) {
       {"four bytes", "\xf0\x9f\x98\x80", 4, false, U'\U0001F600'},
       {"the last character", "\xf4\x8f\xbf\xbf", 4, false, U'\U0010FFFF'},
       {"the last before the surrogates", "\xed\x9f\xbf", 3, false, U'\uD7FF'},
-      {"stray continuation",
-       "\x80"
-       "a",
-       1, true, 0},
-      {"overlong two-byte lead",
-       "\xc0\xaf"
-       "a",
-       1, true, 0},
+      {"stray continuation", "\x80z", 1, true, 0},
+      {"overlong two-byte lead", "\xc0\xafz", 1, true, 0},
       {"overlong two-byte lead C1", "\xc1\xbf", 1, true, 0},
       {"overlong three bytes", "\xe0\x80\xaf", 1, true, 0},
       {"overlong four bytes", "\xf0\x80\x80\xaf", 1, true, 0},
@@ -72,18 +66,9 @@ TEST(Utf8, OneRuleForEveryReader) {
       {"past U+10FFFF", "\xf4\x90\x80\x80", 1, true, 0},
       {"lead past F4", "\xf5\x80\x80\x80", 1, true, 0},
       {"FE and FF", "\xfe\xff", 1, true, 0},
-      {"cut by ASCII",
-       "\xc3"
-       "a",
-       1, true, 0},
-      {"cut after two of three",
-       "\xe2\x94"
-       "a",
-       2, true, 0},
-      {"cut after three of four",
-       "\xf0\x9f\x98"
-       "a",
-       3, true, 0},
+      {"cut by ASCII", "\xc3z", 1, true, 0},
+      {"cut after two of three", "\xe2\x94z", 2, true, 0},
+      {"cut after three of four", "\xf0\x9f\x98z", 3, true, 0},
       {"truncated: more wanted", "\xe2\x94", 0, false, 0},
       {"truncated lead", "\xf0", 0, false, 0},
   };

@@ -27,6 +27,16 @@ std::ostream &operator<<(std::ostream &os, const Key &k) {
   return os << buf;
 }
 
+// The keystrokes the decoder has ready.
+std::vector<Key> KeysOf(KeyDecoder &d) {
+  std::vector<Key> out;
+  InputEvent e;
+  while (d.Next(&e))
+    if (e.kind == InputEvent::Key)
+      out.push_back({e.key.word, e.key.shift});
+  return out;
+}
+
 // Feeds the chunks 1 ms apart (well inside the Esc delay), then lets the
 // delay run out, and gives the keystrokes that came.
 std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true, Layout layout = LAYOUT_US) {
@@ -35,12 +45,7 @@ std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true, 
   for (const std::string &c : chunks)
     d.Feed(reinterpret_cast<const uint8_t *>(c.data()), c.size(), t++);
   d.Tick(t + 25);
-  std::vector<Key> out;
-  InputEvent e;
-  while (d.Next(&e))
-    if (e.kind == InputEvent::Key)
-      out.push_back({e.key.word, e.key.shift});
-  return out;
+  return KeysOf(d);
 }
 
 struct Case {
@@ -417,12 +422,7 @@ TEST(KeyDecode, KeysHeldFromTheCaptureAreHeldBack) {
   KeyDecoder d;
   auto keys = [&](const char *bytes) {
     d.Feed(bytes, 0);
-    std::vector<Key> out;
-    InputEvent e;
-    while (d.Next(&e))
-      if (e.kind == InputEvent::Key)
-        out.push_back({e.key.word, e.key.shift});
-    return out;
+    return KeysOf(d);
   };
   keys("\x1b[57442;5u"); // Ctrl pressed: the capture binds it
   d.HoldBack();
