@@ -37,9 +37,8 @@ std::ostream &operator<<(std::ostream &os, const Got &g) {
   return os << b;
 }
 
-// Presses (code) and releases (-code) in order.
-std::vector<Got> Keys(std::initializer_list<int> events, Layout layout = LAYOUT_US, bool num = false) {
-  ConsoleKeys k(layout, num, false);
+// Presses (code) and releases (-code) in order, and the keystrokes they give.
+std::vector<Got> Feed(ConsoleKeys &k, std::initializer_list<int> events) {
   std::string bytes;
   for (int e : events)
     bytes += static_cast<char>(e > 0 ? e : (-e) | 0x80);
@@ -50,6 +49,28 @@ std::vector<Got> Keys(std::initializer_list<int> events, Layout layout = LAYOUT_
     if (ev.kind == InputEvent::Key)
       out.push_back({ev.key.word, ev.key.shift});
   return out;
+}
+
+std::vector<Got> Keys(std::initializer_list<int> events, Layout layout = LAYOUT_US, bool num = false) {
+  ConsoleKeys k(layout, num, false);
+  return Feed(k, events);
+}
+
+// After a key closed the capture: its repeats (the console repeats the
+// press) and keys pressed while the Ctrl it left held is down give nothing
+// until let go.
+TEST(ConsoleKeys, KeysHeldFromTheCaptureAreHeldBack) {
+  ConsoleKeys k;
+  auto keys = [&](std::initializer_list<int> events) { return Feed(k, events); };
+  keys({29}); // Ctrl: the capture binds it
+  k.HoldBack();
+  EXPECT_EQ(keys({46, -46}), std::vector<Got>{}) << "Ctrl+C while Ctrl is held";
+  keys({-29});
+  EXPECT_EQ(keys({29, 46, -46, -29}), (std::vector<Got>{{0x2E03, C}})) << "Ctrl again";
+  keys({45}); // x: the capture binds it
+  k.HoldBack();
+  EXPECT_EQ(keys({45, 45}), std::vector<Got>{}) << "its repeats";
+  EXPECT_EQ(keys({-45, 45, -45}), (std::vector<Got>{{0x2D78, 0}})) << "pressed again";
 }
 
 TEST(ConsoleKeys, KeyCodesGiveThePcWords) {

@@ -58,6 +58,17 @@ struct HeldSides {
 
 struct CsiSequence;
 
+// The modifier kinds of KB_* flags, either Shift counting as both; and the
+// ones a key that closed the capture holds back (see HoldBack): the capture
+// binds Ctrl, Alt and right Shift alone.
+constexpr uint8_t ModifierKinds(uint8_t flags) {
+  return static_cast<uint8_t>((flags & (KB_LSHIFT | KB_RSHIFT) ? KB_LSHIFT | KB_RSHIFT : 0) |
+                              (flags & (KB_CTRL | KB_ALT)));
+}
+constexpr uint8_t HeldBackKinds(uint8_t held) {
+  return ModifierKinds(static_cast<uint8_t>(held & (KB_CTRL | KB_ALT | KB_RSHIFT)));
+}
+
 class KeyDecoder {
 public:
   // escDelayMs: how long a lone Esc (or any unfinished sequence) waits for

@@ -36,18 +36,12 @@ const PcKey *BaseLayoutKey(int base) {
   return nullptr;
 }
 
-// The modifier kinds of KB_* flags: either Shift counts as both.
-uint8_t Kinds(uint8_t flags) {
-  return static_cast<uint8_t>((flags & (KB_LSHIFT | KB_RSHIFT) ? KB_LSHIFT | KB_RSHIFT : 0) |
-                              (flags & (KB_CTRL | KB_ALT)));
-}
-
 } // namespace
 
 void KeyDecoder::HoldBack() {
-  // The capture binds Ctrl, Alt and right Shift alone: those, once they
-  // closed it, must not make the next key an interrupt or a menu's key.
-  heldBackMods = Kinds(static_cast<uint8_t>(held.Flags() & (KB_CTRL | KB_ALT | KB_RSHIFT)));
+  // Those the capture binds alone, once they closed it, must not make the
+  // next key an interrupt or a menu's key.
+  heldBackMods = HeldBackKinds(held.Flags());
   heldBackKey = keyDown;
 }
 
@@ -59,7 +53,7 @@ bool KeyDecoder::RepeatHeldBack(int code, int event) {
   return event == 2;
 }
 
-bool KeyDecoder::ModifiersHeldBack(uint8_t flags) const { return (Kinds(flags) & heldBackMods) != 0; }
+bool KeyDecoder::ModifiersHeldBack(uint8_t flags) const { return (ModifierKinds(flags) & heldBackMods) != 0; }
 
 void KeyDecoder::KittyKey(int code, int shifted, int base, int mods, int event, int text) {
   if (code >= kKittyLShift && code <= kKittyIsoLevel5) { // the modifier keys themselves
@@ -164,7 +158,7 @@ void KeyDecoder::ModifierReport(int mods, int code, int event) {
   sync(KB_ALT, &held.lalt, &held.ralt);
   if (side)
     *side = event == 3 ? 0 : 1;
-  heldBackMods &= Kinds(HeldModifiers()); // let go: they count again
+  heldBackMods &= ModifierKinds(HeldModifiers()); // let go: they count again
   uint8_t after = HeldModifiers();
   if (after != before) {
     InputEvent e{};

@@ -32,7 +32,16 @@ bool ConsoleKeys::Next(InputEvent *e) { return queue.Pop(e); }
 
 uint8_t ConsoleKeys::Held() const { return held.Flags(); }
 
-void ConsoleKeys::ReleaseAll() { held = {}; }
+void ConsoleKeys::HoldBack() {
+  heldBackMods = HeldBackKinds(Held());
+  heldBackKey = keyDown;
+}
+
+void ConsoleKeys::ReleaseAll() {
+  held = {};
+  keyDown = heldBackKey = -1;
+  heldBackMods = 0;
+}
 
 int ConsoleKeys::TakeConsoleSwitch() {
   int n = switchTo;
@@ -64,6 +73,7 @@ void ConsoleKeys::Key(int code, bool press) {
     if (k->prefix != m.prefix || k->make != m.make)
       continue;
     held.*m.side = press;
+    heldBackMods &= ModifierKinds(Held()); // let go: they count again
     if (Held() != before) {
       InputEvent e{};
       e.kind = InputEvent::Modifiers;
@@ -72,8 +82,16 @@ void ConsoleKeys::Key(int code, bool press) {
     }
     return;
   }
-  if (!press)
+  if (!press) {
+    if (code == keyDown)
+      keyDown = -1;
+    if (code == heldBackKey)
+      heldBackKey = -1;
     return;
+  }
+  if (code == heldBackKey)
+    return; // the repeat of the key that closed the capture
+  keyDown = code;
   if (k->prefix == 0 && k->make == kNumLock) {
     numLock = !numLock;
     return;
@@ -103,7 +121,7 @@ void ConsoleKeys::Key(int code, bool press) {
     mods ^= (mods & (KB_LSHIFT | KB_RSHIFT)) ? static_cast<uint8_t>(mods & (KB_LSHIFT | KB_RSHIFT))
                                              : static_cast<uint8_t>(KB_LSHIFT);
   const uint16_t word = PcKeyWord(*k, mods, layout, altgr);
-  if (word == 0)
+  if (word == 0 || (ModifierKinds(flags) & heldBackMods))
     return;
   InputEvent e{};
   e.kind = InputEvent::Key;

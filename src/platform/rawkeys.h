@@ -20,6 +20,10 @@ public:
   uint8_t Held() const;
   // Every key taken as released (after a stop, the releases went unseen).
   void ReleaseAll();
+  // As KeyDecoder::HoldBack: after a key closed the capture, its repeats and
+  // keys pressed while a Ctrl, Alt or right Shift held now is held give
+  // nothing until let go.
+  void HoldBack();
   // Ctrl+Alt+F1..F12 ask for another console: its number, once; 0 if none.
   int TakeConsoleSwitch();
 
@@ -34,6 +38,8 @@ private:
   uint8_t part[3];
   int nparts = 0;
   int switchTo = 0;
+  int keyDown = -1, heldBackKey = -1; // key codes, -1 for none
+  uint8_t heldBackMods = 0;
 
   EventRing<256> queue;
 };

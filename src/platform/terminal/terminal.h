@@ -34,6 +34,7 @@ public:
   void DropUnfinishedInput() override {
     decoder.DropUnfinished();
     decoder.HoldBack();
+    consoleKeys.HoldBack();
   }
   // Keys, mouse reports and joystick events wake the poll themselves; only
   // the console's shift state (read, not reported) and a pad being plugged
