@@ -101,7 +101,7 @@ void ConfigControl() {
   SaveScreen();
   DrawPup(consel);
   for (;;) {
-    SetupMenu(&conselmenu);
+    SetupMenu(&menus.consel);
     const int item = GetMenuInput();
     if (menukey == MK_ESC)
       break;
@@ -154,7 +154,7 @@ int GetScanCode() {
 }
 
 void IDConfigKeyboard() {
-  EditBindings({&idkeysel, &idkeyselmenu, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
+  EditBindings({&idkeysel, &menus.idkeysel, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
                 GetScanCode, false});
 }
 
@@ -216,12 +216,12 @@ int GetJoyButton() {
 }
 
 void IDConfigMouse() {
-  EditBindings({&idmousel, &idmouselmenu, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
+  EditBindings({&idmousel, &menus.idmousel, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
                 [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true});
 }
 
 void IDConfigJoy() {
-  EditBindings({&idjoysel, &idjoyselmenu, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
+  EditBindings({&idjoysel, &menus.idjoysel, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
                 [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true});
 }
 

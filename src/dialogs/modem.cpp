@@ -156,7 +156,7 @@ int ModemConfig(const commandline_t &line) {
   minfo.comtype = 1;
   minfo.phonenum[0] = 0;
   for (;;) {
-    const int id = GetRadioInput(&cmodemmenu, groups);
+    const int id = GetRadioInput(&menus.cmodem, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kDialItem) {

@@ -35,14 +35,14 @@ void ShowSocket() {
   TextColors(WHITE, BLUE);
   char text[24];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
-  ShowField(&netwkitems[kSocketItem], text);
+  ShowField(&menus.netwk.items[kSocketItem], text);
   ParkCursor();
 }
 
 void EditSocket() {
   char text[10];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
-  if (EditLine(&netwkitems[kSocketItem], text, 8) == MK_ENTER) {
+  if (EditLine(&menus.netwk.items[kSocketItem], text, 8) == MK_ENTER) {
     typedsocket = std::strtol(text, nullptr, 10);
     if (typedsocket >= 0 && typedsocket <= 0xFFFF)
       info.networkSocket = static_cast<uint16_t>(typedsocket);
@@ -56,7 +56,7 @@ bool RefuseSocket() {
     return false;
   Beep();
   StatusText(kStatusCol, "Invalid port socket value! Re-enter it.");
-  netwkmenu.startitem = kSocketItem;
+  menus.netwk.startitem = kSocketItem;
   return true;
 }
 
@@ -105,7 +105,7 @@ int NetworkConfig(const commandline_t &line) {
   typedsocket = 0;
   ShowSocket();
   for (;;) {
-    const int id = GetRadioInput(&netwkmenu, groups);
+    const int id = GetRadioInput(&menus.netwk, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kSocketItem)

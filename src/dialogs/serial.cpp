@@ -38,7 +38,7 @@ int SerialConfig(const commandline_t &line) {
   sinfo.deathMatch = 0;
   sinfo.comport = 1;
   for (;;) {
-    GetRadioInput(&cserialmenu, groups); // Enter marks a radio, F2 does nothing
+    GetRadioInput(&menus.cserial, groups); // Enter marks a radio, F2 does nothing
     switch (menukey) {
     case MK_ESC: RestoreScreen(); return -1;
     case MK_F1:
