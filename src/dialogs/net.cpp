@@ -94,15 +94,11 @@ bool RefuseSocket() {
 } // namespace
 
 int NetworkConfig(const commandline_t &line) {
-  info = netinfo;
+  // Whatever was chosen before: two players, Normal skill, cooperative.
+  info = {.numberOfPlayers = 2, .skillLevel = 3, .deathMatch = 0, .networkSocket = 0, .episode = 1};
+  typedsocket = 0;
   SaveScreen();
   DrawPup(netwk2);
-  info.networkSocket = 0;
-  info.numberOfPlayers = 2;
-  info.skillLevel = 3;
-  info.episode = 1;
-  info.deathMatch = 0;
-  typedsocket = 0;
   ShowSocket();
   for (;;) {
     const int id = GetRadioInput(&menus.netwk, groups);
