@@ -41,7 +41,7 @@ template <size_t N> const char *ButtonName(const char (&names)[N][20], int butto
   return button >= 0 && button < static_cast<int>(N) ? names[button] : "";
 }
 
-// ---- the one editor ----------------------------------------------------------
+// ---- the binding editor --------------------------------------------------
 
 // A binding editor: a row per binding of `menu` over `pup`, each edited by
 // what `capture` gives (-1 for nothing), on a copy of the bindings that F10
@@ -158,7 +158,7 @@ void IDConfigKeyboard() {
                 GetScanCode, false});
 }
 
-// ---- mouse and joystick ----------------------------------------------------
+// ---- mouse and joystick --------------------------------------------------
 
 int GetMouseButton() {
   // No flush first: an Esc typed ahead cancels at once.

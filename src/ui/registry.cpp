@@ -18,7 +18,7 @@ template <class Items> constexpr menu_t Menu(const Items &items, int16_t start) 
 
 } // namespace
 
-// ---- idmain2, quitwin, show -------------------------------------------------
+// ---- idmain2, quitwin, show ----------------------------------------------
 
 const item_s mainitems[] = {Bar(0, 21, 12, 39), Bar(1, 21, 13, 39), Bar(2, 21, 14, 39), Bar(3, 21, 15, 39),
                             Bar(4, 21, 16, 39), Bar(5, 21, 18, 39), Bar(6, 21, 19, 39)};
@@ -27,7 +27,7 @@ const item_s quitwinitems[] = {Bar(0, 35, 11, 7), Bar(1, 35, 12, 7)};
 
 const item_s summaryfields[] = {Bar(0, 42, 5, 20), Bar(1, 42, 6, 20), Bar(2, 42, 7, 20)};
 
-// ---- mcard, sbport, midiport --------------------------------------------------
+// ---- mcard, sbport, midiport ---------------------------------------------
 
 const item_s mcarditems[] = {Bar(0, 26, 8, 28),  Bar(1, 26, 9, 28),  Bar(2, 26, 10, 28),
                              Bar(3, 26, 11, 28), Bar(4, 26, 12, 28), Bar(5, 26, 13, 28),
@@ -40,7 +40,7 @@ const item_s midiportitems[] = {Bar(0, 32, 6, 13),  Bar(1, 32, 7, 13),  Bar(2, 3
                                 Bar(4, 32, 10, 13), Bar(5, 32, 11, 13), Bar(6, 32, 12, 13),  Bar(7, 32, 13, 13),
                                 Bar(8, 32, 14, 13), Bar(9, 32, 15, 13), Bar(10, 32, 16, 13), Bar(11, 32, 17, 13)};
 
-// ---- idcard, sbirq, sbdma, numdig ----------------------------------------------
+// ---- idcard, sbirq, sbdma, numdig ----------------------------------------
 
 const item_s idcarditems[] = {Bar(0, 27, 10, 25), Bar(1, 27, 11, 25), Bar(2, 27, 12, 25), Bar(3, 27, 13, 25),
                               Bar(4, 27, 14, 25)};
@@ -53,7 +53,7 @@ const item_s sbdmaitems[] = {Bar(0, 35, 9, 7),  Bar(1, 35, 10, 7), Bar(2, 35, 11
 const item_s numdigitems[] = {Bar(0, 36, 8, 7),  Bar(1, 36, 9, 7),  Bar(2, 36, 10, 7), Bar(3, 36, 11, 7),
                               Bar(4, 36, 12, 7), Bar(5, 36, 13, 7), Bar(6, 36, 14, 7), Bar(7, 36, 15, 7)};
 
-// ---- control, consel, idkeysel, idmousel, idjoysel -----------------------------
+// ---- control, consel, idkeysel, idmousel, idjoysel -----------------------
 
 const item_s controlitems[] = {Bar(0, 26, 11, 28), Bar(1, 26, 12, 28), Bar(2, 26, 13, 28)};
 
@@ -67,7 +67,7 @@ const item_s idmouselitems[] = {Bar(0, 44, 9, 13), Bar(1, 44, 10, 13), Bar(2, 44
 
 const item_s idjoyselitems[] = {Bar(0, 42, 10, 9), Bar(1, 42, 11, 9), Bar(2, 42, 12, 9), Bar(3, 42, 13, 9)};
 
-// ---- macros ---------------------------------------------------------------------
+// ---- macros --------------------------------------------------------------
 
 namespace {
 
@@ -78,12 +78,12 @@ constexpr item_s MacroField(int16_t id) { return Bar(id, 22, static_cast<int16_t
 const item_s macrositems[] = {MacroField(0), MacroField(1), MacroField(2), MacroField(3), MacroField(4),
                               MacroField(5), MacroField(6), MacroField(7), MacroField(8), MacroField(9)};
 
-// ---- netplay ----------------------------------------------------------------------
+// ---- netplay -------------------------------------------------------------
 
 const item_s netplayitems[] = {Bar(0, 26, 9, 27), Bar(1, 26, 10, 27), Bar(2, 26, 11, 27), Bar(3, 26, 13, 27),
                                Bar(4, 26, 14, 27)};
 
-// ---- netwk2 -------------------------------------------------------------------------
+// ---- netwk2 --------------------------------------------------------------
 
 const radio_t netp[] = {{28, 5, 2}, {28, 6, 3}, {28, 7, 4}};
 const radio_t netskill[] = {{28, 9, 1}, {28, 10, 2}, {28, 11, 3}, {28, 12, 4}, {28, 13, 5}};
@@ -93,7 +93,7 @@ const item_s netwkitems[] = {Bar(0, 31, 5, 20),  Bar(1, 31, 6, 20),  Bar(2, 31, 
                              Bar(4, 31, 10, 20), Bar(5, 31, 11, 20), Bar(6, 31, 12, 20), Bar(7, 31, 13, 20),
                              Bar(8, 31, 15, 20), Bar(9, 31, 16, 20), Bar(10, 28, 18, 12)};
 
-// ---- cserial --------------------------------------------------------------------------
+// ---- cserial -------------------------------------------------------------
 
 const radio_t sskill[] = {{28, 7, 1}, {28, 8, 2}, {28, 9, 3}, {28, 10, 4}};
 const radio_t sdeath[] = {{28, 12, 0}, {28, 13, 1}};
@@ -106,7 +106,7 @@ const item_s cserialitems[] = {
     {8, 45, 15, 4, 6, -1},   {9, 45, 16, 4, 7, -1},
 };
 
-// ---- cmodem -----------------------------------------------------------------------------
+// ---- cmodem --------------------------------------------------------------
 
 const radio_t mskill[] = {{28, 5, 1}, {28, 6, 2}, {28, 7, 3}, {28, 8, 4}};
 const radio_t mdeath[] = {{28, 10, 0}, {28, 11, 1}};
@@ -121,7 +121,7 @@ const item_s cmodemitems[] = {
 };
 const item_s phonefield = {2, 39, 18, 13, -1, -1};
 
-// ---- cwarp ----------------------------------------------------------------------------------
+// ---- cwarp ---------------------------------------------------------------
 
 namespace {
 
@@ -143,7 +143,7 @@ constexpr std::array<item_s, kWarpToggles + kWarpMaps> MakeWarpItems() {
 
 const std::array<item_s, kWarpToggles + kWarpMaps> cwarpitems = MakeWarpItems();
 
-// ---- the menus, as a run starts --------------------------------------------
+// ---- the menus, as a run starts ------------------------------------------
 
 constexpr menus_t kMenusAtStart = {
     .main = Menu(mainitems, 0),

@@ -9,7 +9,7 @@
 #include "ui/menu.h"
 #include "ui/screen.h"
 
-// ---- the menus, by the image each lies over ---------------------------------
+// ---- the menus, by the image each lies over ------------------------------
 struct menus_t {
   menu_t main, quitwin;                                 // idmain2, quitwin
   menu_t mcard, sbport, midiport;                       // the music lists
@@ -23,29 +23,29 @@ extern menus_t menus;
 // Where each opens before a row was accepted.
 extern const menus_t kMenusAtStart;
 
-// ---- show: the summary's fields, controller, music and sound effects -------
+// ---- show: the summary's fields, controller, music and sound effects -----
 extern const item_s summaryfields[];
 
-// ---- netwk2: the IPX game -------------------------------------------------
+// ---- netwk2: the IPX game ------------------------------------------------
 extern const radio_t netp[3], netskill[5], netdeath[2];
 inline constexpr int kSocketItem = 10; // the socket field, after the radios
 
-// ---- cserial: the serial game ----------------------------------------------
+// ---- cserial: the serial game --------------------------------------------
 extern const radio_t sskill[4], sdeath[2], scom[4];
 
-// ---- cmodem: the modem game ------------------------------------------------
+// ---- cmodem: the modem game ----------------------------------------------
 extern const radio_t mskill[4], mdeath[2], mcomport[4], mcomtype[3];
 inline constexpr int kDialItem = 12; // "Appeler", the last radio
 extern const item_s phonefield;      // the number to dial, right of "Appeler"
 
-// ---- modemchs, phonelst: the scrolling lists -------------------------------
+// ---- modemchs, phonelst: the scrolling lists -----------------------------
 // The first list row is screen row kListTop.  The bar covers a modem's name,
 // and a phone entry's name and number.
 inline constexpr int kListTop = 7;
 inline constexpr int kModemNameCol = 26, kModemNameWidth = 27;
 inline constexpr int kPhoneNameCol = 16, kPhoneNameWidth = 32, kPhoneNumberCol = 48, kPhoneNumberWidth = 16;
 
-// ---- cwarp: the level warp --------------------------------------------------
+// ---- cwarp: the level warp -----------------------------------------------
 // Three toggles, then the maps.
 inline constexpr int kWarpToggles = 3, kWarpMaps = 30;
 
