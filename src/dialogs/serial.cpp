@@ -30,15 +30,12 @@ const radiogroup_t groups[] = {
 } // namespace
 
 int SerialConfig(const commandline_t &line) {
-  sinfo = serialinfo;
+  // Whatever was chosen before: Normal skill, cooperative, COM1.
+  sinfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1};
   SaveScreen();
   DrawPup(cserial);
-  sinfo.skillLevel = 2;
-  sinfo.episode = 1;
-  sinfo.deathMatch = 0;
-  sinfo.comport = 1;
   for (;;) {
-    GetRadioInput(&cserialmenu, groups); // Enter marks a radio, F2 does nothing
+    GetRadioInput(&menus.cserial, groups); // Enter marks a radio, F2 does nothing
     switch (menukey) {
     case MK_ESC: RestoreScreen(); return -1;
     case MK_F1:

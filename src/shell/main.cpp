@@ -47,7 +47,7 @@ void StartUp(const commandline_t &line) {
   SaveScreen();
 
   if (M_LoadDefaults(line)) {
-    mainmenu.startitem = MAIN_MUSIC;
+    menus.main.startitem = MAIN_MUSIC;
   } else {
     if (SmellsLikeGUS(&addr, &irq, &dma)) {
       if (irq > 7)
@@ -60,7 +60,7 @@ void StartUp(const commandline_t &line) {
       newc.d = newc.m;
     }
     SetupMusic();
-    mainmenu.startitem = MAIN_PLAY;
+    menus.main.startitem = MAIN_PLAY;
   }
 
   DrawCurrentConfig();
@@ -75,9 +75,9 @@ void StartUp(const commandline_t &line) {
 int QuitAndSave() {
   SaveScreen();
   DrawPup(quitwin);
-  quitwinmenu.startitem = 0;
+  menus.quitwin.startitem = 0;
   for (;;) {
-    SetupMenu(&quitwinmenu);
+    SetupMenu(&menus.quitwin);
     int item = GetMenuInput();
     if (menukey == MK_ESC) {
       RestoreScreen();
@@ -142,7 +142,7 @@ void OpenRow(int item, const commandline_t &line) {
 
 void MainMenu(const commandline_t &line) {
   for (;;) {
-    SetupMenu(&mainmenu);
+    SetupMenu(&menus.main);
     const int item = GetMenuInput();
     switch (menukey) {
     case MK_ESC:
