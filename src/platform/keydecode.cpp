@@ -2,6 +2,7 @@
 // modifiers, kitty keyboard reports, SGR and X10 mouse reports, UTF-8 text.
 #include "platform/keydecode.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -168,10 +169,12 @@ size_t KeyDecoder::DecodeEsc(const uint8_t *p, size_t n, bool flush) {
   if (b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X') {
     // A string (OSC, DCS, APC...): a terminal's reply, up to BEL or ST.
     for (size_t i = 2; i < n; i++) {
-      if (p[i] == 0x07)
-        return i + 1;
-      if (p[i] == kEsc && i + 1 < n && p[i + 1] == '\\')
-        return i + 2;
+      const bool bel = p[i] == 0x07, st = p[i] == kEsc && i + 1 < n && p[i + 1] == '\\';
+      if (!bel && !st)
+        continue;
+      if (b == ']')
+        PaletteReply(reinterpret_cast<const char *>(p + 2), i - 2);
+      return bel ? i + 1 : i + 2;
     }
     if (!flush)
       return 0;
@@ -256,6 +259,31 @@ size_t KeyDecoder::DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt
   seq.final = static_cast<char>(p[i]);
   CsiKey(seq, alt);
   return i + 1;
+}
+
+void KeyDecoder::PaletteReply(const char *s, size_t n) {
+  // OSC 4 ; index ; rgb:R/G/B, each of one to four hex digits.
+  char text[64];
+  if (n >= sizeof text)
+    return;
+  std::memcpy(text, s, n);
+  text[n] = 0;
+  int index, used = 0;
+  char r[5], g[5], b[5];
+  if (std::sscanf(text, "4;%d;rgb:%4[0-9a-fA-F]/%4[0-9a-fA-F]/%4[0-9a-fA-F]%n", &index, r, g, b, &used) != 4 ||
+      used != static_cast<int>(n))
+    return;
+  auto channel = [](const char *hex) { // scaled to eight bits
+    const unsigned long v = std::strtoul(hex, nullptr, 16), max = (1ul << (4 * std::strlen(hex))) - 1;
+    return static_cast<int>((v * 255 + max / 2) / max);
+  };
+  InputEvent e{};
+  e.kind = InputEvent::Reply;
+  e.prefix = ']';
+  e.final = '4';
+  e.param = index;
+  e.param2 = channel(r) << 16 | channel(g) << 8 | channel(b);
+  Emit(e);
 }
 
 void KeyDecoder::Reply(const CsiSequence &s) {

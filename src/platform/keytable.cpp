@@ -101,8 +101,17 @@ const char *LayoutName(Layout layout) { return layout < kLayouts ? kLayoutNames[
 
 Layout LayoutFromEnvironment(const char *settingsFile) {
   Layout l = LAYOUT_US;
-  if (LayoutByName(std::getenv("GORX_KEYBOARD"), &l))
+  const char *asked = std::getenv("GORX_KEYBOARD");
+  if (LayoutByName(asked, &l))
     return l;
+  if (asked && *asked) {
+    // Said once the terminal is given back, where it can be read.
+    char known[64] = "";
+    for (const char *name : kLayoutNames)
+      std::snprintf(known + std::strlen(known), sizeof known - std::strlen(known), "%s%s", *known ? ", " : "",
+                    std::strcmp(name, "uk") == 0 ? "uk (gb)" : name);
+    DosNote("GORX_KEYBOARD=%s: no such layout (known: %s); the system's layout was used", asked, known);
+  }
   if (std::FILE *f = settingsFile ? std::fopen(settingsFile, "r") : nullptr) {
     char line[256];
     bool found = false;

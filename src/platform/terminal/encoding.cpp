@@ -3,6 +3,7 @@
 // of the 256-colour cube, the line-drawing set's stand-ins.
 #include "platform/terminal/encoding.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -111,25 +112,65 @@ int Nearest256(VgaRgb c) {
   return best;
 }
 
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer) {
+Multiplexer MultiplexerFrom(const char *tmux, const char *sty, const char *term) {
+  if (tmux && *tmux)
+    return Multiplexer::Tmux;
+  if (sty && *sty)
+    return Multiplexer::Screen;
+  if (term && std::strncmp(term, "tmux", 4) == 0)
+    return Multiplexer::Tmux;
+  if (term && std::strncmp(term, "screen", 6) == 0)
+    return Multiplexer::Screen;
+  return Multiplexer::None;
+}
+
+ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, Multiplexer mux) {
   ColourDepth own = OwnColours(caps);
   bool af = !caps.setaf.empty() && !caps.setab.empty();
   if (Is(gorxColors, "terminal") || own == ColourDepth::Mono)
     return own;
   if (Is(gorxColors, "vga"))
     return ColourDepth::Direct;
-  // A multiplexer keeps the pane and sends it on to every client attached,
-  // each with colours of its own, and its captures read it back: there the
-  // sixteen named colours are the ones that mean the same everywhere.
-  if (multiplexer)
-    return own;
-  // Eight-colour terminals (the Linux console) keep their bold colours;
-  // setf-only ones know no colour numbers beyond their own.
-  if (own != ColourDepth::Sixteen || !af)
-    return own;
-  if (Is(colorterm, "truecolor") || Is(colorterm, "24bit") || caps.rgb)
+  // screen 4 reads a direct colour as a row of other attributes; COLORTERM
+  // there is the outer terminal's, left in the environment.
+  if (mux != Multiplexer::Screen && (Is(colorterm, "truecolor") || Is(colorterm, "24bit")))
     return ColourDepth::Direct;
+  // tmux takes direct colour from its panes and sends each client the
+  // nearest it shows, its own captures included.
+  if (mux == Multiplexer::Tmux)
+    return ColourDepth::Direct;
+  // setf-only terminals know no colour numbers beyond their own.
+  if (!af)
+    return own;
+  if (caps.rgb && mux == Multiplexer::None)
+    return ColourDepth::Direct;
+  // screen's TERM has 256 colours only where its own terminal has them.
   if (caps.colors >= 256)
     return ColourDepth::Cube256;
   return own;
+}
+
+bool PaletteWorthAsking(const TermCaps &caps, const char *gorxColors, Multiplexer mux, ColourDepth chosen) {
+  const bool own = chosen == ColourDepth::Eight || chosen == ColourDepth::Sixteen;
+  return own && mux == Multiplexer::None && !Is(gorxColors, "terminal") && !caps.setaf.empty() && !caps.setab.empty();
+}
+
+ColourDepth ColoursFromPalette(ColourDepth chosen, const Palette &p, bool *darkBar) {
+  *darkBar = false;
+  if (p.grey >= 0)
+    return ColourDepth::Cube256;
+  *darkBar = chosen == ColourDepth::Sixteen && p.light >= 0 && Contrast(p.white < 0 ? 0xFFFFFF : p.white, p.light) < 2;
+  return chosen;
+}
+
+double Contrast(int rgbA, int rgbB) {
+  auto luminance = [](int rgb) {
+    auto channel = [](int v) {
+      const double c = v / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgb >> 16 & 255) + 0.7152 * channel(rgb >> 8 & 255) + 0.0722 * channel(rgb & 255);
+  };
+  const double a = luminance(rgbA), b = luminance(rgbB);
+  return (a > b ? a + 0.05 : b + 0.05) / (a > b ? b + 0.05 : a + 0.05);
 }

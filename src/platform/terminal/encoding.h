@@ -15,11 +15,36 @@ enum class ColourDepth {
   Direct,  // the VGA palette's own values as direct colour
 };
 
+// The terminal multiplexer the program runs in: TMUX or STY set, else a
+// TERM naming one (null strings count as unset).
+enum class Multiplexer { None, Tmux, Screen };
+Multiplexer MultiplexerFrom(const char *tmux, const char *sty, const char *term);
+
 // What the terminal is given: GORX_COLORS ("terminal": its own colours,
-// "vga": the VGA palette whatever it says) first; inside a terminal
-// multiplexer its own colours; else COLORTERM and the description (RGB, Tc,
-// the colour count).  Null strings count as unset.
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer);
+// "vga": the VGA palette whatever it says) first; then COLORTERM (not
+// inside screen, which takes no direct colour); inside tmux direct colour,
+// which tmux turns into what each client shows; inside screen the 256
+// colours where its TERM has them; else the description (RGB, Tc, the
+// colour count).  Null strings count as unset.
+ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, Multiplexer mux);
+
+// What the terminal said of its palette (OSC 4), as 0xRRGGBB; -1 for an
+// entry it did not tell.
+struct Palette {
+  int grey = -1;  // entry 248, of the 256-colour grey ramp
+  int white = -1; // entry 15, the bright white of the bar's text
+  int light = -1; // entry 7, the light grey of the bar
+};
+// Whether the terminal is asked for its palette: its own colours were
+// chosen on its description alone, which may know fewer than it has.
+bool PaletteWorthAsking(const TermCaps &caps, const char *gorxColors, Multiplexer mux, ColourDepth chosen);
+// The depth the palette's answer allows: a terminal that has entry 248 takes
+// the 256 colours whatever its description says.  *darkBar: its own light
+// grey is too light for bright white text (under 2:1, where the PC's bar
+// has 2.32:1), so the bar takes its dark grey.
+ColourDepth ColoursFromPalette(ColourDepth chosen, const Palette &p, bool *darkBar);
+// The contrast ratio of two 0xRRGGBB colours (1 to 21), as WCAG 2 defines it.
+double Contrast(int rgbA, int rgbB);
 
 // The depth the description gives: the terminal's own colours.
 ColourDepth OwnColours(const TermCaps &caps);

@@ -36,9 +36,7 @@ void ScreenWriter::Init(const TermCaps &c, bool utf8Out) { Init(c, utf8Out, OwnC
 void ScreenWriter::Init(const TermCaps &c, bool utf8Out, ColourDepth depth) {
   caps = c;
   utf8 = utf8Out;
-  bool af = !caps.setaf.empty() && !caps.setab.empty();
-  useSetf = !af && depth != ColourDepth::Direct;
-  colour = depth;
+  SetDepth(depth);
   for (int i = 0; i < 16; i++)
     cube[i] = Nearest256(kVgaPalette[i]);
   // rep prints its character with %c; a UTF-8 glyph can stand in for it
@@ -85,6 +83,14 @@ void ScreenWriter::SetGeometry(int c, int r) {
   valid = false;
 }
 
+void ScreenWriter::SetDepth(ColourDepth depth, bool dark) {
+  bool af = !caps.setaf.empty() && !caps.setab.empty();
+  useSetf = !af && depth != ColourDepth::Direct;
+  colour = depth;
+  darkBar = dark;
+  valid = false;
+}
+
 void ScreenWriter::AssumeCleared(bool cursorVisible) {
   cursorShown = cursorVisible;
   valid = false;
@@ -109,6 +115,8 @@ ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
   case ColourDepth::Sixteen:
     p.fg = useSetf ? fg : Ansi(fg);
     p.bg = useSetf ? bg : Ansi(bg);
+    if (darkBar && bg == 7 && fg >= 8)
+      p.bg = 8; // the same in both numberings
     break;
   case ColourDepth::Eight:
     p.fg = useSetf ? fg & 7 : Ansi(fg & 7);
@@ -146,14 +154,19 @@ template <class Out> void ScreenWriter::ApplyPen(const Pen &want, Pen &p, Out &o
   p.bold = want.bold;
   p.rev = want.rev;
   bool fg = want.fg >= 0 && want.fg != p.fg, bg = want.bg >= 0 && want.bg != p.bg;
-  if (colour == ColourDepth::Direct && (fg || bg)) {
-    // One SGR for both: terminfo has no string for direct colour that
-    // every terminal taking it understands, and this form they all do.
+  // One SGR for both: terminfo has no string for direct colour that every
+  // terminal taking it understands, and this form they all do; nor for 256
+  // colours in the description of a terminal found to take them.
+  const bool direct = colour == ColourDepth::Direct;
+  if ((direct || (colour == ColourDepth::Cube256 && caps.colors < 256)) && (fg || bg)) {
     char sgr[48];
     int n = 0;
     auto part = [&](int code, int v) {
-      n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code, v >> 16 & 255,
-                         v >> 8 & 255, v & 255);
+      if (direct)
+        n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code, v >> 16 & 255,
+                           v >> 8 & 255, v & 255);
+      else
+        n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;5;%d", n > 2 ? ";" : "", code, v);
     };
     n = std::snprintf(sgr, sizeof sgr, "\x1b[");
     if (fg)

@@ -28,6 +28,10 @@ public:
   void Init(const TermCaps &caps, bool utf8);
   void Init(const TermCaps &caps, bool utf8, ColourDepth depth);
   ColourDepth Depth() const { return colour; }
+  // Another depth, once the terminal has told more of itself; darkBar:
+  // bright text on light grey takes the dark grey (see ColoursFromPalette).
+  // The next frame repaints all.
+  void SetDepth(ColourDepth depth, bool darkBar = false);
   // The terminal's size; the page sits centred when it is larger.  With
   // 24 rows it shows page rows 1-24: row 0 holds only the version line.
   void SetGeometry(int cols, int rows);
@@ -92,6 +96,7 @@ private:
   bool utf8 = true;
   static constexpr int kRgb = 1 << 24;
   ColourDepth colour = ColourDepth::Mono;
+  bool darkBar = false;
   int cube[16];               // Cube256: the entry standing for each DOS colour
   bool useSetf = false;       // setf/setb take DOS colour numbers as they are
   bool repGlyphFirst = false; // rep's form lets a glyph stand before it
