@@ -30,10 +30,10 @@ fail() {
   exit 1
 }
 
-# Starts the utility with no terminal on standard input, as a desktop does;
-# its window's id in WID.
+# Starts the utility with no terminal on standard input, as a desktop does,
+# in $HERE (the game's directory unless set); its window's id in WID.
 launch() {
-  (cd "$GAME" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+  (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
   WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup - ' | head -n 1) ||
     fail "no window"
@@ -161,6 +161,28 @@ keys space
 ended || fail "exit status $? after the failed launch"
 grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
 stubs gorx2.exe
+
+# Started from the desktop elsewhere (a desktop starts in the home
+# directory): the directory of the last run that found the game.
+mkdir "$GAME/home"
+HERE=$GAME/home launch
+[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+wait_for "Menu Principal"
+keys Escape
+wait_for "avant de quitter?"
+keys Down Return
+ended || fail "exit status $? from the remembered directory"
+# None remembered: the window says what was looked for and how to set it,
+# until a key; status 2, and nothing is written.
+rm -r "$XDG_STATE_HOME"
+HERE=$GAME/home launch
+wait_for "GORX_GAME_DIR"
+shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in $GAME/home" || fail "what was looked for"
+keys space
+status=0
+ended || status=$?
+[ $status = 2 ] || fail "status $status without a game"
+[ -z "$(ls -A "$GAME/home")" ] || fail "files written: $(ls -A "$GAME/home")"
 
 # The terminal asked for where there is none: as without a display.
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"

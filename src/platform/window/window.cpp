@@ -28,6 +28,12 @@ int ToNextBlink(int64_t now, int half) { return static_cast<int>(half - now % ha
 
 bool Phase(int64_t now, int half) { return (now / half) % 2 != 0; }
 
+// WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or one by its path.
+bool WaylandThere() {
+  const char *w = std::getenv("WAYLAND_DISPLAY"), *run = std::getenv("XDG_RUNTIME_DIR");
+  return w && *w && (w[0] == '/' || (run && *run));
+}
+
 WinMods ModsOf(int m) {
   return {(m & KMOD_LSHIFT) != 0, (m & KMOD_RSHIFT) != 0, (m & KMOD_CTRL) != 0,
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
@@ -57,11 +63,11 @@ bool Window::Start(std::string *why) {
   sdl.SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
   // A window on the desktop or none: without a display SDL would fall back
-  // to drawing where nobody sees it.  Wayland is tried only where there is
-  // one, as its library otherwise complains on the standard error.
+  // to drawing where nobody sees it.  Wayland is tried only where its
+  // socket can be found, as its library otherwise complains on the
+  // standard error.
   // SDL_VIDEODRIVER still chooses another.
-  const char *wayland = std::getenv("WAYLAND_DISPLAY");
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere() ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
   if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
@@ -378,20 +384,23 @@ void Window::Print(const char *text, int len) {
   if (len > 0)
     WriteAll(1, text, static_cast<size_t>(len));
   // After the window was closed for a program that could not be started (or
-  // a fatal error): a window shows what the terminal would, the text at the
-  // cursor of the cleared page, as standard output writes it.
-  if (!opened || len <= 0)
+  // a fatal error): a window shows what the terminal would.
+  if (opened)
+    ShowMessage(text, len);
+}
+
+void Window::ShowMessage(const char *text, int len) {
+  if (len <= 0)
     return;
-  if (!active) {
-    std::string why;
-    if (!Start(&why))
-      return;
+  std::string why;
+  if (!active && !Start(&why))
+    return;
+  if (!showing) {
     showing = true;
     textcolor(7);
     textbackground(0);
   }
-  if (!showing)
-    return;
+  // At the cursor, as standard output writes it.
   for (const char *end = text + len; text < end;) {
     const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
     const int n = static_cast<int>((nl ? nl : end) - text);
