@@ -133,9 +133,17 @@ grep -q $'^key_up\t\t29\r$' "$GAME/default.cfg" || fail "key_up: $(grep key_up "
 grep -q $'^key_down\t\t16\r$' "$GAME/default.cfg" || fail "key_down: $(grep key_down "$GAME/default.cfg")"
 grep -q $'^mouseb_fire\t\t1\r$' "$GAME/default.cfg" || fail "mouseb_fire: $(grep mouseb_fire "$GAME/default.cfg")"
 
-# Starting the game: the window closes, the game takes the process.
-launch GORX_DISPLAY=window
+# Started as the desktop entry starts it (its Exec, a terminal or not),
+# with the class it names; starting the game: the window closes, the game
+# takes the process.
+DESKTOP=$SRC/data/gorxsetup.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$DESKTOP")
+[[ $exec_line == "env "*" gorxsetup" ]] || fail "Exec=$exec_line"
+exec_env=${exec_line#env }
+launch ${exec_env% gorxsetup}
 wait_for "Menu Principal"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
+[ "$(xdotool search --class "^$wm_class\$")" = "$WID" ] || fail "the window's class is not $wm_class"
 keys Down Down Down Down Return
 ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"

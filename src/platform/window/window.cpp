@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char kWindowClass[] = "gorxsetup";
+
 int64_t NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -39,11 +41,7 @@ WinMods ModsOf(int m) {
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
 }
 
-} // namespace
-
-bool Window::Start(std::string *why) {
-  if (!LoadSdl(why))
-    return false;
+void SetHints() {
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -68,7 +66,28 @@ bool Window::Start(std::string *why) {
   // standard error.
   // SDL_VIDEODRIVER still chooses another.
   sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere() ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
-  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+}
+
+} // namespace
+
+bool Window::Start(std::string *why) {
+  if (!LoadSdl(why))
+    return false;
+  SetHints();
+  // The class the desktop entry names (StartupWMClass), whichever program
+  // opens the window.  SDL reads it from the environment, which the
+  // programs started later do not get.
+  const bool classSet = std::getenv("SDL_VIDEO_X11_WMCLASS") || std::getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  if (!classSet) {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+  }
+  const int init = sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+  if (!classSet) {
+    unsetenv("SDL_VIDEO_X11_WMCLASS");
+    unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  }
+  if (init != 0) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
     return false;
