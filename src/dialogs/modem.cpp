@@ -160,7 +160,7 @@ void ShowPhoneNumber(const item_s &field) {
     Arg(options, "-dial");
     Arg(options, modeminfo.phonenum);
   }
-  LaunchDriver(COMRIG, options);
+  LaunchDriver(COMRIG, options, PC_MODEM, modeminfo.comport);
 }
 
 } // namespace

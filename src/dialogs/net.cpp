@@ -104,7 +104,7 @@ bool RefuseSocket() {
     if (deathmatch2)
       Arg(options, "-altdeath");
   }
-  LaunchDriver(NETRIG, options);
+  LaunchDriver(NETRIG, options, PC_IPX);
 }
 
 } // namespace

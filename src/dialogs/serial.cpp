@@ -39,7 +39,7 @@ void DrawSerialRadios() {
   RestoreScreen();
   arglist_t options{};
   ComposeComrig(options, serialinfo, map);
-  LaunchDriver(COMRIG, options);
+  LaunchDriver(COMRIG, options, PC_CABLE, serialinfo.comport);
 }
 
 } // namespace

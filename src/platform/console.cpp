@@ -231,6 +231,10 @@ namespace {
 // A few lines: one for each save that did not happen, the same one once.
 char notes[1024];
 size_t noteLen;
+// The line DosExit gives last, and whether the standard output was left
+// in the middle of a line.
+char lateNote[512];
+bool outputMidLine;
 
 } // namespace
 
@@ -250,6 +254,13 @@ void DosNote(const char *fmt, ...) {
     return;
   std::memcpy(notes + noteLen, line, len + 1);
   noteLen += len;
+}
+
+void DosLateNote(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(lateNote, sizeof lateNote, fmt, ap);
+  va_end(ap);
 }
 
 void TellNotes() {
@@ -282,12 +293,21 @@ int DosPrintf(const char *fmt, ...) {
   backend->Restore();
   TellNotes();
   backend->Print(text, n);
+  if (n > 0)
+    outputMidLine = text[n - 1] != '\n';
   return n;
 }
 
 void DosExit(int status) {
   backend->Restore();
   TellNotes();
+  if (*lateNote) {
+    DosNote("%s", lateNote);
+    lateNote[0] = 0;
+    if (outputMidLine)
+      backend->PrintError("\n", 1);
+    TellNotes();
+  }
   backend->Exit(status);
   std::abort(); // a backend's Exit does not return
 }

@@ -97,7 +97,7 @@ int QuitAndSave() {
 void LaunchGame(const char *const *options, int noptions, const char *failure) {
   SetVideoMode3();
   const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
-  ExecProgram(prog, prog, options, noptions);
+  ExecProgram(prog, prog, options, noptions, DescribePC(PC_ALONE));
   DosPrintf("%s", failure);
   DosExit(0);
 }

@@ -50,7 +50,7 @@ void ArgF(arglist_t &list, const char *fmt, ...) {
 
 // ---- the launch ----------------------------------------------------------
 
-void LaunchDriver(driver_t driver, const arglist_t &options) {
+void LaunchDriver(driver_t driver, const arglist_t &options, pcuse_t use, int comport) {
   const driverinfo_t &d = drivers[driver];
   arglist_t all{};
   if (cdrom)
@@ -58,12 +58,12 @@ void LaunchDriver(driver_t driver, const arglist_t &options) {
   for (int i = 0; i < options.count; i++)
     Arg(all, options.entry[i]);
   SetVideoMode3();
-  ExecProgram(d.file, d.arg0, all.entry, all.count);
+  ExecProgram(d.file, d.arg0, all.entry, all.count, DescribePC(use, comport));
   DosPrintf("%s", d.failure);
   DosExit(d.status);
 }
 
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions) {
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions, const dosmachine_t &pc) {
   // The whole command line goes on, however long it is.
   std::vector<const char *> args;
   args.push_back(arg0);
@@ -71,7 +71,7 @@ void ExecProgram(const char *file, const char *arg0, const char *const *options,
   for (int i = 1; i < myargc; i++)
     args.push_back(myargv[i]);
   args.push_back(nullptr);
-  DosExec(file, args.data());
+  DosExec(file, args.data(), pc);
 }
 
 void ComposeComrig(arglist_t &list, const serial_t &game, int map) {

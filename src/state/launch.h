@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "pc.h"
+
 // The level warp's toggles, carried to the game and the drivers.
 extern int16_t nomonsters, respawn, deathmatch2;
 
@@ -20,13 +22,15 @@ void Arg(arglist_t &list, const char *entry);
 void ArgF(arglist_t &list, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Runs `file` in our place with entry 0 `arg0`, `options` and the user's own
-// arguments.  Returns when it could not be started.
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions);
+// arguments; a DOS program on the PC `pc`.  Returns when it could not be
+// started.
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions, const dosmachine_t &pc);
 
 enum driver_t : int16_t { NETRIG, COMRIG };
 // Runs the driver in our place with entry 0, "-cdrom" when set, `options`
-// and then the user's own arguments; never returns.
-[[noreturn]] void LaunchDriver(driver_t driver, const arglist_t &options);
+// and then the user's own arguments, on a PC linked as `use` says (COM
+// `comport` for a cable or modem); never returns.
+[[noreturn]] void LaunchDriver(driver_t driver, const arglist_t &options, pcuse_t use, int comport = 0);
 
 // A serial-link or modem game.
 struct serial_t {
