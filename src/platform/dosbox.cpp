@@ -148,16 +148,21 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
 
 // ---- the configuration ----------------------------------------------------
 
+// A card's port, where the emulator can put it.
+void Base(conf_t &conf, const char *key, int port, const char *card, std::vector<std::string> &notes) {
+  if (CardPort(port))
+    conf.Number(key, port, "%x");
+  else if (port >= 0)
+    notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
+}
+
 bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   conf_t conf{s.conf};
   static const char *const sbtypes[] = {"none", "sbpro2", "sb16"};
   conf.Section("sblaster");
   conf.Key("sbtype", std::string(sbtypes[pc.sb.model]));
   if (pc.sb.model != SB_NONE) {
-    if (CardPort(pc.sb.port))
-      conf.Number("sbbase", pc.sb.port, "%x");
-    else
-      s.notes.push_back(Format("the emulator has no Sound Blaster at port %X: it stays at its own", pc.sb.port));
+    Base(conf, "sbbase", pc.sb.port, "Sound Blaster", s.notes);
     conf.Number("irq", pc.sb.irq);
     conf.Number("dma", pc.sb.dma);
   }
@@ -165,10 +170,7 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   conf.Section("gus");
   conf.Key("gus", pc.gus.on);
   if (pc.gus.on) {
-    if (CardPort(pc.gus.port))
-      conf.Number("gusbase", pc.gus.port, "%x");
-    else
-      s.notes.push_back(Format("the emulator has no UltraSound at port %X: it stays at its own", pc.gus.port));
+    Base(conf, "gusbase", pc.gus.port, "UltraSound", s.notes);
     conf.Number("gusirq", pc.gus.irq);
     conf.Number("gusdma", pc.gus.dma);
   }
