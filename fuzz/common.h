@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "headless.h"
-#include "keys.h"
-#include "screen.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "ui/screen.h"
 
 // Stops the run with a message libFuzzer keeps with the crashing input.
 #define FUZZ_CHECK(cond)                                                                                               \

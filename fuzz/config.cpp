@@ -1,7 +1,7 @@
 // Fuzz target: the configuration file reader, and the save after it, which
 // must read back as the very state it wrote.
 #include "common.h"
-#include "default.h"
+#include "state/default.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Fuzz target: MODEM.NUM read into the phone list, then the list scrolled
 // by the key bytes after the input's last NUL, and a number picked.
 #include "common.h"
-#include "modem.h"
-#include "modemfile.h"
+#include "dialogs/modem.h"
+#include "state/modemfile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::ScratchDir();

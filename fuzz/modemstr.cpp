@@ -1,8 +1,8 @@
 // Fuzz target: MODEM.STR read into the modem table, then the modem list
 // scrolled over it by the key bytes after the input's last NUL.
 #include "common.h"
-#include "modem.h"
-#include "modemfile.h"
+#include "dialogs/modem.h"
+#include "state/modemfile.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::ScratchDir();

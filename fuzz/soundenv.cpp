@@ -2,7 +2,7 @@
 // text, a NUL, the ULTRASND text; a variable is unset when its part is
 // missing.
 #include "common.h"
-#include "scguess.h"
+#include "state/scguess.h"
 
 namespace {
 

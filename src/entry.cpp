@@ -5,13 +5,13 @@
 #include <cstring>
 #include <string>
 
-#include "backend.h"
-#include "display.h"
-#include "keytable.h"
-#include "main.h"
-#include "terminal/terminal.h"
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/keytable.h"
+#include "shell/main.h"
+#include "platform/terminal/terminal.h"
 #ifdef GORX_WINDOW
-#include "window/window.h"
+#include "platform/window/window.h"
 #endif
 
 #ifndef GORX_VERSION

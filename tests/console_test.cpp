@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "backend.h"
-#include "headless.h"
-#include "platform.h"
+#include "platform/backend.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform.h"
-#include "rawkeys.h"
-#include "terminal/terminal.h"
+#include "platform/platform.h"
+#include "platform/rawkeys.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

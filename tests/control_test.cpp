@@ -1,7 +1,7 @@
 // The controller type, the device chooser, the binding editors and their
 // capture windows.
 #include "harness.h"
-#include "images.h"
+#include "ui/images.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cp437.h"
+#include "platform/cp437.h"
 
 namespace {
 

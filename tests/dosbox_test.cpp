@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-#include "dosbox.h"
-#include "pc.h"
+#include "platform/dosbox.h"
+#include "state/pc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "dospath.h"
+#include "platform/dospath.h"
 
 namespace {
 

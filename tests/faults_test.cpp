@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <set>
 
-#include "dosfault.h"
+#include "platform/dosfault.h"
 #include "harness.h"
 
 namespace {

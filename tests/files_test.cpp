@@ -8,7 +8,7 @@
 #include <chrono>
 #include <set>
 
-#include "dosfault.h"
+#include "platform/dosfault.h"
 #include "harness.h"
 
 namespace {

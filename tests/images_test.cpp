@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "images.h"
-#include "screens.h"
+#include "ui/images.h"
+#include "ui/registry.h"
 #include "pupart.h"
-#include "screen.h"
+#include "ui/screen.h"
 
 namespace {
 

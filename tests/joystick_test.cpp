@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "joystick.h"
+#include "platform/joystick.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "keydecode.h"
-#include "keys.h"
-#include "platform.h"
+#include "platform/keydecode.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
 
 namespace {
 

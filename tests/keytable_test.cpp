@@ -13,9 +13,9 @@
 
 #include <unistd.h>
 
-#include "cp437.h"
-#include "keytable.h"
-#include "platform.h"
+#include "platform/cp437.h"
+#include "platform/keytable.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -51,15 +51,13 @@ struct Graph {
   std::vector<std::string> problems;
 };
 
-// The header an include names, looked for beside the file and then in each
-// layer's folder, as the build's include path does; "" when it is none of ours.
-fs::path Resolve(const fs::path &from, const std::string &name) {
-  if (fs::exists(from.parent_path() / name))
-    return fs::canonical(from.parent_path() / name);
-  for (const std::string &layer : kLayers)
-    if (fs::exists(kSrc / layer / name))
-      return fs::canonical(kSrc / layer / name);
-  return {};
+// The header an include names: always by its path under src/, starting with
+// its layer's folder, as each layer's include directory holds that layer
+// alone; "" when it is none of ours.
+fs::path Resolve(const std::string &name) {
+  if (name.find("..") != std::string::npos || Rank(name) < 0 || !fs::exists(kSrc / name))
+    return {};
+  return fs::canonical(kSrc / name);
 }
 
 Graph Read() {
@@ -78,13 +76,13 @@ Graph Read() {
       if (!std::regex_search(line, m, quoted))
         continue;
       const std::string name = m[1];
-      if (name == "images.h") { // generated from data/images: the toolkit's pictures
+      if (name == "ui/images.h") { // generated from data/images: the toolkit's pictures
         g.edges[module].insert("ui/images");
         continue;
       }
-      const fs::path header = Resolve(file, name);
+      const fs::path header = Resolve(name);
       if (header.empty()) {
-        g.problems.push_back(module + " includes \"" + name + "\", found nowhere in src/");
+        g.problems.push_back(module + " includes \"" + name + "\", which is no <layer>/<path> under src/");
         continue;
       }
       const std::string target = ModuleOf(header);
@@ -122,23 +120,19 @@ TEST(Layers, EveryFileSitsInALayerAndEveryIncludeIsFound) {
     ADD_FAILURE() << p;
   for (const auto &[module, targets] : g.edges)
     EXPECT_GE(Rank(module), 0) << module << " lies in no layer";
-  // The include path is one folder per layer, so a header's name says which
-  // file it is only while no two layers hold the same name.
+  // Two headers of one name, in whatever folders, make a newcomer open the
+  // wrong one.
   std::map<std::string, std::string> names;
-  for (const std::string &layer : kLayers) {
-    if (!fs::is_directory(kSrc / layer))
+  for (const auto &entry : fs::recursive_directory_iterator(kSrc)) {
+    if (entry.path().extension() != ".h")
       continue;
-    for (const auto &entry : fs::directory_iterator(kSrc / layer)) {
-      const std::string name = entry.path().filename().string();
-      if (entry.path().extension() != ".h")
-        continue;
-      const auto [at, fresh] = names.emplace(name, layer);
-      EXPECT_TRUE(fresh) << name << " is in " << at->second << " and in " << layer;
-    }
+    const std::string module = ModuleOf(entry.path());
+    const auto [at, fresh] = names.emplace(entry.path().filename().string(), module);
+    EXPECT_TRUE(fresh) << entry.path().filename() << " is " << at->second << " and " << module;
   }
   // The picture of the program as the layers hold it.
   for (const char *m :
-       {"platform/platform", "ui/menu", "ui/screens", "state/default", "dialogs/music", "shell/main", "entry"})
+       {"platform/platform", "ui/menu", "ui/registry", "state/default", "dialogs/music", "shell/main", "entry"})
     EXPECT_TRUE(g.edges.count(m)) << m;
 }
 

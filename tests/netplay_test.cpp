@@ -1,7 +1,7 @@
 // The multiplayer chooser, the IPX and serial game dialogs and the driver
 // launches they end in.
 #include "harness.h"
-#include "images.h"
+#include "ui/images.h"
 
 namespace {
 

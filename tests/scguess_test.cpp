@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "scguess.h"
+#include "state/scguess.h"
 
 namespace {
 

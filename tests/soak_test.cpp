@@ -14,7 +14,7 @@
 #include <set>
 
 #include "harness.h"
-#include "images.h"
+#include "ui/images.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SOAK_ASAN 1

@@ -32,12 +32,12 @@
 
 #include <linux/joystick.h>
 
-#include "backend.h"
-#include "config.h"
-#include "joystick.h"
-#include "platform.h"
-#include "screen.h"
-#include "terminal/terminal.h"
+#include "platform/backend.h"
+#include "dialogs/controls.h"
+#include "platform/joystick.h"
+#include "platform/platform.h"
+#include "ui/screen.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "terminal/terminal.h"
+#include "platform/cp437.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The level warp dialog, and the game started warped from the main menu.
 #include "harness.h"
-#include "images.h"
+#include "ui/images.h"
 
 namespace {
 

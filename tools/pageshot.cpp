@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "headless.h"
-#include "keys.h"
-#include "main.h"
-#include "platform.h"
-#include "vga.h"
+#include "platform/cp437.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "shell/main.h"
+#include "platform/platform.h"
+#include "platform/vga.h"
 
 namespace {
 

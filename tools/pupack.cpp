@@ -43,8 +43,8 @@
 #include <string>
 #include <vector>
 
-#include "cp437.h"
-#include "pup.h"
+#include "platform/cp437.h"
+#include "ui/pup.h"
 #include "pupart.h"
 
 namespace {
@@ -167,9 +167,9 @@ int main(int argc, char **argv) {
   }
 
   std::string h = "// The popup images, packed by pupack from data/images; do not edit.\n"
-                  "#pragma once\n\n#include \"pup.h\"\n\n";
+                  "#pragma once\n\n#include \"ui/pup.h\"\n\n";
   std::string cpp = "// The popup images, packed by pupack from data/images; do not edit.\n"
-                    "#include \"images.h\"\n\nnamespace {\n";
+                    "#include \"ui/images.h\"\n\nnamespace {\n";
   std::string table = "const Pup *const kAllPups[] = {";
   std::string names = "const char *const kAllPupNames[] = {";
   for (size_t i = 0; i < arts.size(); i++) {

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "cp437.h"
+#include "platform/cp437.h"
 
 namespace {
 

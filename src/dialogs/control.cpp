@@ -1,11 +1,11 @@
 // The controller type.
-#include "control.h"
+#include "dialogs/control.h"
 
-#include "default.h"
-#include "images.h"
-#include "list.h"
-#include "screens.h"
-#include "summary.h"
+#include "state/default.h"
+#include "ui/images.h"
+#include "ui/list.h"
+#include "ui/registry.h"
+#include "state/summary.h"
 
 namespace {
 

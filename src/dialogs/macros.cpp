@@ -1,12 +1,12 @@
 // The chat macro editor.
-#include "macros.h"
+#include "dialogs/macros.h"
 
 #include <cstring>
 
-#include "default.h"
-#include "field.h"
-#include "images.h"
-#include "screens.h"
+#include "state/default.h"
+#include "ui/field.h"
+#include "ui/images.h"
+#include "ui/registry.h"
 
 namespace {
 

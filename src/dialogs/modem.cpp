@@ -1,18 +1,18 @@
 // The modem choice, the phone list, and the modem game dialog.
-#include "modem.h"
+#include "dialogs/modem.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "default.h"
-#include "field.h"
-#include "images.h"
-#include "keys.h"
-#include "list.h"
-#include "message.h"
-#include "modemfile.h"
-#include "screens.h"
-#include "warp.h"
+#include "state/default.h"
+#include "ui/field.h"
+#include "ui/images.h"
+#include "platform/keys.h"
+#include "ui/list.h"
+#include "ui/message.h"
+#include "state/modemfile.h"
+#include "ui/registry.h"
+#include "dialogs/warp.h"
 
 char chosenPhoneNum[16];
 

@@ -1,7 +1,7 @@
 // The modem choice, the phone list and the modem game dialog.
 #pragma once
 
-#include "launch.h"
+#include "state/launch.h"
 
 // Picks a modem from MODEM.STR and writes it to MODEM.CFG.
 void ChooseModem();

@@ -1,12 +1,12 @@
 // The music device list and the I/O and MIDI port lists.
-#include "music.h"
+#include "dialogs/music.h"
 
 #include <iterator>
 
-#include "images.h"
-#include "list.h"
-#include "screens.h"
-#include "summary.h"
+#include "ui/images.h"
+#include "ui/list.h"
+#include "ui/registry.h"
+#include "state/summary.h"
 
 namespace {
 

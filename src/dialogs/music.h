@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "default.h"
+#include "state/default.h"
 
 int SetupMusic();
 int ChooseMusicCard();

@@ -1,17 +1,17 @@
 // The IPX network game dialog.
-#include "net.h"
+#include "dialogs/net.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 
-#include "default.h"
-#include "field.h"
-#include "images.h"
-#include "launch.h"
-#include "message.h"
-#include "screens.h"
-#include "warp.h"
+#include "state/default.h"
+#include "ui/field.h"
+#include "ui/images.h"
+#include "state/launch.h"
+#include "ui/message.h"
+#include "ui/registry.h"
+#include "dialogs/warp.h"
 
 net_t info, netinfo;
 

@@ -1,12 +1,12 @@
 // The multiplayer chooser.
-#include "netplay.h"
+#include "dialogs/netplay.h"
 
-#include "images.h"
-#include "macros.h"
-#include "modem.h"
-#include "net.h"
-#include "screens.h"
-#include "serial.h"
+#include "ui/images.h"
+#include "dialogs/macros.h"
+#include "dialogs/modem.h"
+#include "dialogs/net.h"
+#include "ui/registry.h"
+#include "dialogs/serial.h"
 
 namespace {
 

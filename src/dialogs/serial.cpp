@@ -1,12 +1,12 @@
 // The serial-link game dialog.
-#include "serial.h"
+#include "dialogs/serial.h"
 
 #include <iterator>
 
-#include "default.h"
-#include "images.h"
-#include "screens.h"
-#include "warp.h"
+#include "state/default.h"
+#include "ui/images.h"
+#include "ui/registry.h"
+#include "dialogs/warp.h"
 
 serial_t sinfo, serialinfo;
 

@@ -1,7 +1,7 @@
 // The serial-link game dialog.
 #pragma once
 
-#include "launch.h"
+#include "state/launch.h"
 
 // The settings being edited, and those the game was launched with.
 extern serial_t sinfo, serialinfo;

@@ -1,12 +1,12 @@
 // The sound-effects device list, the IRQ, DMA and effect-count lists.
-#include "sfx.h"
+#include "dialogs/sfx.h"
 
-#include "images.h"
-#include "list.h"
-#include "message.h"
-#include "music.h"
-#include "screens.h"
-#include "summary.h"
+#include "ui/images.h"
+#include "ui/list.h"
+#include "ui/message.h"
+#include "dialogs/music.h"
+#include "ui/registry.h"
+#include "state/summary.h"
 
 namespace {
 

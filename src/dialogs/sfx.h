@@ -1,7 +1,7 @@
 // The sound-effects device list and the IRQ, DMA and effect-count lists.
 #pragma once
 
-#include "default.h"
+#include "state/default.h"
 
 int SetupFX();
 int ChooseFxCard();

@@ -1,9 +1,9 @@
 // The level warp dialog: a map to start on and three game toggles.
-#include "warp.h"
+#include "dialogs/warp.h"
 
-#include "images.h"
-#include "launch.h"
-#include "screens.h"
+#include "ui/images.h"
+#include "state/launch.h"
+#include "ui/registry.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Code page 437: the glyph the PC draws for every byte, and a plain ASCII
 // stand-in for terminals that cannot show it.
-#include "cp437.h"
+#include "platform/cp437.h"
 
 const char32_t kCp437Unicode[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A,

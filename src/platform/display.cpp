@@ -1,5 +1,5 @@
 // Choosing the terminal or the window.
-#include "display.h"
+#include "platform/display.h"
 
 #include <cerrno>
 #include <climits>

@@ -13,10 +13,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "backend.h"
-#include "dosbox.h"
-#include "dospath.h"
-#include "platform.h"
+#include "platform/backend.h"
+#include "platform/dosbox.h"
+#include "platform/dospath.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The fault hook of the DOS files, linked into tests only: counts the steps
 // of a save and fails the one asked for.
-#include "dosfault.h"
+#include "platform/dosfault.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include <cstring>
 #include <ctime>
 
-#include "backend.h"
-#include "dosfault.h"
-#include "dospath.h"
-#include "platform.h"
+#include "platform/backend.h"
+#include "platform/dosfault.h"
+#include "platform/dospath.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The test backend: input from a script, output kept for inspection.
-#include "headless.h"
+#include "platform/headless.h"
 
 #include <unistd.h>
 
-#include "cp437.h"
-#include "keys.h"
-#include "platform.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
 
 namespace {
 // Polling loops (the capture windows) ask this often without input before a

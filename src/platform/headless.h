@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "backend.h"
-#include "keydecode.h"
+#include "platform/backend.h"
+#include "platform/keydecode.h"
 
 // Thrown when the program ends (an exec that "succeeds", or an exit).
 struct HeadlessEnd {

@@ -1,14 +1,14 @@
 // Terminal input decoding: CSI and SS3 keys of the common terminals, xterm
 // modifiers, kitty keyboard reports, SGR and X10 mouse reports, UTF-8 text.
-#include "keydecode.h"
+#include "platform/keydecode.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "cp437.h"
-#include "keys.h"
-#include "keytable.h"
-#include "platform.h"
+#include "platform/cp437.h"
+#include "platform/keys.h"
+#include "platform/keytable.h"
+#include "platform/platform.h"
 
 namespace {
 

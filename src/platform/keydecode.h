@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "backend.h"
-#include "keytable.h"
-#include "platform.h"
+#include "platform/backend.h"
+#include "platform/keytable.h"
+#include "platform/platform.h"
 
 struct InputEvent {
   enum Kind : uint8_t {

@@ -1,8 +1,8 @@
 // Typed characters to the keys of the layout that type them.
-#include "keys.h"
+#include "platform/keys.h"
 
-#include "cp437.h"
-#include "platform.h"
+#include "platform/cp437.h"
+#include "platform/platform.h"
 
 namespace {
 

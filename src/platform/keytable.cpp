@@ -1,12 +1,12 @@
 // What the keys of the PC keyboard table give, and the layout in use.
-#include "keytable.h"
+#include "platform/keytable.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "cp437.h"
-#include "platform.h"
+#include "platform/cp437.h"
+#include "platform/platform.h"
 
 namespace {
 

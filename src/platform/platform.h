@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "dosmachine.h"
+#include "platform/dosmachine.h"
 
 // ---- text page ---------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // Kernel key codes to PC key words through the keyboard table.
-#include "rawkeys.h"
+#include "platform/rawkeys.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 namespace {
 

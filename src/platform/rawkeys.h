@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "keydecode.h"
-#include "keytable.h"
+#include "platform/keydecode.h"
+#include "platform/keytable.h"
 
 class ConsoleKeys {
 public:

@@ -1,21 +1,21 @@
 // Start-up, the main menu, quitting and starting the game.
-#include "main.h"
+#include "shell/main.h"
 
 #include <cstdio>
 
-#include "config.h"
-#include "control.h"
-#include "default.h"
-#include "images.h"
-#include "launch.h"
-#include "message.h"
-#include "music.h"
-#include "netplay.h"
-#include "scguess.h"
-#include "screens.h"
-#include "sfx.h"
-#include "summary.h"
-#include "warp.h"
+#include "dialogs/controls.h"
+#include "dialogs/control.h"
+#include "state/default.h"
+#include "ui/images.h"
+#include "state/launch.h"
+#include "ui/message.h"
+#include "dialogs/music.h"
+#include "dialogs/netplay.h"
+#include "state/scguess.h"
+#include "ui/registry.h"
+#include "dialogs/sfx.h"
+#include "state/summary.h"
+#include "dialogs/warp.h"
 
 namespace {
 

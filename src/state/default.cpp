@@ -1,10 +1,10 @@
 // The setup state and the game's configuration file (key, TABs, value).
-#include "default.h"
+#include "state/default.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 int myargc;
 char **myargv;

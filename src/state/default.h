@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "keys.h"
+#include "platform/keys.h"
 
 enum SCARD : int16_t { M_NONE, M_PC, M_ADLIB, M_SB, M_PAS, M_GUS, M_WAVE, M_CANVAS, M_GMIDI, M_SBAWE32, M_LAST };
 

@@ -1,13 +1,13 @@
 // The launch options, the drivers' option lists and the start of a program
 // in our place.
-#include "launch.h"
+#include "state/launch.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
-#include "default.h"
-#include "platform.h"
+#include "state/default.h"
+#include "platform/platform.h"
 
 int16_t nomonsters, respawn, deathmatch2;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "pc.h"
+#include "state/pc.h"
 
 // The level warp's toggles, carried to the game and the drivers.
 extern int16_t nomonsters, respawn, deathmatch2;

@@ -1,11 +1,11 @@
 // The modem files: MODEM.STR (the modem database) and MODEM.NUM (the phone
 // list) read, MODEM.CFG written.
-#include "modemfile.h"
+#include "state/modemfile.h"
 
 #include <cstring>
 
-#include "message.h"
-#include "platform.h"
+#include "ui/message.h"
+#include "platform/platform.h"
 
 modem_t modems[kMaxModems];
 int16_t numModems;

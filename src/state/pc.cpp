@@ -1,8 +1,8 @@
 // The PC the setup describes: the sound devices become cards, the
 // controller the game port, a multiplayer launch its link.
-#include "pc.h"
+#include "state/pc.h"
 
-#include "default.h"
+#include "state/default.h"
 
 namespace {
 

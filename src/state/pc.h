@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "dosmachine.h"
+#include "platform/dosmachine.h"
 
 // What a launch connects the machine to: nothing (the game), the IPX
 // network (NETRIG), or a serial cable or modem on COM `comport` (COMRIG).

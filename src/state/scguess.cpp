@@ -1,10 +1,10 @@
 // Guesses the sound card from the BLASTER and ULTRASND variables.
-#include "scguess.h"
+#include "state/scguess.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 int getSBParam(const char *string, char field) {
   const char *at = std::strchr(string, field);

@@ -1,8 +1,8 @@
 // The summary of the setup state on the main screen.
-#include "summary.h"
+#include "state/summary.h"
 
-#include "default.h"
-#include "screens.h"
+#include "state/default.h"
+#include "ui/registry.h"
 
 namespace {
 

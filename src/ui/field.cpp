@@ -1,10 +1,10 @@
 // Value fields and the line editor of the text fields.
-#include "field.h"
+#include "ui/field.h"
 
 #include <cstring>
 
-#include "keys.h"
-#include "platform.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
 
 void Pos(const item_s *item) { gotoxy(item->x + 1, item->y + 1); }
 

@@ -1,7 +1,7 @@
 // Value fields (the cells of a menu item: x, y, w) and the line editor.
 #pragma once
 
-#include "menu.h"
+#include "ui/menu.h"
 
 void Pos(const item_s *item);   // cursor to the field's first cell
 void Clear(const item_s *item); // blanks it in the current colours, parks the cursor

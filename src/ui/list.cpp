@@ -1,9 +1,9 @@
 // The list dialog and the scrolling list.
-#include "list.h"
+#include "ui/list.h"
 
-#include "keys.h"
-#include "screen.h"
-#include "screens.h"
+#include "platform/keys.h"
+#include "ui/screen.h"
+#include "ui/registry.h"
 
 int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
   SaveScreen();

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "menu.h"
-#include "pup.h"
+#include "ui/menu.h"
+#include "ui/pup.h"
 
 // A list dialog: its popup, a menu opened on row `start`; Enter or F10
 // gives the accepted row in *row and 0, Esc gives -1.

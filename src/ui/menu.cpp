@@ -1,9 +1,9 @@
 // The menu engine: one highlighted bar, moved by the arrow keys.
-#include "menu.h"
+#include "ui/menu.h"
 
 #include <cstring>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 menu_t *currentmenu;
 item_s *current;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "keys.h"
+#include "platform/keys.h"
 
 struct item_s {
   int16_t id;

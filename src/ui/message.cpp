@@ -1,11 +1,11 @@
 // Message windows and the status row.
-#include "message.h"
+#include "ui/message.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "keys.h"
-#include "screen.h"
+#include "platform/keys.h"
+#include "ui/screen.h"
 
 void FlushKeys() {
   while (kbhit())

@@ -1,7 +1,7 @@
 // Message windows and the status row.
 #pragma once
 
-#include "pup.h"
+#include "ui/pup.h"
 
 // Drops every key waiting.
 void FlushKeys();

@@ -1,7 +1,7 @@
 // The popup image header and the decoder of its packed cell stream.
-#include "pup.h"
+#include "ui/pup.h"
 
-#include "platform.h"
+#include "platform/platform.h"
 
 pup_t PupHeader(const uint8_t *data) {
   pup_t h;

@@ -1,5 +1,5 @@
 // The fatal error, popup drawing, screen layers, radio marks and cell colours.
-#include "screen.h"
+#include "ui/screen.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform.h"
-#include "pup.h"
+#include "platform/platform.h"
+#include "ui/pup.h"
 
 extern char errorstring[80];
 // Clears the screen, writes `string` and ends the program with status 1.

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "headless.h"
-#include "platform.h"
-#include "main.h"
-#include "vga.h"
-#include "window/vgafont.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "shell/main.h"
+#include "platform/vga.h"
+#include "platform/window/vgafont.h"
 
 int main(int argc, char **argv) {
   if (argc != 2 || chdir(argv[1]) != 0) {

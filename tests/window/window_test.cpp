@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "backend.h"
-#include "display.h"
-#include "keytable.h"
-#include "platform.h"
-#include "window/raster.h"
-#include "window/vgafont.h"
-#include "window/window.h"
-#include "window/winkeys.h"
+#include "platform/backend.h"
+#include "platform/display.h"
+#include "platform/keytable.h"
+#include "platform/platform.h"
+#include "platform/window/raster.h"
+#include "platform/window/vgafont.h"
+#include "platform/window/window.h"
+#include "platform/window/winkeys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The terminal's capabilities: terminfo's strings without their padding,
 // and what the terminal type says about the mouse.
-#include "caps.h"
+#include "platform/terminal/caps.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -1,13 +1,13 @@
 // The presenter: the text page as the fewest bytes that turn what the
 // terminal shows into it, for the capabilities the terminal has.
-#include "present.h"
+#include "platform/terminal/present.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "cp437.h"
-#include "vga.h"
+#include "platform/cp437.h"
+#include "platform/vga.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "caps.h"
+#include "platform/terminal/caps.h"
 
 // A growing byte string of fixed capacity (no allocation while running).
 struct OutBuf {

@@ -1,7 +1,7 @@
 // The terminal backend: the poll loop over the terminal, the wake pipe and
 // the joystick; the terminal's answers to what is asked at start-up; the
 // page handed to the presenter whenever the program waits.
-#include "terminal/terminal.h"
+#include "platform/terminal/terminal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -16,10 +16,11 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "cp437.h"
-#include "joystick.h"
-#include "platform.h"
-#include "terminal/tty.h"
+#include "platform/cp437.h"
+#include "platform/fdio.h"
+#include "platform/joystick.h"
+#include "platform/platform.h"
+#include "platform/terminal/tty.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ void Terminal::Flush() {
   if (out.len == 0)
     return;
   if (TtyTaken())
-    TtyWriteAll(kTtyOut, out.data, out.len);
+    WriteAll(kTtyOut, out.data, out.len);
   out.len = 0;
 }
 
@@ -430,5 +431,5 @@ void Terminal::Exit(int status) {
 
 void Terminal::Print(const char *text, int len) {
   if (len > 0)
-    TtyWriteAll(1, text, static_cast<size_t>(len));
+    WriteAll(1, text, static_cast<size_t>(len));
 }

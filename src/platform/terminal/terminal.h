@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "backend.h"
-#include "keydecode.h"
-#include "rawkeys.h"
-#include "terminal/caps.h"
-#include "terminal/present.h"
+#include "platform/backend.h"
+#include "platform/keydecode.h"
+#include "platform/rawkeys.h"
+#include "platform/terminal/caps.h"
+#include "platform/terminal/present.h"
 
 class Terminal : public Backend {
 public:

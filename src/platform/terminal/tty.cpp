@@ -2,16 +2,16 @@
 //
 // Everything a handler touches is plain data set up before the handlers are
 // installed, and it only calls write(), tcsetattr() and friends.
-#include "tty.h"
+#include "platform/terminal/tty.h"
 
-#include "backend.h"
+#include "platform/backend.h"
+#include "platform/fdio.h"
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/kd.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -37,7 +37,7 @@ void GiveBack() {
   active = 0;
   if (kbFound >= 0)
     ioctl(kTtyIn, KDSKBMODE, kbFound);
-  TtyWriteAll(kTtyOut, restoreSeq, static_cast<size_t>(restoreLen));
+  WriteAll(kTtyOut, restoreSeq, static_cast<size_t>(restoreLen));
   tcsetattr(kTtyIn, TCSAFLUSH, &origTermios);
 }
 
@@ -47,7 +47,7 @@ void TakeAgain() {
     ioctl(kTtyIn, KDSKBMODE, K_MEDIUMRAW);
     tcflush(kTtyIn, TCIFLUSH); // what was typed before came in the other mode
   }
-  TtyWriteAll(kTtyOut, enterSeq, static_cast<size_t>(enterLen));
+  WriteAll(kTtyOut, enterSeq, static_cast<size_t>(enterLen));
   active = 1;
 }
 
@@ -210,24 +210,6 @@ void Copy(char *buf, int *len, const std::string &s) {
 
 } // namespace
 
-void TtyWriteAll(int fd, const char *p, size_t n) {
-  while (n > 0) {
-    ssize_t w = write(fd, p, n);
-    if (w < 0) {
-      if (errno == EINTR)
-        continue;
-      if (errno == EAGAIN) {
-        struct pollfd pf = {fd, POLLOUT, 0};
-        poll(&pf, 1, 100);
-        continue;
-      }
-      return; // a dead terminal: nothing more can be shown
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-}
-
 void TtyPrepare() {
   tcgetattr(kTtyIn, &origTermios);
   rawTermios = origTermios;
@@ -277,7 +259,7 @@ void TtySetSequences(const std::string &enter, const std::string &restore, const
   Copy(enterSeq, &enterLen, enter);
   Copy(restoreSeq, &restoreLen, restore);
   if (active && !sendNow.empty())
-    TtyWriteAll(kTtyOut, sendNow.data(), sendNow.size());
+    WriteAll(kTtyOut, sendNow.data(), sendNow.size());
   sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 

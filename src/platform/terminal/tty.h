@@ -9,9 +9,6 @@
 // The terminal's descriptors.
 inline constexpr int kTtyIn = 0, kTtyOut = 1;
 
-// Writes all of it unless the terminal is gone; waits while it is full.
-void TtyWriteAll(int fd, const char *p, size_t n);
-
 // Records the modes the terminal was found in, makes the raw ones and
 // installs the handlers.  Called once, before the terminal is taken.
 void TtyPrepare();

@@ -1,8 +1,8 @@
 // Drawing the text page's cells into pixels.
-#include "raster.h"
+#include "platform/window/raster.h"
 
-#include "vga.h"
-#include "vgafont.h"
+#include "platform/vga.h"
+#include "platform/window/vgafont.h"
 
 uint16_t GlyphRow(uint8_t ch, int row) {
   uint16_t bits = static_cast<uint16_t>(kVgaFont[ch][row] << 1);

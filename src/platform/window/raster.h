@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform.h"
+#include "platform/platform.h"
 
 inline constexpr int kCellW = 9, kCellH = 16;
 inline constexpr int kPixW = kScreenCols * kCellW, kPixH = kScreenRows * kCellH; // 720x400

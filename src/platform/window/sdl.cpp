@@ -1,5 +1,5 @@
 // Loading SDL2 at run time.
-#include "sdl.h"
+#include "platform/window/sdl.h"
 
 #include <dlfcn.h>
 

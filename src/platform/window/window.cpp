@@ -1,5 +1,5 @@
 // The window backend on SDL2.
-#include "window.h"
+#include "platform/window/window.h"
 
 #include <climits>
 #include <cstdio>
@@ -9,11 +9,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include "cp437.h"
-#include "keys.h"
-#include "platform.h"
-#include "sdl.h"
-#include "winkeys.h"
+#include "platform/cp437.h"
+#include "platform/fdio.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/window/sdl.h"
+#include "platform/window/winkeys.h"
 
 namespace {
 
@@ -471,9 +472,6 @@ void Window::Exit(int status) {
 }
 
 void Window::Print(const char *text, int len) {
-  for (ssize_t done = 0, n; done < len; done += n) {
-    n = write(1, text + done, static_cast<size_t>(len - done));
-    if (n <= 0)
-      break;
-  }
+  if (len > 0)
+    WriteAll(1, text, static_cast<size_t>(len));
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "backend.h"
-#include "raster.h"
+#include "platform/backend.h"
+#include "platform/window/raster.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,10 +1,10 @@
 // From the window's key presses to the PC's scan codes and key words,
 // through the one keyboard table.
-#include "winkeys.h"
+#include "platform/window/winkeys.h"
 
-#include "keys.h"
-#include "keytable.h"
-#include "platform.h"
+#include "platform/keys.h"
+#include "platform/keytable.h"
+#include "platform/platform.h"
 
 namespace {
 

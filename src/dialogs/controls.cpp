@@ -1,16 +1,16 @@
 // The device chooser, the keyboard, mouse and joystick binding editors with
 // their capture windows, and the key names they show.
-#include "config.h"
+#include "dialogs/controls.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "default.h"
-#include "field.h"
-#include "images.h"
-#include "keys.h"
-#include "message.h"
-#include "screens.h"
+#include "state/default.h"
+#include "ui/field.h"
+#include "ui/images.h"
+#include "platform/keys.h"
+#include "ui/message.h"
+#include "ui/registry.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "menu.h"
-#include "screen.h"
+#include "ui/menu.h"
+#include "ui/screen.h"
 
 // ---- idmain2, quitwin: the main menu and the quit question ----------------
 extern item_s mainitems[7];

@@ -1,10 +1,10 @@
 // The screen registry: the menus, radio groups and fields of every popup
-// image, in the order of screens.h.
-#include "screens.h"
+// image, in the order of registry.h.
+#include "ui/registry.h"
 
 #include <iterator>
 
-#include "images.h"
+#include "ui/images.h"
 
 namespace {
 
