@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/dosbox.h"
 #include "platform/dospath.h"
+#include "platform/fdio.h"
 #include "platform/platform.h"
 
 namespace {
@@ -97,14 +98,8 @@ bool WriteConf(const std::string &path, const std::string &text) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0)
     return false;
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n <= 0)
-      break;
-    done += static_cast<size_t>(n);
-  }
-  return close(fd) == 0 && done == text.size();
+  const bool written = WriteAll(fd, text.data(), text.size());
+  return close(fd) == 0 && written;
 }
 
 // The player's own dosbox.conf in the game's directory (any case), read by
