@@ -299,9 +299,16 @@ TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
 }
 
 TEST(DosboxSession, ADirectoryNameTheEmulatorCannotMountIsRefused) {
+  for (const char *game : {"/games/\"gorx\"", "/games/gorx\nexit"}) {
+    dossession_t s;
+    EXPECT_FALSE(DosboxSession(dosmachine_t{}, {}, {game, ""}, "GORX2.EXE", kNoArgs, s)) << game;
+    EXPECT_EQ(s.error, "the emulator cannot mount a directory whose name holds '\"' or a control character as c:");
+  }
+  // A long one is mounted whole.
+  const std::string deep = "/games/" + std::string(600, 'd');
   dossession_t s;
-  EXPECT_FALSE(DosboxSession(dosmachine_t{}, {}, {"/games/\"gorx\"", ""}, "GORX2.EXE", kNoArgs, s));
-  EXPECT_EQ(s.error, "the emulator cannot mount a directory whose name holds '\"' as c:");
+  ASSERT_TRUE(DosboxSession(dosmachine_t{}, {}, {deep.c_str(), ""}, "GORX2.EXE", kNoArgs, s));
+  EXPECT_EQ(s.commands[0], "mount c \"" + deep + "\"");
 }
 
 // ---- launches through the emulator ------------------------------------------------

@@ -21,10 +21,8 @@ progkind_t ProgramKind(const char *path) {
     return PROG_NATIVE; // unreadable: only the system can tell
   const ssize_t n = read(fd, head, sizeof head);
   close(fd);
-  if (n == 4 && std::memcmp(head,
-                            "\x7f"
-                            "ELF",
-                            4) == 0)
+  static const unsigned char elf[4] = {0x7F, 'E', 'L', 'F'};
+  if (n == 4 && std::memcmp(head, elf, 4) == 0)
     return PROG_NATIVE;
   if (n >= 2 && head[0] == '#' && head[1] == '!')
     return PROG_NATIVE;
@@ -46,12 +44,16 @@ bool CardPort(int port) {
 }
 
 std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Whole, however long: a path cut short would mount another directory.
 std::string Format(const char *fmt, ...) {
-  char text[512];
-  va_list ap;
+  va_list ap, again;
   va_start(ap, fmt);
-  std::vsnprintf(text, sizeof text, fmt, ap);
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
   va_end(ap);
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+  va_end(again);
   return text;
 }
 
@@ -200,10 +202,14 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
 
 // ---- the DOS session ------------------------------------------------------
 
+// The directory's name goes in quotes on a DOS command line of its own.
 bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
-  if (std::strchr(dir, '"')) {
-    s.error = Format("the emulator cannot mount a directory whose name holds '\"' as %c:", drive);
-    return false;
+  for (const char *c = dir; *c; c++) {
+    if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
+      s.error =
+          Format("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
+      return false;
+    }
   }
   s.commands.push_back(Format("mount %c \"%s\"%s", drive, dir, how));
   return true;
