@@ -151,8 +151,7 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
     newc.m = c.m;
     newc.d = c.d;
     newc.control = C_KEY;
-    cdrom = 0;
-    const dossession_t s = Session(DescribePC(PC_ALONE));
+    const dossession_t s = Session(DescribePC(false, PC_ALONE));
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     EXPECT_EQ(s.notes, c.notes) << c.name;
   }
@@ -163,7 +162,7 @@ TEST(DescribePC, TheJoystickWhenTheControllerIsOne) {
   for (int16_t control : {C_KEY, C_MOUSE, C_JOYSTICK}) {
     newc.control = control;
     const std::string want = control == C_JOYSTICK ? "joysticktype=auto" : "joysticktype=none";
-    ExpectKeys(Session(DescribePC(PC_ALONE)).conf, {want}, {}, want);
+    ExpectKeys(Session(DescribePC(false, PC_ALONE)).conf, {want}, {}, want);
   }
 }
 
@@ -218,9 +217,8 @@ TEST(DescribePC, TheLinksOfEachMultiplayerGame) {
       {"IPX, to a server", PC_IPX, 0, {"10.1.1.1:3000", nullptr, nullptr}, {}, {}, "ipxnet connect 10.1.1.1 3000"},
   };
   newc = DMXINFO{};
-  cdrom = 0;
   for (const LinkCase &c : cases) {
-    const dossession_t s = Session(DescribePC(c.use, c.comport), c.links);
+    const dossession_t s = Session(DescribePC(false, c.use, c.comport), c.links);
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     ASSERT_GE(s.commands.size(), 4u) << c.name;
     const std::string before = s.commands[s.commands.size() - 3];
@@ -248,7 +246,7 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
   newc = DMXINFO{};
   for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(DescribePC(c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_FALSE(DosboxSession(DescribePC(false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
     EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
 }

@@ -73,6 +73,7 @@ protected:
 
   Headless hl;
   std::filesystem::path dir, oldcwd;
+  commandline_t line; // as Args last set it
   int status = -1;
 
   void SetUp() override {
@@ -114,8 +115,7 @@ protected:
     for (std::string &a : argstore)
       argvs.push_back(a.data());
     argvs.push_back(nullptr);
-    myargc = static_cast<int>(argstore.size());
-    myargv = argvs.data();
+    line = ReadCommandLine(static_cast<int>(argstore.size()), argvs.data());
   }
 
   // The whole program, as started with `args` after its name.
@@ -123,7 +123,7 @@ protected:
     Args(std::move(args));
     // As the entry does: the notes once the program is done.
     return Call([&] {
-      SetupMain(myargc, myargv);
+      SetupMain(static_cast<int>(argstore.size()), argvs.data());
       TellNotes();
     });
   }
@@ -135,15 +135,14 @@ protected:
   }
 
   // The state a run starts with: every menu on its start row, the
-  // multiplayer records and the warp toggles cleared, no "-cdrom", the
-  // configuration file default.cfg.
+  // multiplayer records and the warp toggles cleared, the configuration
+  // file default.cfg.
   static void ResetProgram() {
     for (int i = 0; i < kNumMenuScreens; i++)
       kMenuScreens[i].menu->startitem = kMenuStarts[static_cast<size_t>(i)];
     info = netinfo = net_t{};
     sinfo = serialinfo = minfo = modeminfo = serial_t{};
     nomonsters = respawn = deathmatch2 = 0;
-    cdrom = 0;
     defaultfile = "default.cfg";
   }
 

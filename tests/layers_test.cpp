@@ -163,6 +163,17 @@ TEST(Layers, ADialogIncludesAnotherOnlyWhereItOpensIt) {
       }
 }
 
+// The program above the machine sees two of its headers: the machine itself
+// and the key words (whose constants come from the key table).
+TEST(Layers, AboveThePlatformOnlyPlatformAndKeys) {
+  const Graph g = Read();
+  for (const auto &[module, targets] : g.edges)
+    for (const std::string &t : targets)
+      if (Rank(module) > 0 && module != "entry" && Rank(t) == 0) {
+        EXPECT_TRUE(t == "platform/platform" || t == "platform/keys") << module << " includes " << t;
+      }
+}
+
 // Only the machine knows it runs on Linux.
 TEST(Layers, OnlyThePlatformIncludesTheSystemsHeaders) {
   const std::regex system(

@@ -72,7 +72,7 @@ TEST_F(Toolkit, ShadowFallsRightAndBelowOnlyWhenItFits) {
 }
 
 item_s rowitems[] = {{0, 10, 3, 5, -1, 2}, {1, 10, 4, 5, -1, -1}, {2, 30, 3, 5, 0, -1}};
-menu_t rowmenu = {rowitems, 0, 3, 127};
+menu_t rowmenu = {rowitems, 0, 3};
 
 struct MenuCase {
   const char *name;

@@ -11,8 +11,7 @@
 namespace {
 
 void ShowMacro(int n) {
-  textcolor(15);
-  textbackground(1);
+  TextColors(WHITE, BLUE);
   ShowField(&macrositems[n], chatmacros[n]);
 }
 
@@ -23,7 +22,7 @@ void MacroConfig() {
   DrawPup(macros);
   for (int n = 0; n < kNumMacros; n++)
     ShowMacro(n);
-  gotoxy(1, 25);
+  ParkCursor();
   for (;;) {
     SetupMenu(&macrosmenu);
     const int n = GetMenuInput();
@@ -38,7 +37,7 @@ void MacroConfig() {
     if (EditLine(&macrositems[n], text, kMacroSize, "\"") == MK_ENTER)
       std::strcpy(chatmacros[n], text);
     ShowMacro(n);
-    gotoxy(1, 25);
+    ParkCursor();
   }
   RestoreScreen();
 }

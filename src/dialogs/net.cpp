@@ -17,19 +17,10 @@ net_t info, netinfo;
 
 namespace {
 
-const radiogroup_t netpg = {netp, std::size(netp), &info.numberOfPlayers, 15, 1};
-const radiogroup_t netskillg = {netskill, std::size(netskill), &info.skillLevel, 15, 1};
-const radiogroup_t netdeathg = {netdeath, std::size(netdeath), &info.deathMatch, 15, 1};
-
-// What Enter on each radio item stores.
-struct choice_t {
-  int16_t net_t::*field;
-  int16_t value;
-};
-constexpr choice_t choices[] = {
-    {&net_t::numberOfPlayers, 2}, {&net_t::numberOfPlayers, 3}, {&net_t::numberOfPlayers, 4}, {&net_t::skillLevel, 1},
-    {&net_t::skillLevel, 2},      {&net_t::skillLevel, 3},      {&net_t::skillLevel, 4},      {&net_t::skillLevel, 5},
-    {&net_t::deathMatch, 0},      {&net_t::deathMatch, 1},
+const radiogroup_t groups[] = {
+    {netp, std::size(netp), &info.numberOfPlayers},
+    {netskill, std::size(netskill), &info.skillLevel},
+    {netdeath, std::size(netdeath), &info.deathMatch},
 };
 
 constexpr long kMaxSocket = 64000;
@@ -40,19 +31,12 @@ constexpr long kMaxSocket = 64000;
 // user never asked for.  networkSocket follows it whenever it fits.
 long typedsocket;
 
-void DrawNetRadios() {
-  DrawRadios(&netpg);
-  DrawRadios(&netskillg);
-  DrawRadios(&netdeathg);
-}
-
 void ShowSocket() {
-  textcolor(15);
-  textbackground(1);
+  TextColors(WHITE, BLUE);
   char text[24];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
   ShowField(&netwkitems[kSocketItem], text);
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 void EditSocket() {
@@ -76,7 +60,7 @@ bool RefuseSocket() {
   return true;
 }
 
-[[noreturn]] void LaunchNet(int map) {
+[[noreturn]] void LaunchNet(int map, const commandline_t &line) {
   netinfo = info;
   M_SaveDefaults();
   RestoreScreen();
@@ -104,12 +88,12 @@ bool RefuseSocket() {
     if (deathmatch2)
       Arg(options, "-altdeath");
   }
-  LaunchDriver(NETRIG, options, PC_IPX);
+  LaunchDriver(NETRIG, options, line, PC_IPX);
 }
 
 } // namespace
 
-int NetworkConfig() {
+int NetworkConfig(const commandline_t &line) {
   info = netinfo;
   SaveScreen();
   DrawPup(netwk2);
@@ -120,27 +104,20 @@ int NetworkConfig() {
   info.deathMatch = 0;
   typedsocket = 0;
   ShowSocket();
-  DrawNetRadios();
   for (;;) {
-    SetupMenu(&netwkmenu);
-    int id = GetMenuInput();
+    const int id = GetRadioInput(&netwkmenu, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kSocketItem)
         EditSocket();
-      else
-        info.*choices[id].field = choices[id].value;
-      DrawNetRadios();
       break;
-    case MK_F1: {
-      int map = WarpTime();
-      if (map && !RefuseSocket())
-        LaunchNet(map);
+    case MK_F1:
+      if (const int map = WarpTime(); map && !RefuseSocket())
+        LaunchNet(map, line);
       break;
-    }
     case MK_F10:
       if (!RefuseSocket())
-        LaunchNet(0);
+        LaunchNet(0, line);
       break;
     case MK_ESC: RestoreScreen(); return -1;
     default: break; // F2

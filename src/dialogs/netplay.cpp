@@ -14,7 +14,7 @@ enum { NET_IPX, NET_MODEM, NET_SERIAL, NET_CHOOSEMODEM, NET_MACROS };
 
 } // namespace
 
-void ChooseNetplay() {
+void ChooseNetplay(const commandline_t &line) {
   SaveScreen();
   DrawPup(netplay);
   for (;;) {
@@ -29,9 +29,9 @@ void ChooseNetplay() {
       continue;
     }
     switch (id) {
-    case NET_IPX: NetworkConfig(); break;
-    case NET_MODEM: ModemConfig(); break;
-    case NET_SERIAL: SerialConfig(); break;
+    case NET_IPX: NetworkConfig(line); break;
+    case NET_MODEM: ModemConfig(line); break;
+    case NET_SERIAL: SerialConfig(line); break;
     default: MacroConfig(); break;
     }
     break;

@@ -56,6 +56,8 @@ struct HeldSides {
   }
 };
 
+struct CsiSequence;
+
 class KeyDecoder {
 public:
   // escDelayMs: how long a lone Esc (or any unfinished sequence) waits for
@@ -93,7 +95,9 @@ private:
   size_t DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt);
   size_t DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt);
   size_t DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t alt);
-  void CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np, char final, uint8_t alt);
+  void CsiKey(const CsiSequence &s, uint8_t alt);
+  // A terminal's answer to a query, as an event.
+  void Reply(const CsiSequence &s);
   // A kitty key report (or xterm's modifyOtherKeys): the key's code, the
   // shifted one, the base layout one and the text it typed (-1 when not told).
   void KittyKey(int code, int shifted, int base, int mods, int event, int text);

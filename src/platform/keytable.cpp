@@ -16,17 +16,16 @@ const char *const kLayoutNames[kLayouts] = {"us", "uk", "fr", "be", "de", "ch", 
 
 // The n-th character of a short UTF-8 string, 0 past its end.
 char32_t NthChar(const char *s, int n) {
-  const auto *p = reinterpret_cast<const unsigned char *>(s);
-  for (int i = 0; *p; i++) {
-    char32_t u = *p;
-    int len = u < 0x80 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
-    if (len > 1)
-      u &= len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07;
-    for (int j = 1; j < len; j++)
-      u = u << 6 | (p[j] & 0x3F);
+  const auto *p = reinterpret_cast<const uint8_t *>(s);
+  size_t left = std::strlen(s);
+  for (int i = 0; left > 0; i++) {
+    const Utf8Char c = Utf8Decode(p, left);
+    if (c.bad || c.size == 0)
+      return 0; // the table is written in UTF-8: never here
     if (i == n)
-      return u;
-    p += len;
+      return c.code;
+    p += c.size;
+    left -= c.size;
   }
   return 0;
 }

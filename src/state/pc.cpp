@@ -32,9 +32,9 @@ cardkit_t KitOf(int16_t card) { return card >= 0 && card < M_LAST ? kits[card] :
 
 } // namespace
 
-dosmachine_t DescribePC(pcuse_t use, int comport) {
+dosmachine_t DescribePC(bool cdrom, pcuse_t use, int comport) {
   dosmachine_t pc{};
-  pc.cdrom = cdrom != 0;
+  pc.cdrom = cdrom;
   const cardkit_t m = KitOf(newc.m.card), d = KitOf(newc.d.card);
   // The file keeps one port, IRQ and DMA channel (snd_sbport, snd_sbirq,
   // snd_sbdma): the Sound Blaster's, or the UltraSound's when it is the

@@ -11,49 +11,48 @@
 #include "ui/screen.h"
 
 // ---- idmain2, quitwin: the main menu and the quit question ----------------
-extern item_s mainitems[7];
+extern const item_s mainitems[];
 extern menu_t mainmenu;
-extern item_s quitwinitems[2];
+extern const item_s quitwinitems[];
 extern menu_t quitwinmenu;
 // show: the summary's fields, controller, music and sound effects.
-extern const item_s summaryfields[3];
+extern const item_s summaryfields[];
 
 // ---- mcard, sbport, midiport: the music lists ----------------------------
-extern item_s mcarditems[9], sbportitems[7], midiportitems[12];
+extern const item_s mcarditems[], sbportitems[], midiportitems[];
 extern menu_t mcardmenu, sbportmenu, midiportmenu;
 
 // ---- idcard, sbirq, sbdma, numdig: the sound-effects lists ---------------
-extern item_s idcarditems[5], sbirqitems[3], sbdmaitems[6], numdigitems[8];
+extern const item_s idcarditems[], sbirqitems[], sbdmaitems[], numdigitems[];
 extern menu_t idcardmenu, sbirqmenu, sbdmamenu, numdigmenu;
 
 // ---- control, consel, idkeysel, idmousel, idjoysel: the controls ---------
-extern item_s controlitems[3], conselitems[3], idkeyselitems[10], idmouselitems[3], idjoyselitems[4];
+extern const item_s controlitems[], conselitems[], idkeyselitems[], idmouselitems[], idjoyselitems[];
 extern menu_t controlmenu, conselmenu, idkeyselmenu, idmouselmenu, idjoyselmenu;
 
 // ---- macros: the chat macro fields ----------------------------------------
-inline constexpr int kMacroRows = 10;
-extern item_s macrositems[kMacroRows];
+extern const item_s macrositems[];
 extern menu_t macrosmenu;
 
 // ---- netplay: the multiplayer chooser --------------------------------------
-extern item_s netplayitems[5];
+extern const item_s netplayitems[];
 extern menu_t netplaymenu;
 
 // ---- netwk2: the IPX game -------------------------------------------------
 extern const radio_t netp[3], netskill[5], netdeath[2];
 inline constexpr int kSocketItem = 10; // the socket field among netwkitems
-extern item_s netwkitems[11];
+extern const item_s netwkitems[];
 extern menu_t netwkmenu;
 
 // ---- cserial: the serial game ----------------------------------------------
 extern const radio_t sskill[4], sdeath[2], scom[4];
-extern item_s cserialitems[10];
+extern const item_s cserialitems[];
 extern menu_t cserialmenu;
 
 // ---- cmodem: the modem game ------------------------------------------------
 extern const radio_t mskill[4], mdeath[2], mcomport[4], mcomtype[3];
 inline constexpr int kDialItem = 12; // "Appeler", the last of cmodemitems
-extern item_s cmodemitems[13];
+extern const item_s cmodemitems[];
 extern menu_t cmodemmenu;
 extern const item_s phonefield; // the number to dial, right of "Appeler"
 
@@ -66,7 +65,7 @@ inline constexpr int kPhoneNameCol = 16, kPhoneNameWidth = 32, kPhoneNumberCol =
 
 // ---- cwarp: the level warp --------------------------------------------------
 inline constexpr int kWarpToggles = 3, kWarpMaps = 30;
-extern std::array<item_s, kWarpToggles + kWarpMaps> cwarpitems;
+extern const std::array<item_s, kWarpToggles + kWarpMaps> cwarpitems;
 extern menu_t cwarpmenu;
 
 // ---- every image with what lies over it ----------------------------------

@@ -14,6 +14,10 @@ void Error(const char *string) {
 
 // ---- popup images --------------------------------------------------------
 
+namespace {
+constexpr uint8_t kShadow = Attr(DARKGRAY, BLACK);
+} // namespace
+
 void DrawDimEdge(const Pup &pup) {
   if (pup.size < kPupHeaderSize)
     return;
@@ -25,9 +29,9 @@ void DrawDimEdge(const Pup &pup) {
     return;
   for (int r = y + 1; r <= y + ht; r++)
     for (int c = x + w; c <= x + w + 1; c++)
-      textpage[(r * kScreenCols + c) * 2 + 1] = 0x08;
+      Cell(c, r)[1] = kShadow;
   for (int c = x + 2; c <= x + w + 1; c++)
-    textpage[((y + ht) * kScreenCols + c) * 2 + 1] = 0x08;
+    Cell(c, y + ht)[1] = kShadow;
 }
 
 void DrawPup(const Pup &pup) {
@@ -60,17 +64,16 @@ void RestoreScreen() {
 // ---- radio groups --------------------------------------------------------
 
 void DrawRadios(const radiogroup_t *group) {
-  int16_t chosen = *group->master;
-  uint8_t attr = static_cast<uint8_t>(group->bgcolor * 16 + group->fgcolor);
+  const int16_t chosen = *group->master;
   for (int i = 0; i < group->amount; i++) {
     const radio_t &r = group->radios[i];
-    uint8_t *cell = textpage + r.y * 160 + r.x * 2;
+    uint8_t *cell = Cell(r.x, r.y);
     cell[0] = r.value == chosen ? 7 : ' ';
-    cell[1] = attr;
+    cell[1] = kRadioAttr;
   }
 }
 
 void AttriBar(int x, int y, int length, uint8_t attr) {
   for (int i = 0; i < length && x + i < kScreenCols; i++)
-    textpage[(y * kScreenCols + x + i) * 2 + 1] = attr;
+    Cell(x + i, y)[1] = attr;
 }

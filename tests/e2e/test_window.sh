@@ -52,6 +52,8 @@ wait_for() {
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
 field() { shot | sed -n "$(($1 + 1))p" | python3 -c "import sys; print(sys.stdin.read()[$2:$2 + $3].rstrip())"; }
+# Context switches of all the process's threads so far.
+wakeups() { cat /proc/$PID/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 ended() {
   for _ in $(seq 1 50); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
   kill -0 $PID 2>/dev/null && fail "still running"
@@ -108,6 +110,21 @@ sleep 0.3
 grep -qF "Tir                RIGHT BUTTON" <<<"$(shot)" || fail "the click did not bind the right button"
 keys F10
 wait_for "Menu Principal"
+# Beeps (arrows refused in a macro's field), then the idle menu: the audio
+# they opened is closed again, and nothing wakes the process.
+keys Down Down Return
+wait_for "Lancer jeu Raseau/Modem/Sarie"
+keys Down Down Down Down Return
+wait_for "no macro"
+keys Return Right Right Right Escape Escape
+wait_for "Menu Principal"
+sleep 1.5
+before=$(wakeups)
+sleep 3
+after=$(wakeups)
+[ $((after - before)) -le 2 ] || fail "$((after - before)) wake-ups in 3 s idle after beeps"
+[ "$(ls /proc/$PID/task | wc -l)" = 1 ] || fail "threads left after beeps: $(cat /proc/$PID/task/*/comm)"
+
 keys Escape
 wait_for "avant de quitter?"
 keys Return
@@ -123,6 +140,27 @@ keys Down Down Down Down Return
 ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
 xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
+
+# No game to start: the message on a cleared page, in a window of its own
+# until a key, and on standard output; the exit status is the launch's.
+rm -f "$GAME/gorx2.exe"
+launch GORX_DISPLAY=window
+wait_for "Menu Principal"
+keys Down Down Down Down Return
+message="Problem EXECing GORX II!  Probably not in same directory!"
+for _ in $(seq 1 50); do
+  WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
+  [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && break
+  sleep 0.1
+done
+[ "$(shot | head -n 1)" = "$message" ] || fail "the message is not shown"
+[ -z "$(shot | tail -n +2 | tr -d ' \n')" ] || fail "the page is not cleared"
+kill -0 $PID || fail "it did not wait for a key"
+xdotool windowfocus "$WID"
+keys space
+ended || fail "exit status $? after the failed launch"
+grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
+stubs gorx2.exe
 
 # The terminal asked for where there is none: as without a display.
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/terminal/caps.h"
+#include "platform/terminal/encoding.h"
 
 // A growing byte string of fixed capacity (no allocation while running).
 struct OutBuf {
@@ -18,21 +19,6 @@ struct OutBuf {
   void Add(const std::string &s) { Add(s.data(), s.size()); }
   void AddChar(char c) { Add(&c, 1); }
 };
-
-// How the sixteen colours of the page reach the terminal.
-enum class ColourDepth {
-  Mono,    // none: reverse video and bold stand in
-  Eight,   // eight colours, bright ones in bold
-  Sixteen, // the terminal's own sixteen colours
-  Cube256, // the nearest of the 256-colour cube and grey ramp to the VGA palette
-  Direct,  // the VGA palette's own values as direct colour
-};
-
-// What the terminal is given: GORX_COLORS ("terminal": its own colours,
-// "vga": the VGA palette whatever it says) first; inside a terminal
-// multiplexer its own colours; else COLORTERM and the description (RGB, Tc,
-// the colour count).  Null strings count as unset.
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer);
 
 // Turns what the terminal shows into a new text page with as few bytes as
 // the terminal's capabilities allow.

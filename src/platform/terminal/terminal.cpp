@@ -201,7 +201,7 @@ void Terminal::Service() {
     // Whatever was held when it stopped was let go unseen.
     decoder.ForgetModifiers();
     consoleKeys.ReleaseAll();
-    held = clicked = tapped = 0;
+    latch.Forget();
     writer.Invalidate();
     writer.AssumeCleared(false);
     tooSmallShown = false;
@@ -348,27 +348,25 @@ bool Terminal::Take(const InputEvent &e) {
   case InputEvent::Key:
     // A press seen before a later key belongs to that key, not to a
     // capture window opened by it.
-    clicked = tapped = 0;
+    latch.KeyCame();
     return KeyPush(e.key);
   case InputEvent::Mouse:
     if (!mouse)
       return false;
-    held = e.buttons;
-    clicked |= e.buttons;
+    latch.Buttons(e.buttons);
     return true;
-  case InputEvent::Modifiers: tapped |= e.mods; return true;
+  case InputEvent::Modifiers: latch.Tap(e.mods); return true;
   default: return false; // a late answer to a query
   }
 }
 
 int Terminal::MouseReset() {
-  held = clicked = 0;
+  latch.ResetButtons();
   return mouse ? 0xFFFF : 0;
 }
 
 int Terminal::MouseButtons() {
-  int b = held | clicked;
-  clicked = 0;
+  const int b = latch.TakeButtons();
   return tooSmall ? 0 : b;
 }
 
@@ -378,8 +376,8 @@ uint8_t Terminal::GamePort() {
 }
 
 int Terminal::ShiftState() {
+  const int tapped = latch.TakeTapped();
   int f = tooSmall ? 0 : decoder.HeldModifiers() | consoleKeys.Held() | tapped;
-  tapped = 0;
   KeyStroke k;
   if (KeyPeek(&k))
     f |= k.shift;

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/keydecode.h"
+#include "platform/latch.h"
 #include "platform/rawkeys.h"
 #include "platform/terminal/caps.h"
 #include "platform/terminal/present.h"
@@ -73,10 +74,9 @@ private:
   int cols = 80, rows = 25;
   bool tooSmall = false, tooSmallShown = false;
   bool mouse = false; // mouse reporting switched on
-  // The buttons as last reported, and those pressed since the program last
-  // looked: a click whose press and release arrive together still counts.
-  uint8_t held = 0, clicked = 0;
-  uint8_t tapped = 0; // the same for the modifier keys (kitty reports)
+  // The buttons as last reported and what was clicked or tapped (kitty
+  // reports modifiers alone) since the program last looked.
+  InputLatch latch;
   // A keyboard protocol (kitty's flags) pushed inside the alternate screen
   // and popped before leaving it; none while no terminal has confirmed one.
   std::string keyboardPush, keyboardPop;

@@ -199,8 +199,11 @@ void HandleUnlessIgnored(int sig, void (*fn)(int), int flags) {
 // The other signals whose default action ends the program: each gives the
 // terminal back, then takes its default course (a core, or the end by that
 // signal, which the parent sees as it would have).
-constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGSYS, SIGTRAP,  SIGXCPU,
-                                 SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR, SIGSTKFLT};
+// clang-format off
+constexpr int kFatalSignals[] = {SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSYS,
+                                 SIGTRAP,   SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                 SIGIO,     SIGPWR,  SIGSTKFLT};
+// clang-format on
 
 void Copy(char *buf, int *len, const std::string &s) {
   size_t n = s.size() < size_t(kSeqMax) ? s.size() : size_t(kSeqMax);
