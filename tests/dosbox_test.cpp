@@ -336,11 +336,8 @@ protected:
     hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
     return Run(std::move(args));
   }
-  // The configuration the emulator was handed last.
-  std::string Conf() const {
-    const auto at = std::find(hl.execArgv.rbegin(), hl.execArgv.rend(), "-conf");
-    return at == hl.execArgv.rend() ? "" : ReadFile(*(at - 1));
-  }
+  // The configuration the emulator was handed last: the setup's.
+  std::string Conf() const { return hl.execConfs.empty() ? "" : hl.execConfs.back(); }
 };
 
 TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
@@ -364,6 +361,9 @@ TEST_F(Emulated, ThePlayersOwnConfigurationComesFirst) {
   EXPECT_EQ(hl.execArgv[1], "-conf");
   EXPECT_EQ(hl.execArgv[2], (dir / "DOSBox.CONF").string());
   EXPECT_EQ(hl.execArgv[3], "-conf");
+  ASSERT_EQ(hl.execConfs.size(), 2u);
+  EXPECT_EQ(hl.execConfs[0], "[cpu]\ncycles=max\n");
+  ExpectKeys(hl.execConfs[1], {"[sblaster]"}, {"cycles"}, "the setup's after it");
 }
 
 TEST_F(Emulated, TheSerialGameLinksItsPort) {
