@@ -122,6 +122,18 @@ std::string PlayerConf(const std::string &game) {
   return game + "/" + found;
 }
 
+// The emulator's words, the player's configuration and then ours (the
+// player's [autoexec] is not run: the session's commands are ours).
+std::vector<std::string> Command(std::vector<std::string> args, const std::string &player, const std::string &conf,
+                                 const std::vector<std::string> &commands) {
+  if (!player.empty())
+    args.insert(args.end(), {"-conf", player});
+  args.insert(args.end(), {"-conf", conf, "-noautoexec"});
+  for (const std::string &command : commands)
+    args.insert(args.end(), {"-c", command});
+  return args;
+}
+
 // Runs the DOS program at `path` in the emulator, in our place.  Returns
 // when it could not, with the line that says why for after the caller's
 // message.
@@ -163,13 +175,7 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("could not write %s: %s", conf.c_str(), std::strerror(errno));
     return;
   }
-  std::vector<std::string> args = emulator;
-  const std::string player = PlayerConf(game);
-  if (!player.empty())
-    args.insert(args.end(), {"-conf", player});
-  args.insert(args.end(), {"-conf", conf, "-noautoexec"});
-  for (const std::string &command : session.commands)
-    args.insert(args.end(), {"-c", command});
+  const std::vector<std::string> args = Command(emulator, PlayerConf(game), conf, session.commands);
   std::vector<const char *> vector;
   for (const std::string &a : args)
     vector.push_back(a.c_str());
