@@ -1,7 +1,9 @@
-; The serial driver as a DOS program: on the COM port its "-comN" names, it
-; sends its own command tail as a line, again and again, until it has the
-; other side's line and has sent its own a few times more; then it writes
-; what it received to C:\LINK.TXT (or that nothing came within 20 s).
+; The serial and modem driver as a DOS program: on the COM port its "-comN"
+; names, it sends its own command tail as a line, again and again, until it
+; has the other side's line and has sent its own a few times more; then it
+; writes what it received to C:\LINK.TXT (or that nothing came within 20 s).
+; With "-dial NUMBER" it first has the modem dial, with "-answer" it waits
+; for the modem's RING and answers; either way until the modem's CONNECT.
 %include "mz.inc"
 %include "dos.inc"
 
@@ -13,6 +15,7 @@ start:  BEGIN
         call taketail
         call findport
         call uartinit
+        call modem
         call ticks
         mov [began], ax
         mov [lastsent], ax
@@ -117,6 +120,106 @@ uartinit:
         out dx, al
         ret
 
+; The modem's call, when the tail asks for one.
+modem:
+        push cs
+        pop es
+        mov si, dial_opt
+        mov bx, dial_len
+        call intail
+        jc .answer
+        mov si, atdt
+        call sendtext
+.digit: mov ax, di                  ; the number: up to a blank or the end
+        sub ax, txbuf
+        cmp ax, [txlen]
+        jae .dial
+        mov al, [di]
+        cmp al, ' '
+        je .dial
+        push di
+        call sendchar
+        pop di
+        inc di
+        jmp .digit
+.dial:  mov al, 13
+        call sendchar
+        jmp .connect
+.answer:
+        mov si, answer_opt
+        mov bx, answer_len
+        call intail
+        jc .out                     ; neither: a cable
+        mov si, ring
+        call await
+        mov si, ata
+        call sendtext
+.connect:
+        mov si, connect
+        call await
+.out:   ret
+
+; SI, BX: a text and its length.  DI: just past it in the tail, carry
+; clear; carry set when the tail lacks it.
+intail:
+        mov di, txbuf
+        mov dx, [txlen]
+.at:    cmp dx, bx
+        jb .no
+        push si
+        push di
+        mov cx, bx
+        repe cmpsb
+        pop di
+        pop si
+        je .yes
+        inc di
+        dec dx
+        jmp .at
+.yes:   add di, bx
+        clc
+        ret
+.no:    stc
+        ret
+
+; SI: a text ending in 0 that the port is to bring; given up after PATIENCE.
+await:
+        call ticks
+        mov [began], ax
+        mov bx, si
+.next:  cmp byte [si], 0
+        je .done
+.poll:  call ticks
+        sub ax, [began]
+        cmp ax, PATIENCE
+        jae .done
+        mov dx, [base]
+        add dx, 5
+        in al, dx
+        test al, 1
+        jz .poll
+        mov dx, [base]
+        in al, dx
+        cmp al, [si]
+        je .match
+        mov si, bx                  ; start again, this one perhaps the first
+        cmp al, [si]
+        jne .poll
+.match: inc si
+        jmp .next
+.done:  ret
+
+; SI: a text ending in 0, sent.
+sendtext:
+        lodsb
+        or al, al
+        jz .end
+        push si
+        call sendchar
+        pop si
+        jmp sendtext
+.end:   ret
+
 ; A character waiting is taken: '@' begins a line, CR ends it.  The first
 ; whole line is kept.
 receive:
@@ -192,6 +295,14 @@ inline:   db 0
 rxlen:    dw 0
 linelen:  dw 0
 txlen:    dw 0
+dial_opt: db '-dial '
+dial_len equ $ - dial_opt
+answer_opt: db '-answer'
+answer_len equ $ - answer_opt
+atdt:     db 'ATDT', 0
+ata:      db 'ATA', 13, 0
+ring:     db 'RING', 0
+connect:  db 'CONNECT', 0
 output:   db 'C:\LINK.TXT', 0
 got_label: db 'GOT=[', 0
 got_end:  db ']', 13, 10, 0

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Two setups on this machine start a multiplayer game each, through the DOS
 # emulator over TCP/IP on 127.0.0.1: the serial game over a null-modem
-# link, one listening and one connecting, and the IPX game on one tunnel.
+# link, one listening and one connecting; the modem game, one answering and
+# one dialling the address typed in the dialog; the IPX game on one tunnel.
 # Each DOS driver sends its command tail and keeps what the other sent.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 dos_game comrig.exe netrig.exe
@@ -50,9 +51,22 @@ to connect $(rep Down 5) Enter Down Down Enter F10
 got "$GAME/LINK.TXT" "GOT=[ -skill 3 -com1 beta]"
 got "$OTHER/LINK.TXT" "GOT=[ -skill 3 -com1 alpha]"
 
-# The IPX game: one emulator serves the tunnel, the other connects to it.
+# The modem game on COM1: one waits for a call (the dialog's preset), the
+# other dials its address, in the eleven characters the field takes.
 new_server
 PORT=$((PORT + 1))
+rm -f "$GAME/LINK.TXT" "$OTHER/LINK.TXT"
+setup "$GAME" answer "GORX_MODEM_PORT=$PORT" alpha
+to answer $(rep Down 5) Enter Down Enter F10
+listening tcp
+setup "$OTHER" dial "GORX_MODEM_PORT=$((PORT + 1))" beta
+to dial $(rep Down 5) Enter Down Enter $(rep Down 12) Enter "127.1:$PORT" Enter F10
+got "$GAME/LINK.TXT" "GOT=[ -skill 3 -com1 -dial 127.1:$PORT beta]"
+got "$OTHER/LINK.TXT" "GOT=[ -skill 3 -com1 -answer alpha]"
+
+# The IPX game: one emulator serves the tunnel, the other connects to it.
+new_server
+PORT=$((PORT + 2))
 setup "$GAME" serve "GORX_IPX=serve:$PORT" alpha
 to serve $(rep Down 5) Enter Enter F10
 listening udp
