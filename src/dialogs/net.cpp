@@ -69,25 +69,15 @@ bool RefuseSocket() {
   ArgF(options, "%d", netinfo.numberOfPlayers);
   Arg(options, "-skill");
   ArgF(options, "%d", netinfo.skillLevel);
-  if (map) {
-    Arg(options, "-warp");
-    ArgF(options, "%d", map);
-  }
+  ArgWarp(options, map);
   if (netinfo.networkSocket) {
     Arg(options, "-port");
     ArgF(options, "%u", netinfo.networkSocket);
   }
   if (netinfo.deathMatch)
     Arg(options, "-deathmatch");
-  if (map) {
-    if (nomonsters)
-      Arg(options, "-nomonsters");
-    if (respawn)
-      Arg(options, "-respawn");
-    // Unlike the serial games, whether or not this is a deathmatch.
-    if (deathmatch2)
-      Arg(options, "-altdeath");
-  }
+  // Unlike the serial games, -altdeath whether or not this is a deathmatch.
+  ArgWarpToggles(options, map, true);
   LaunchDriver(NETRIG, options, line, PC_IPX);
 }
 

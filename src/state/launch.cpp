@@ -74,22 +74,30 @@ void ExecProgram(const char *file, const char *arg0, const char *const *options,
   DosExec(file, args.data(), pc);
 }
 
-void ComposeComrig(arglist_t &list, const serial_t &game, int map) {
-  Arg(list, "-skill");
-  ArgF(list, "%d", game.skillLevel + 1);
+void ArgWarp(arglist_t &list, int map) {
   if (map) {
     Arg(list, "-warp");
     ArgF(list, "%d", map);
   }
+}
+
+void ArgWarpToggles(arglist_t &list, int map, bool altdeath) {
+  if (!map)
+    return;
+  if (nomonsters)
+    Arg(list, "-nomonsters");
+  if (respawn)
+    Arg(list, "-respawn");
+  if (deathmatch2 && altdeath)
+    Arg(list, "-altdeath");
+}
+
+void ComposeComrig(arglist_t &list, const serial_t &game, int map) {
+  Arg(list, "-skill");
+  ArgF(list, "%d", game.skillLevel + 1);
+  ArgWarp(list, map);
   if (game.deathMatch)
     Arg(list, "-deathmatch");
-  if (map) {
-    if (nomonsters)
-      Arg(list, "-nomonsters");
-    if (respawn)
-      Arg(list, "-respawn");
-    if (deathmatch2 && game.deathMatch)
-      Arg(list, "-altdeath");
-  }
+  ArgWarpToggles(list, map, game.deathMatch);
   ArgF(list, "-com%d", game.comport);
 }

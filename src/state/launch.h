@@ -22,6 +22,11 @@ struct arglist_t {
 };
 void Arg(arglist_t &list, const char *entry);
 void ArgF(arglist_t &list, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// -warp and the map, where a map was chosen.
+void ArgWarp(arglist_t &list, int map);
+// The level warp's toggles, which count only with a map: -nomonsters,
+// -respawn, and -altdeath where `altdeath` lets it.
+void ArgWarpToggles(arglist_t &list, int map, bool altdeath);
 
 // Runs `file` in our place with entry 0 `arg0`, `options` and then the
 // user's own arguments `passon`; a DOS program on the PC `pc`.  Returns when
