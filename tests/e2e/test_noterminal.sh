@@ -15,6 +15,7 @@ standard output not a terminal|'$BIN' > out.txt
 an unknown TERM|TERM=nosuchterm '$BIN'
 no TERM|env -u TERM '$BIN'
 a TERM that cannot move the cursor|TERM=dumb '$BIN'
+a TERM of 5000 characters|TERM=$(printf '%05000d' 0) '$BIN'
 a window asked for with no display|GORX_DISPLAY=window '$BIN'"
 # Where window mode is a program of its own, the program copied alone says
 # which is missing.
@@ -43,6 +44,12 @@ while IFS='|' read -r what how; do
   cmp -s "$GAME/stty-before.txt" "$GAME/stty-after.txt" || fail "$what: the terminal's modes changed"
   [ "$(ls "$GAME" | grep -v -e '^stty-' -e '^err.txt$' -e '^out.txt$' | tr '\n' ' ')" = "before.cfg default.cfg " ] ||
     fail "$what: files made: $(ls "$GAME")"
+  case $what in
+  *5000*)
+    [ "$(wc -c < "$GAME/err.txt")" -lt 300 ] && grep -qF '…" is unknown' "$GAME/err.txt" ||
+      fail "$what: not cut with a mark: $(head -c 300 "$GAME/err.txt")"
+    ;;
+  esac
   echo "$what: $(cat "$GAME/err.txt")"
 done <<<"$CASES"
 if $SPLIT; then
