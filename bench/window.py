@@ -2,7 +2,9 @@
 """Window mode measured as `make bench` measures the terminal: gorxsetup in a
 window on a private Xvfb, idle in the main menu, in the key capture and in
 the joystick button capture (CPU time and wake-ups from /proc over IDLE
-seconds), and its peak memory (VmHWM), over repeated runs."""
+seconds), and its peak memory (VmHWM), over repeated runs.  Each run beeps
+first (arrows refused in a chat macro's field), so that what the sound
+leaves running is measured too."""
 
 import argparse
 import os
@@ -48,6 +50,12 @@ def run(binary, src, env, res):
             raise SystemExit("no window")
         xdo(env, "windowfocus", wid[0])
         time.sleep(0.5)
+        # The chat macros (Lancer jeu Raseau/Modem/Sarie, the last row), a
+        # field, three refused keys, back to the main menu; then the beeps'
+        # audio is given its time to close.
+        keys(env, *["Down"] * 5, "Return", *["Down"] * 4, "Return")
+        keys(env, "Return", "Right", "Right", "Right", "Escape", "Escape", *["Up"] * 5)
+        time.sleep(1.5)
         idle(proc.pid, res, "menu")
         # The key capture: Configuration du controleur, Clavier, the first row.
         keys(env, "Down", "Down", "Down", "Return", "Return", "Return")

@@ -146,7 +146,7 @@ TEST_F(Faults, InPlaceSaveFailingAtAnyStepPutsTheOldBytesBack) {
       [this] {
         for (int step = 1; step <= 1 + 44 + 4; step++) {
           Args({});
-          M_LoadDefaults();
+          M_LoadDefaults(line);
           DosFailAt(step);
           M_SaveDefaults();
           DosFailAt(0);

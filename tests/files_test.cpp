@@ -34,7 +34,7 @@ protected:
 
   int Load(std::vector<std::string> args = {}) {
     Args(std::move(args));
-    return M_LoadDefaults();
+    return M_LoadDefaults(line);
   }
   // The notes a skipped save left, as the entry gives them out.
   std::string Notes() {

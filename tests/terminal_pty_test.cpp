@@ -33,7 +33,7 @@
 #include <linux/joystick.h>
 
 #include "platform/backend.h"
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 #include "ui/screen.h"
@@ -99,7 +99,11 @@ public:
   int status = -1;  // the program's wait status, once it ended
   int startMs = -1; // how long Terminal::Start took
   bool keyboard = false, mouse = false;
-  bool frozen = false; // the terminal stops reading what the program writes
+  bool frozen = false;   // the terminal stops reading what the program writes
+  std::string typeAhead; // typed before the program starts
+  // After the program: the shell waits a little, then reports ("left N")
+  // the bytes its terminal holds for it to read.
+  bool shellLooks = false;
 
   PtyProgram() = default;
   PtyProgram(const PtyProgram &) = delete;
@@ -126,6 +130,7 @@ public:
     ws.ws_row = 25;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
     ASSERT_EQ(tcgetattr(slave, &before), 0);
+    Send(typeAhead); // waits in the terminal's input, as keys typed at the shell would
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     std::fflush(nullptr);
@@ -163,6 +168,20 @@ public:
       setpgid(prog, prog);
       int st = 0;
       while (waitpid(prog, &st, 0) < 0 && errno == EINTR) {
+      }
+      if (shellLooks) {
+        usleep(150 * 1000); // what the terminal sent late has arrived
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(0, getpgrp()); // the terminal is the shell's again
+        termios t;
+        tcgetattr(0, &t);
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(0, TCSANOW, &t);
+        char buf[256];
+        const ssize_t n = read(0, buf, sizeof buf);
+        dprintf(p[1], "left %zd\n", n < 0 ? 0 : n);
       }
       dprintf(p[1], "status %d\n", st);
       _exit(0);
@@ -332,6 +351,47 @@ private:
 int ReadOneKey() {
   Report("key %04x", bioskey(KB_READ));
   return 0;
+}
+
+// Keys typed before the program took the terminal are kept, as the PC's
+// keyboard buffer kept what was typed while a program loaded.
+TEST(TerminalPty, KeysTypedBeforeTheStartAreKept) {
+  PtyProgram p;
+  p.typeAhead = "ab";
+  p.Run("xterm-256color", kPlainAnswer, [] {
+    Report("first %04x", bioskey(KB_READ));
+    return ReadOneKey();
+  });
+  EXPECT_EQ(p.Await("first"), "1e61");
+  EXPECT_EQ(p.Await("key"), "3062");
+  ASSERT_TRUE(p.End());
+}
+
+// On the way out the screen is cleared even where an alternate screen is
+// left (GNU screen ignores it by default), and what the terminal sent in
+// the keyboard protocol's format before it took the pop (a key let go
+// meanwhile) is read and dropped, not left for the shell.
+TEST(TerminalPty, NothingIsLeftBehindOnTheWayOut) {
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  PtyProgram p;
+  p.shellLooks = true;
+  p.Run("xterm-256color", kKittyAnswer, [] {
+    gotoxy(30, 12);
+    cprintf("the page");
+    gotoxy(1, 25);
+    return ReadOneKey();
+  });
+  ASSERT_TRUE(p.keyboard);
+  p.Send("\x1b[13u"); // Enter pressed...
+  EXPECT_EQ(p.Await("key"), "1c0d");
+  ASSERT_TRUE(p.WaitFor(std::string(kPop)));
+  p.Send("\x1b[13;1:3u\x1b[?62;22c"); // ...let go before the pop was taken, then the answer
+  EXPECT_EQ(p.Await("left"), "0") << "input left for the shell";
+  ASSERT_TRUE(p.End());
+  EXPECT_EQ(Describe(p.status), "exit 0");
+  EXPECT_GT(Last(p.out, caps.clear), Last(p.out, "the page")) << "the last frame left on the screen";
+  EXPECT_LT(Last(p.out, caps.clear), Last(p.out, kPop));
 }
 
 TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
@@ -565,7 +625,10 @@ TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {
   EXPECT_EQ(Describe(p.status), "exit 0");
 }
 
-TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
+// Mouse reports only while the program reads the buttons (the capture):
+// waiting for a key, the terminal keeps its own selection, and GNU screen
+// holds no Esc back.
+TEST(TerminalPty, MouseReportingOnlyWhileTheButtonsAreRead) {
   struct Case {
     const char *term;
     bool reports;
@@ -578,13 +641,25 @@ TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
     p.Run(c.term, kPlainAnswer, [] {
       CurrentBackend()->Present(); // the first frame, which asks the terminal
       Report("reset %x", MouseReset());
+      bioskey(KB_READ);
+      Report("buttons %d", MouseButtons());
+      bioskey(KB_READ);
       return 0;
     });
     EXPECT_EQ(p.mouse, c.reports);
     EXPECT_EQ(p.Await("reset"), c.reports ? "ffff" : "0");
-    ASSERT_TRUE(p.End());
+    p.Idle(50);
+    EXPECT_EQ(p.out.find("\x1b[?1000h"), std::string::npos) << "on before the buttons were read";
+    p.Send("a");
+    EXPECT_EQ(p.Await("buttons"), "0");
+    p.Idle(50);
     if (c.reports) {
       EXPECT_LT(p.out.find(caps.smcup), p.out.find(kMouseOn)) << "on inside the alternate screen";
+      EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn)) << "off while a key is waited for";
+    }
+    p.Send("b");
+    ASSERT_TRUE(p.End());
+    if (c.reports) {
       EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn));
       EXPECT_LT(Last(p.out, kMouseOff), Last(p.out, caps.rmcup)) << "off before leaving it";
     } else {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/fdio.h"
 #include "platform/platform.h"
 
 uint8_t textpage[kPageBytes];
@@ -268,13 +269,8 @@ void TellNotes() {
 }
 
 void Backend::PrintError(const char *text, int len) {
-  while (len > 0) {
-    const ssize_t w = write(2, text, static_cast<size_t>(len));
-    if (w <= 0)
-      return;
-    text += w;
-    len -= static_cast<int>(w);
-  }
+  if (len > 0)
+    WriteAll(2, text, static_cast<size_t>(len));
 }
 
 int DosPrintf(const char *fmt, ...) {

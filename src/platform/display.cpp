@@ -12,6 +12,8 @@ Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere
     return Display::Window;
   if (setting && std::strcmp(setting, "terminal") == 0)
     return Display::Terminal;
+  if (setting && *setting)
+    return Display::Unknown;
   return !stdinTerminal && displayThere ? Display::Window : Display::Terminal;
 }
 

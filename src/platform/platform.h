@@ -15,6 +15,18 @@ inline constexpr int kPageBytes = kScreenCols * kScreenRows * 2;
 // The colour text page: per cell a character byte then an attribute byte.
 extern uint8_t textpage[kPageBytes];
 
+// The sixteen colours of the text page, each bright one below its dark
+// one; a background is one of the first eight.
+// clang-format off
+enum PcColor : uint8_t {
+  BLACK,    BLUE,      GREEN,      CYAN,      RED,      MAGENTA,      BROWN,  LIGHTGRAY,
+  DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE,
+};
+// clang-format on
+// A cell's attribute byte: the background in the high half, the foreground
+// in the low.
+constexpr uint8_t Attr(PcColor fg, PcColor bg) { return static_cast<uint8_t>(bg << 4 | fg); }
+
 // ---- console output (1-based cursor: column 1..80, row 1..25) ----------
 
 void textcolor(int color);      // 0..15
@@ -28,6 +40,13 @@ void SetVideoMode3(); // 80x25 colour text; clears the screen
 // Whether the cursor shows where it stands (the line editor's fields);
 // hidden otherwise, and always while parked at column 1, row 25.
 void ShowCursor(bool on);
+// The console's colours for what is written next.
+inline void TextColors(PcColor fg, PcColor bg) {
+  textcolor(fg);
+  textbackground(bg);
+}
+// Out of the way, where it does not show, as every screen leaves it.
+inline void ParkCursor() { gotoxy(1, kScreenRows); }
 
 // ---- keyboard ------------------------------------------------------------
 

@@ -6,8 +6,6 @@
 
 #include "platform/platform.h"
 
-int myargc;
-char **myargv;
 int16_t mousepresent;
 
 DMXINFO newc;
@@ -15,7 +13,6 @@ CONTS curk;
 int16_t usemouse, usejoystick;
 char chatmacros[kNumMacros][kMacroSize];
 int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
-int16_t cdrom;
 const char *defaultfile;
 
 default_t defaults[] = {
@@ -157,14 +154,7 @@ const char kUnreadable[] = "it could not be read: make it readable, or name anot
 
 } // namespace
 
-int CheckParm(const char *string) {
-  for (int i = 1; i < myargc; i++)
-    if (std::strcmp(myargv[i], string) == 0)
-      return i;
-  return 0;
-}
-
-int M_LoadDefaults() {
+int M_LoadDefaults(const commandline_t &line) {
   for (default_t *d = defaults; *d->name; d++) {
     if (IsMacro(d->name))
       std::strcpy(static_cast<char *>(d->location), "no macro");
@@ -172,16 +162,13 @@ int M_LoadDefaults() {
       *static_cast<int16_t *>(d->location) = d->defaultvalue;
   }
 
-  cdrom = 0;
   defaultfile = "default.cfg";
-  if (CheckParm("-cdrom")) {
+  if (line.cdrom) {
     DosMkdir("c:\\gorxdata");
     defaultfile = "c:\\gorxdata\\default.cfg";
-    cdrom = 1;
   }
-  int i = CheckParm("-config");
-  if (i && i + 1 < myargc) // "-config" as the last word names nothing
-    defaultfile = myargv[i + 1];
+  if (line.config)
+    defaultfile = line.config;
 
   keepReason = nullptr;
   bool unreadable;

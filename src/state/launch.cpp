@@ -50,26 +50,26 @@ void ArgF(arglist_t &list, const char *fmt, ...) {
 
 // ---- the launch ----------------------------------------------------------
 
-void LaunchDriver(driver_t driver, const arglist_t &options) {
+void LaunchDriver(driver_t driver, const arglist_t &options, const commandline_t &line) {
   const driverinfo_t &d = drivers[driver];
   arglist_t all{};
-  if (cdrom)
+  if (line.cdrom)
     Arg(all, "-cdrom");
   for (int i = 0; i < options.count; i++)
     Arg(all, options.entry[i]);
   SetVideoMode3();
-  ExecProgram(d.file, d.arg0, all.entry, all.count);
+  ExecProgram(d.file, d.arg0, all.entry, all.count, line.args);
   DosPrintf("%s", d.failure);
   DosExit(d.status);
 }
 
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions) {
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions,
+                 std::span<char *const> passon) {
   // The whole command line goes on, however long it is.
   std::vector<const char *> args;
   args.push_back(arg0);
   args.insert(args.end(), options, options + noptions);
-  for (int i = 1; i < myargc; i++)
-    args.push_back(myargv[i]);
+  args.insert(args.end(), passon.begin(), passon.end());
   args.push_back(nullptr);
   DosExec(file, args.data());
 }

@@ -10,6 +10,8 @@ BIN=$(readlink -f "$1")
 SRC=$(readlink -f "$2")
 STUB=$(dirname "$BIN")/stub
 GAME=$(mktemp -d /tmp/gorxe2e.XXXXXX)
+# The directory a run keeps for the next desktop start stays with the run.
+export XDG_STATE_HOME=$GAME/.state
 SOCK=gorxe2e$$
 T="tmux -L $SOCK"
 

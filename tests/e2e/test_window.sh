@@ -30,10 +30,10 @@ fail() {
   exit 1
 }
 
-# Starts the utility with no terminal on standard input, as a desktop does;
-# its window's id in WID.
+# Starts the utility with no terminal on standard input, as a desktop does,
+# in $HERE (the game's directory unless set); its window's id in WID.
 launch() {
-  (cd "$GAME" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+  (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
   WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup - ' | head -n 1) ||
     fail "no window"
@@ -52,6 +52,8 @@ wait_for() {
 }
 keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
 field() { shot | sed -n "$(($1 + 1))p" | python3 -c "import sys; print(sys.stdin.read()[$2:$2 + $3].rstrip())"; }
+# Context switches of all the process's threads so far.
+wakeups() { cat /proc/$PID/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
 ended() {
   for _ in $(seq 1 50); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
   kill -0 $PID 2>/dev/null && fail "still running"
@@ -108,6 +110,21 @@ sleep 0.3
 grep -qF "Tir                RIGHT BUTTON" <<<"$(shot)" || fail "the click did not bind the right button"
 keys F10
 wait_for "Menu Principal"
+# Beeps (arrows refused in a macro's field), then the idle menu: the audio
+# they opened is closed again, and nothing wakes the process.
+keys Down Down Return
+wait_for "Lancer jeu Raseau/Modem/Sarie"
+keys Down Down Down Down Return
+wait_for "no macro"
+keys Return Right Right Right Escape Escape
+wait_for "Menu Principal"
+sleep 1.5
+before=$(wakeups)
+sleep 3
+after=$(wakeups)
+[ $((after - before)) -le 2 ] || fail "$((after - before)) wake-ups in 3 s idle after beeps"
+[ "$(ls /proc/$PID/task | wc -l)" = 1 ] || fail "threads left after beeps: $(cat /proc/$PID/task/*/comm)"
+
 keys Escape
 wait_for "avant de quitter?"
 keys Return
@@ -116,13 +133,64 @@ grep -q $'^key_up\t\t29\r$' "$GAME/default.cfg" || fail "key_up: $(grep key_up "
 grep -q $'^key_down\t\t16\r$' "$GAME/default.cfg" || fail "key_down: $(grep key_down "$GAME/default.cfg")"
 grep -q $'^mouseb_fire\t\t1\r$' "$GAME/default.cfg" || fail "mouseb_fire: $(grep mouseb_fire "$GAME/default.cfg")"
 
-# Starting the game: the window closes, the game takes the process.
-launch GORX_DISPLAY=window
+# Started as the desktop entry starts it (its Exec, a terminal or not),
+# with the class it names; starting the game: the window closes, the game
+# takes the process.
+DESKTOP=$SRC/data/gorxsetup.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$DESKTOP")
+[[ $exec_line == "env "*" gorxsetup" ]] || fail "Exec=$exec_line"
+exec_env=${exec_line#env }
+launch ${exec_env% gorxsetup}
 wait_for "Menu Principal"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
+[ "$(xdotool search --class "^$wm_class\$")" = "$WID" ] || fail "the window's class is not $wm_class"
 keys Down Down Down Down Return
 ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
 xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
+
+# No game to start: the message on a cleared page, in a window of its own
+# until a key, and on standard output; the exit status is the launch's.
+rm -f "$GAME/gorx2.exe"
+launch GORX_DISPLAY=window
+wait_for "Menu Principal"
+keys Down Down Down Down Return
+message="Problem EXECing GORX II!  Probably not in same directory!"
+for _ in $(seq 1 50); do
+  WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
+  [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && break
+  sleep 0.1
+done
+[ "$(shot | head -n 1)" = "$message" ] || fail "the message is not shown"
+[ -z "$(shot | tail -n +2 | tr -d ' \n')" ] || fail "the page is not cleared"
+kill -0 $PID || fail "it did not wait for a key"
+xdotool windowfocus "$WID"
+keys space
+ended || fail "exit status $? after the failed launch"
+grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
+stubs gorx2.exe
+
+# Started from the desktop elsewhere (a desktop starts in the home
+# directory): the directory of the last run that found the game.
+mkdir "$GAME/home"
+HERE=$GAME/home launch
+[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+wait_for "Menu Principal"
+keys Escape
+wait_for "avant de quitter?"
+keys Down Return
+ended || fail "exit status $? from the remembered directory"
+# None remembered: the window says what was looked for and how to set it,
+# until a key; status 2, and nothing is written.
+rm -r "$XDG_STATE_HOME"
+HERE=$GAME/home launch
+wait_for "GORX_GAME_DIR"
+shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in $GAME/home" || fail "what was looked for"
+keys space
+status=0
+ended || status=$?
+[ $status = 2 ] || fail "status $status without a game"
+[ -z "$(ls -A "$GAME/home")" ] || fail "files written: $(ls -A "$GAME/home")"
 
 # The terminal asked for where there is none: as without a display.
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"

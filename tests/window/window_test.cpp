@@ -164,7 +164,7 @@ TEST_F(WindowTest, TheFirstJoystickIsTheGamePortPluggedInOrNot) {
 
 TEST_F(WindowTest, TheBeepIsTwentyFiveHundredHertzForThreeMilliseconds) {
   int16_t wave[1024];
-  const int n = Window::BeepWave(44100, wave, 1024);
+  const int n = WinAudio::Wave(44100, wave, 1024);
   EXPECT_EQ(n, 132); // 3 ms
   int flips = 0;
   for (int i = 1; i < n; i++)
@@ -174,8 +174,15 @@ TEST_F(WindowTest, TheBeepIsTwentyFiveHundredHertzForThreeMilliseconds) {
   Beep();
   EXPECT_EQ(window.BeepsPlayed(), before + 1);
   EXPECT_TRUE(window.AudioOpen());
-  window.Pump(400); // the device is closed once the beep has played
+  Beep(); // the next finds it open
+  EXPECT_EQ(window.BeepsPlayed(), before + 2);
+  // Once they have played, the device and the audio subsystem are closed:
+  // either keeps a thread awake.
+  window.Pump(1200);
   EXPECT_FALSE(window.AudioOpen());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  Beep(); // and opened again
+  EXPECT_EQ(window.BeepsPlayed(), before + 3);
 }
 
 TEST_F(WindowTest, NoAudioDeviceIsNoBeepAndNoError) {
@@ -285,6 +292,30 @@ TEST_F(WindowTest, ClosingTheWindowEndsAsAHangUp) {
         getch();
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose) {
+  for (const bool key : {true, false}) {
+    SetVideoMode3();
+    window.Restore(); // as for a program to start
+    ::testing::internal::CaptureStdout();
+    window.Print("Pas de jeu!\nFin", 15);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Pas de jeu!\nFin");
+    window.Restore(); // as before the exit: the message stays
+    std::string row;
+    for (int x = 0; x < 11; x++)
+      row += static_cast<char>(textpage[x * 2]);
+    EXPECT_EQ(row, "Pas de jeu!");
+    EXPECT_EQ(textpage[1], 0x07) << "grey on black";
+    EXPECT_EQ(textpage[kScreenCols * 2], 'F') << "a line end starts the next row at its first column";
+    EXPECT_EQ(ConsoleCursorX(), 3);
+    if (key)
+      Key(SDL_SCANCODE_SPACE, 0, " ");
+    else
+      Push(SDL_QUIT); // a close ends the wait, and is no hang-up
+    window.WaitOnMessage();
+    EXPECT_EQ(NextWord(), 0);
+  }
 }
 
 TEST(WindowKeys, EveryKeyOfThePcHasItsScanCode) {
@@ -426,7 +457,7 @@ TEST(WindowDisplay, TheWindowIsTakenWhenAskedOrWhenADesktopStartedIt) {
       {nullptr, true, true, Display::Terminal},   {nullptr, false, true, Display::Window},
       {nullptr, false, false, Display::Terminal}, {"", false, true, Display::Window},
       {"window", true, false, Display::Window},   {"terminal", false, true, Display::Terminal},
-      {"other", true, true, Display::Terminal},
+      {"other", true, true, Display::Unknown},    {"WINDOW", false, true, Display::Unknown},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ChooseDisplay(c.setting, c.tty, c.display), c.want)

@@ -159,10 +159,12 @@ bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
     return true;
   // Entries of terminals that speak the xterm mouse modes but whose
   // description (or the one installed here) lacks kmous.
-  static constexpr const char *kXtermLike[] = {"xterm",   "rxvt",       "urxvt",  "screen",  "tmux",    "alacritty",
-                                               "foot",    "kitty",      "st",     "wezterm", "konsole", "gnome",
-                                               "vte",     "putty",      "mintty", "iterm",   "iTerm2",  "contour",
-                                               "ghostty", "terminator", "mlterm", "Eterm",   "aterm"};
+  // clang-format off
+  static constexpr const char *kXtermLike[] = {
+      "xterm",   "rxvt",    "urxvt",   "screen",     "tmux",   "alacritty", "foot",   "kitty",
+      "st",      "wezterm", "konsole", "gnome",      "vte",    "putty",     "mintty", "iterm",
+      "iTerm2",  "contour", "ghostty", "terminator", "mlterm", "Eterm",     "aterm"};
+  // clang-format on
   for (const char *name : kXtermLike)
     if (family(name))
       return true;

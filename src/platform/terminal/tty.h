@@ -9,9 +9,6 @@
 // The terminal's descriptors.
 inline constexpr int kTtyIn = 0, kTtyOut = 1;
 
-// Writes all of it unless the terminal is gone; waits while it is full.
-void TtyWriteAll(int fd, const char *p, size_t n);
-
 // Records the modes the terminal was found in, makes the raw ones and
 // installs the handlers.  Called once, before the terminal is taken.
 void TtyPrepare();
@@ -21,6 +18,10 @@ void TtyPrepare();
 // taken, so that no handler gives back a mode not yet switched on.
 void TtySetSequences(const std::string &enter, const std::string &restore, const std::string &sendNow = {});
 void TtyTake();
+// Once the terminal has answered the device attributes and a keyboard mode
+// of its own was switched on: giving it back waits for a second answer,
+// dropping what came in the mode's format before it.
+void TtySettleOnGiveBack(bool on);
 // Harmless when the terminal is not taken.
 void TtyGiveBack();
 bool TtyTaken();

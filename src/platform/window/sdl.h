@@ -34,6 +34,7 @@
   X(SDL_PollEvent)                                                                                                     \
   X(SDL_QueueAudio)                                                                                                    \
   X(SDL_Quit)                                                                                                          \
+  X(SDL_QuitSubSystem)                                                                                                 \
   X(SDL_RenderClear)                                                                                                   \
   X(SDL_RenderCopy)                                                                                                    \
   X(SDL_RenderPresent)                                                                                                 \

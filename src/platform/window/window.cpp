@@ -1,4 +1,4 @@
-// The window backend on SDL2.
+// The window backend on SDL2: the picture and the events, keys and mouse.
 #include "platform/window/window.h"
 
 #include <climits>
@@ -6,16 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/fdio.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/window/sdl.h"
 #include "platform/window/winkeys.h"
 
 namespace {
+
+constexpr char kWindowClass[] = "gorxsetup";
 
 int64_t NowMs() {
   timespec ts;
@@ -28,38 +30,18 @@ int ToNextBlink(int64_t now, int half) { return static_cast<int>(half - now % ha
 
 bool Phase(int64_t now, int half) { return (now / half) % 2 != 0; }
 
+// WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or one by its path.
+bool WaylandThere() {
+  const char *w = std::getenv("WAYLAND_DISPLAY"), *run = std::getenv("XDG_RUNTIME_DIR");
+  return w && *w && (w[0] == '/' || (run && *run));
+}
+
 WinMods ModsOf(int m) {
   return {(m & KMOD_LSHIFT) != 0, (m & KMOD_RSHIFT) != 0, (m & KMOD_CTRL) != 0,
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
 }
 
-constexpr int kBeepHz = 2500, kBeepMs = 3;
-
-// ALSA reports a machine without a sound card on the standard error, line
-// after line; without a device there is simply no beep.
-void QuietAlsa(const char *, int, const char *, int, const char *, ...) {}
-
-void SilenceAlsa() {
-  const char *driver = sdl.SDL_GetCurrentAudioDriver();
-  if (!driver || std::strcmp(driver, "alsa") != 0)
-    return;
-  using Handler = void (*)(const char *, int, const char *, int, const char *, ...);
-  void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD); // SDL's own copy
-  if (!lib)
-    return;
-  if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
-    set(QuietAlsa);
-  dlclose(lib);
-}
-// How long an audio device stays open after its beep: the device's own
-// buffer must have played out first.
-constexpr int kAudioLingerMs = 250;
-
-} // namespace
-
-bool Window::Start(std::string *why) {
-  if (!LoadSdl(why))
-    return false;
+void SetHints() {
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -79,12 +61,33 @@ bool Window::Start(std::string *why) {
   sdl.SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
   // A window on the desktop or none: without a display SDL would fall back
-  // to drawing where nobody sees it.  Wayland is tried only where there is
-  // one, as its library otherwise complains on the standard error.
+  // to drawing where nobody sees it.  Wayland is tried only where its
+  // socket can be found, as its library otherwise complains on the
+  // standard error.
   // SDL_VIDEODRIVER still chooses another.
-  const char *wayland = std::getenv("WAYLAND_DISPLAY");
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
-  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere() ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
+}
+
+} // namespace
+
+bool Window::Start(std::string *why) {
+  if (!LoadSdl(why))
+    return false;
+  SetHints();
+  // The class the desktop entry names (StartupWMClass), whichever program
+  // opens the window.  SDL reads it from the environment, which the
+  // programs started later do not get.
+  const bool classSet = std::getenv("SDL_VIDEO_X11_WMCLASS") || std::getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  if (!classSet) {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+  }
+  const int init = sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+  if (!classSet) {
+    unsetenv("SDL_VIDEO_X11_WMCLASS");
+    unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  }
+  if (init != 0) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
     return false;
@@ -115,10 +118,10 @@ bool Window::Start(std::string *why) {
   sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
   sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   sdl.SDL_StartTextInput();
-  active = true;
+  active = opened = true;
   valid = false;
-  audioTried = false;
-  OpenJoystick();
+  audio.Reset();
+  joystick.Open();
   return true;
 }
 
@@ -185,32 +188,17 @@ void Window::Pump(int timeout_ms) {
       woke = true;
     }
     const int64_t now = NowMs();
-    if (audio && now >= audioUntil)
-      CloseAudio();
+    audio.Tick(now);
     if (woke) {
       NoteInput();
       return;
     }
-    int wait = -1;
+    int wait = WaitMs(now);
     if (timeout_ms >= 0) {
       const int64_t left = start + timeout_ms - now;
       if (left <= 0)
         return;
-      wait = static_cast<int>(left);
-    }
-    // A cursor or characters that blink are drawn again at each change.
-    int blink = -1;
-    if (shownCx >= 0 && !(shownCx == 0 && shownCy == kScreenRows - 1))
-      blink = ToNextBlink(now, kCursorBlinkMs);
-    if (blinking > 0) {
-      const int c = ToNextBlink(now, kCharBlinkMs);
-      blink = blink < 0 || c < blink ? c : blink;
-    }
-    if (blink >= 0 && (wait < 0 || blink < wait))
-      wait = blink;
-    if (audio) {
-      const int a = static_cast<int>(audioUntil - now);
-      wait = wait < 0 || a < wait ? a : wait;
+      wait = wait < 0 || left < wait ? static_cast<int>(left) : wait;
     }
     if (sdl.SDL_WaitEventTimeout(&e, wait) == 1) {
       if (Take(e)) {
@@ -225,57 +213,52 @@ void Window::Pump(int timeout_ms) {
   }
 }
 
+int Window::WaitMs(int64_t now) const {
+  // A cursor or characters that blink are drawn again at each change.
+  int wait = -1;
+  if (shownCx >= 0 && !(shownCx == 0 && shownCy == kScreenRows - 1))
+    wait = ToNextBlink(now, kCursorBlinkMs);
+  if (blinking > 0) {
+    const int c = ToNextBlink(now, kCharBlinkMs);
+    wait = wait < 0 || c < wait ? c : wait;
+  }
+  const int a = audio.MsToClose(now);
+  if (a >= 0 && (wait < 0 || a < wait))
+    wait = a;
+  return wait;
+}
+
 bool Window::Take(const SDL_Event &e) {
   switch (e.type) {
-  case SDL_QUIT: Hangup();
+  case SDL_QUIT: return Close();
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE)
-      Hangup();
+      return Close();
     if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
       Show();
     return false;
   case SDL_KEYDOWN: TakeKey(e.key.keysym.scancode, e.key.keysym.mod, e.key.repeat != 0); return true;
   case SDL_TEXTINPUT: TakeText(e.text.text); return true;
   case SDL_MOUSEBUTTONDOWN:
-  case SDL_MOUSEBUTTONUP: {
-    const uint8_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
-                        : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                        : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                               : 0;
-    if (e.type == SDL_MOUSEBUTTONDOWN) {
-      held |= bit;
-      clicked |= bit;
-    } else {
-      held &= static_cast<uint8_t>(~bit);
-    }
-    return bit != 0;
-  }
+  case SDL_MOUSEBUTTONUP: return TakeButton(e);
   case SDL_JOYDEVICEADDED:
-    if (!joystick)
-      OpenJoystick();
-    return false;
   case SDL_JOYDEVICEREMOVED:
-    if (joystick && e.jdevice.which == joystickId) {
-      sdl.SDL_JoystickClose(joystick);
-      joystick = nullptr;
-      joystickId = -1;
-      joyHeld = joyPressed = 0;
-      OpenJoystick();
-    }
-    return false;
   case SDL_JOYBUTTONDOWN:
-  case SDL_JOYBUTTONUP:
-    if (e.jbutton.which != joystickId || e.jbutton.button >= 4)
-      return false;
-    if (e.type == SDL_JOYBUTTONDOWN) {
-      joyHeld |= static_cast<uint8_t>(1 << e.jbutton.button);
-      joyPressed |= static_cast<uint8_t>(1 << e.jbutton.button);
-    } else {
-      joyHeld &= static_cast<uint8_t>(~(1 << e.jbutton.button));
-    }
-    return true;
+  case SDL_JOYBUTTONUP: return joystick.Take(e);
   default: return false;
   }
+}
+
+bool Window::TakeButton(const SDL_Event &e) {
+  const uint8_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                      : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                      : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                             : 0;
+  if (e.type == SDL_MOUSEBUTTONDOWN)
+    latch.Press(bit);
+  else
+    latch.Release(bit);
+  return bit != 0;
 }
 
 void Window::TakeKey(int hid, int sdlmods, bool repeat) {
@@ -286,12 +269,12 @@ void Window::TakeKey(int hid, int sdlmods, bool repeat) {
   const WinKey k = KeyForPress(hid, mods);
   if (k.kind == WinKey::Modifier) {
     if (!repeat)
-      tapped |= k.flag;
+      latch.Tap(k.flag);
     return;
   }
   // A press seen before a key belongs to that key, not to a capture window
   // opened by it.
-  clicked = tapped = 0;
+  latch.KeyCame();
   const KeyStroke stroke{k.word, ShiftFlags(mods)};
   if (k.kind == WinKey::Word) {
     KeyPush(stroke);
@@ -309,13 +292,14 @@ void Window::TakeText(const char *utf8) {
     return;
   }
   const uint8_t *p = reinterpret_cast<const uint8_t *>(utf8);
-  while (*p) {
-    char32_t u = *p++;
-    int more = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
-    u &= more ? 0x3F >> more : 0x7F;
-    for (; more > 0 && (*p & 0xC0) == 0x80; more--)
-      u = u << 6 | (*p++ & 0x3F);
-    const int c = Cp437FromUnicode(u);
+  for (size_t left = std::strlen(utf8); left > 0;) {
+    const Utf8Char ch = Utf8Decode(p, left);
+    const size_t used = ch.size > 0 ? ch.size : left; // a cut character ends the text
+    p += used;
+    left -= used;
+    if (ch.bad || ch.size == 0)
+      continue;
+    const int c = Cp437FromUnicode(ch.code);
     if (c <= 0)
       continue;
     // The first character is the pending key's; any others (an input
@@ -341,8 +325,7 @@ void Window::EndPendingKey() {
 }
 
 int Window::ShiftState() {
-  int f = ShiftFlags(ModsOf(sdl.SDL_GetModState())) | tapped;
-  tapped = 0;
+  int f = ShiftFlags(ModsOf(sdl.SDL_GetModState())) | latch.TakeTapped();
   KeyStroke k;
   if (KeyPeek(&k))
     f |= k.shift;
@@ -350,101 +333,32 @@ int Window::ShiftState() {
 }
 
 int Window::MouseReset() {
-  held = clicked = 0;
+  latch.ResetButtons();
   return 0xFFFF;
 }
 
-int Window::MouseButtons() {
-  const int b = held | clicked;
-  clicked = 0;
-  return b;
-}
-
-void Window::OpenJoystick() {
-  for (int i = 0; i < sdl.SDL_NumJoysticks() && !joystick; i++) {
-    joystick = sdl.SDL_JoystickOpen(i);
-    joystickId = joystick ? sdl.SDL_JoystickInstanceID(joystick) : -1;
-  }
-  joyHeld = joyPressed = 0;
-  if (joystick)
-    for (int b = 0; b < 4 && b < sdl.SDL_JoystickNumButtons(joystick); b++)
-      if (sdl.SDL_JoystickGetButton(joystick, b))
-        joyHeld |= static_cast<uint8_t>(1 << b);
-}
+int Window::MouseButtons() { return latch.TakeButtons(); }
 
 uint8_t Window::GamePort() {
-  if (active) {
-    sdl.SDL_JoystickUpdate();
-    SDL_Event e;
-    bool woke = false;
-    while (sdl.SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_JOYBATTERYUPDATED) == 1)
-      woke |= Take(e);
-    if (woke)
-      NoteInput();
-  }
-  const uint8_t b = joyHeld | joyPressed;
-  joyPressed = 0;
-  return static_cast<uint8_t>(~(b << 4));
-}
-
-// ---- the beep ---------------------------------------------------------------
-
-int Window::BeepWave(int rate, int16_t *out, int cap) {
-  int n = static_cast<int>(static_cast<int64_t>(rate) * kBeepMs / 1000);
-  n = n < cap ? n : cap;
-  for (int i = 0; i < n; i++)
-    out[i] = (static_cast<int64_t>(i) * kBeepHz * 2 / rate) % 2 ? -8000 : 8000;
-  return n;
+  if (active && joystick.Update())
+    NoteInput();
+  return joystick.Port();
 }
 
 void Window::Beep() {
-  if (!active)
-    return;
-  // The device is opened for each beep and closed after it: an open one
-  // keeps a thread awake the whole time.  Without one there is no beep.
-  if (!audioTried) {
-    audioTried = true;
-    if (sdl.SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-      return;
-    SilenceAlsa();
-  }
-  if (!sdl.SDL_WasInit(SDL_INIT_AUDIO))
-    return;
-  if (!audio) {
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    audio = sdl.SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (!audio)
-      return;
-    audioRate = have.freq;
-    sdl.SDL_PauseAudioDevice(audio, 0);
-  }
-  int16_t wave[1024];
-  const int n = BeepWave(audioRate, wave, 1024);
-  if (sdl.SDL_QueueAudio(audio, wave, static_cast<uint32_t>(n * 2)) == 0)
-    beepsPlayed++;
-  audioUntil = NowMs() + kAudioLingerMs;
-}
-
-void Window::CloseAudio() {
-  sdl.SDL_CloseAudioDevice(audio);
-  audio = 0;
+  if (active)
+    audio.Beep(NowMs());
 }
 
 // ---- the end --------------------------------------------------------------
 
 void Window::Restore() {
-  if (!active)
+  // The last message's window stays until the exit.
+  if (!active || showing)
     return;
   active = false;
-  if (audio)
-    CloseAudio();
-  if (joystick)
-    sdl.SDL_JoystickClose(joystick);
-  joystick = nullptr;
+  audio.Close();
+  joystick.Close();
   sdl.SDL_DestroyTexture(texture);
   sdl.SDL_DestroyRenderer(renderer);
   sdl.SDL_DestroyWindow(window);
@@ -454,10 +368,15 @@ void Window::Restore() {
   texture = nullptr;
 }
 
-void Window::Hangup() {
-  // Closing the window is hanging up: nothing is saved.
-  Restore();
-  _exit(1);
+bool Window::Close() {
+  // Closing the window is hanging up: nothing is saved.  Where it shows the
+  // last message, it only ends the wait for a key.
+  if (!showing) {
+    Restore();
+    _exit(1);
+  }
+  closed = true;
+  return true;
 }
 
 void Window::Exec(const char *path, const char *const argv[]) {
@@ -466,14 +385,46 @@ void Window::Exec(const char *path, const char *const argv[]) {
 }
 
 void Window::Exit(int status) {
+  WaitOnMessage();
   Restore();
   std::exit(status);
 }
 
+void Window::WaitOnMessage() {
+  if (!showing)
+    return;
+  KeyStroke k;
+  Present();
+  while (!closed && !KeyPop(&k))
+    Pump(-1);
+  showing = closed = false;
+}
+
 void Window::Print(const char *text, int len) {
-  for (ssize_t done = 0, n; done < len; done += n) {
-    n = write(1, text + done, static_cast<size_t>(len - done));
-    if (n <= 0)
-      break;
+  if (len > 0)
+    WriteAll(1, text, static_cast<size_t>(len));
+  // After the window was closed for a program that could not be started (or
+  // a fatal error): a window shows what the terminal would.
+  if (opened)
+    ShowMessage(text, len);
+}
+
+void Window::ShowMessage(const char *text, int len) {
+  if (len <= 0)
+    return;
+  std::string why;
+  if (!active && !Start(&why))
+    return;
+  if (!showing) {
+    showing = true;
+    textcolor(7);
+    textbackground(0);
+  }
+  // At the cursor, as standard output writes it.
+  for (const char *end = text + len; text < end;) {
+    const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
+    const int n = static_cast<int>((nl ? nl : end) - text);
+    cprintf("%.*s%s", n, text, nl ? "\r\n" : "");
+    text += n + (nl ? 1 : 0);
   }
 }

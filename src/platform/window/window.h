@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/latch.h"
 #include "platform/window/raster.h"
+#include "platform/window/winaudio.h"
+#include "platform/window/winjoy.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct _SDL_Joystick;
 union SDL_Event;
 
 class Window : public Backend {
@@ -29,41 +31,52 @@ public:
   void Beep() override;
   void Restore() override;
   void Exec(const char *path, const char *const argv[]) override;
+  // After a message, once a key was pressed or the window closed.
   [[noreturn]] void Exit(int status) override;
+  // Standard output; after the window was given back (a launch that
+  // failed, a fatal error) shown in a window too.
   void Print(const char *text, int len) override;
   // Keys, buttons and the window's own events wake the wait.  A joystick
   // is read only when the program reads the game port: with a pad open a
   // capture loop looks often enough that a press answers at once, without
   // one only as often as the terminal looks for a pad being plugged in.
-  int PollWaitMs() const override { return joystick ? 100 : 250; }
+  int PollWaitMs() const override { return joystick.Opened() ? 100 : 250; }
 
   // For tests: the picture as last drawn (kPixW x kPixH, 0xAARRGGBB), how
   // often it was drawn, and the beeps queued on an audio device.
   const uint32_t *Pixels() const { return pixels; }
   int Draws() const { return draws; }
-  int BeepsPlayed() const { return beepsPlayed; }
-  bool AudioOpen() const { return audio != 0; }
+  int BeepsPlayed() const { return audio.Played(); }
+  bool AudioOpen() const { return audio.Open(); }
+  // Text at the cursor of the page, in a window opened again for it when it
+  // was given back; the window stays until the exit.
+  void ShowMessage(const char *text, int len);
+  // The window of the last message shown until a key or its close.
+  void WaitOnMessage();
   // Takes one event as if SDL had delivered it; true when the program
   // should look again.
   bool Take(const SDL_Event &e);
-
-  // A 2500 Hz square wave of 3 ms at `rate` samples a second, signed 16-bit;
-  // gives the number of samples written (at most `cap`).
-  static int BeepWave(int rate, int16_t *out, int cap);
 
 private:
   void Show();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);
   void EndPendingKey();
-  void OpenJoystick();
-  void CloseAudio();
-  [[noreturn]] void Hangup();
+  bool TakeButton(const SDL_Event &e);
+  // Milliseconds the wait may last for the next blink, or for the audio
+  // to be closed; -1 for as long as it takes.
+  int WaitMs(int64_t now) const;
+  // The window's close: a hang-up, or the end of the last message's wait;
+  // true when the wait should look again.
+  bool Close();
 
   SDL_Window *window = nullptr;
   SDL_Renderer *renderer = nullptr;
   SDL_Texture *texture = nullptr;
   bool active = false;
+  bool opened = false;  // a window was opened in this run
+  bool showing = false; // a window opened again for the last message
+  bool closed = false;  // and closed
   uint32_t pixels[kPixW * kPixH];
   uint8_t shown[kPageBytes];
   bool valid = false;
@@ -79,16 +92,7 @@ private:
   // The text input that follows a key taken as a word (Ctrl, Alt) is dropped.
   bool dropText = false;
 
-  uint8_t held = 0, clicked = 0; // mouse buttons, as the terminal keeps them
-  uint8_t tapped = 0;            // modifier keys pressed since the last look
-
-  _SDL_Joystick *joystick = nullptr;
-  int32_t joystickId = -1;
-  uint8_t joyHeld = 0, joyPressed = 0; // buttons 1..4 in bits 0..3
-
-  bool audioTried = false;
-  uint32_t audio = 0; // the device while a beep plays, else 0
-  int audioRate = 44100;
-  int64_t audioUntil = 0; // when it is closed again (monotonic ms)
-  int beepsPlayed = 0;
+  InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
+  WinJoystick joystick;
+  WinAudio audio;
 };
