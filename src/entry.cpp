@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -60,7 +59,7 @@ int Answer(const char *text) {
 int RunInWindow(int argc, char **argv) {
   static Window window; // large: the picture and the page copy
   std::string lost, why;
-  const bool found = EnterGameDir(true, isatty(0) == 0, &lost);
+  const bool found = EnterGameDir(true, !StdinIsTerminal(), &lost);
   if (!found)
     std::fputs(lost.c_str(), stderr);
   if (!window.Start(&why))
