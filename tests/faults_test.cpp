@@ -175,7 +175,7 @@ TEST_F(Faults, ASaveKilledOnItsWayLeavesATempFileTheNextSaveRemoves) {
           return false;
         };
         Args({});
-        M_LoadDefaults();
+        M_LoadDefaults(line);
         M_SaveDefaults();
         return 0;
       },
@@ -187,7 +187,7 @@ TEST_F(Faults, ASaveKilledOnItsWayLeavesATempFileTheNextSaveRemoves) {
     left.erase(name);
   const std::string temp = *left.begin();
   Args({});
-  M_LoadDefaults();
+  M_LoadDefaults(line);
   M_SaveDefaults();
   EXPECT_TRUE(Exists(temp)) << "a temp file of a minute ago may be a save that still runs";
   const timespec old[2] = {{time(nullptr) - 61, 0}, {time(nullptr) - 61, 0}};
