@@ -140,7 +140,7 @@ void ShowPhoneNumber(const item_s &field) {
     Arg(options, "-dial");
     Arg(options, modeminfo.phonenum);
   }
-  LaunchDriver(COMRIG, options, line);
+  LaunchDriver(COMRIG, options, line, PC_MODEM, modeminfo.comport);
 }
 
 } // namespace

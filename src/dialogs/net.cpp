@@ -88,7 +88,7 @@ bool RefuseSocket() {
     if (deathmatch2)
       Arg(options, "-altdeath");
   }
-  LaunchDriver(NETRIG, options, line);
+  LaunchDriver(NETRIG, options, line, PC_IPX);
 }
 
 } // namespace

@@ -24,7 +24,7 @@ const radiogroup_t groups[] = {
   RestoreScreen();
   arglist_t options{};
   ComposeComrig(options, serialinfo, map);
-  LaunchDriver(COMRIG, options, line);
+  LaunchDriver(COMRIG, options, line, PC_CABLE, serialinfo.comport);
 }
 
 } // namespace

@@ -92,10 +92,10 @@ int QuitAndSave() {
   }
 }
 
-void LaunchGame(const char *const *options, int noptions, const char *failure, std::span<char *const> passon) {
+void LaunchGame(const char *const *options, int noptions, const char *failure, const commandline_t &line) {
   SetVideoMode3();
   const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
-  ExecProgram(prog, prog, options, noptions, passon);
+  ExecProgram(prog, prog, options, noptions, line.args, DescribePC(line.cdrom, PC_ALONE));
   DosPrintf("%s", failure);
   DosExit(0);
 }
@@ -120,7 +120,7 @@ namespace {
   options[n++] = low;
   if (line.cdrom)
     options[n++] = "-cdrom";
-  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!", line.args);
+  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!", line);
 }
 
 // Opens the row's dialog; the last row (MAIN_NETSAVE) simply starts the
@@ -134,7 +134,7 @@ void OpenRow(int item, const commandline_t &line) {
   case MAIN_NETPLAY: ChooseNetplay(line); break;
   case MAIN_PLAY:
     M_SaveDefaults();
-    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n", line.args); // never returns
+    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n", line); // never returns
   }
 }
 
