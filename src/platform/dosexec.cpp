@@ -54,11 +54,9 @@ bool FindEmulator(std::vector<std::string> &words) {
 }
 
 bool HasDisplay() {
-  for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-    const char *v = std::getenv(name);
+  for (const char *v : {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER")})
     if (v && *v)
       return true;
-  }
   return false;
 }
 
