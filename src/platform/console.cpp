@@ -248,7 +248,7 @@ bool outputMidLine;
 } // namespace
 
 void DosNote(const char *fmt, ...) {
-  char line[256] = "gorxsetup: ";
+  char line[512] = "gorxsetup: ";
   const size_t head = std::strlen(line);
   va_list ap;
   va_start(ap, fmt);

@@ -112,6 +112,9 @@ const char *DosGetEnv(const char *name); // nullptr when not set
 // A line for the standard error ("gorxsetup: " and a line end are added),
 // shown once the terminal is given back; the screen stays as it is.
 void DosNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// The note of a save that did not happen: the file's name (quoted, a long
+// one cut) and `why`, which says what the user can do.
+void DosNotSaved(const char *name, const char *why);
 
 // ---- programs ------------------------------------------------------------
 
