@@ -696,6 +696,9 @@ TEST(TerminalPty, TheMouseCaptureTakesTheButtonsTheTerminalReports) {
     p.Send("g");
     ASSERT_TRUE(p.WaitFor("Click the new Button", from));
     from = p.out.rfind("Click the new Button") + 1;
+    // A terminal reports the buttons once reporting is on, and not before.
+    ASSERT_TRUE(p.WaitFor("\x1b[?1000h", from));
+    from = p.out.rfind("\x1b[?1000h") + 1;
     p.Send(c.input);
     EXPECT_EQ(p.Await("button"), std::to_string(c.button));
     p.Send(c.release);
