@@ -5,7 +5,8 @@
 # make package: a Debian package in build-deb, linked to the system's
 # libraries.
 # make bench: build, then measure the utility in a pseudo-terminal beside
-# dialog and whiptail (RUNS=15 measured runs after a warm-up).
+# dialog and whiptail (RUNS=15 measured runs after a warm-up), and the start
+# of a DOS game in the DOS emulator beside the emulator started directly.
 # make bench-window: the same for window mode, on an Xvfb of its own.
 # make fuzz: build the fuzz targets with clang and run each for FUZZ_SECONDS.
 # make valgrind: an end-to-end run of the real binary under memcheck.
@@ -32,7 +33,7 @@ build:
 
 program:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-	@cmake --build $(BUILD) --target gorxsetup stub
+	@cmake --build $(BUILD) --target gorxsetup stub dosstubs
 
 run: program
 	@sh demo/layout.sh $(GAME) $(BUILD)/gorxsetup
@@ -58,6 +59,7 @@ package:
 RUNS ?= 15
 bench: program
 	@python3 bench/bench.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
+	@python3 bench/dosbox.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
 
 bench-window: program
 	@python3 bench/window.py --binary $(BUILD)/gorxsetup --runs $(RUNS)

@@ -1,5 +1,6 @@
 // The program's entry: answers --version and --help, picks the terminal or
 // the window, takes it, runs the setup and gives it back.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +8,10 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/gamedir.h"
 #include "platform/keytable.h"
+#include "platform/platform.h"
+#include "platform/shown.h"
 #include "shell/main.h"
 #include "platform/terminal/terminal.h"
 #ifdef GORX_WINDOW
@@ -34,36 +38,64 @@ constexpr char kUsage[] = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...
 
 // The window could not be opened, for reason `why`.
 int NoWindow(const std::string &why) {
-  std::fprintf(stderr,
-               "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x24.\n",
-               why.c_str());
+  const char *asked = std::getenv("GORX_DISPLAY");
+  if (asked && std::strcmp(asked, "window") == 0)
+    std::fprintf(stderr, "gorxsetup: no window could be opened (%s), as GORX_DISPLAY=window asks.\n", why.c_str());
+  else
+    std::fprintf(stderr,
+                 "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x24.\n",
+                 why.c_str());
   return 2;
 }
+
+// --version and --help: what a failed write leaves is said, and is status 1.
+int Answer(const char *text) {
+  if (std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0)
+    return 0;
+  std::fprintf(stderr, "gorxsetup: write error: %s\n", std::strerror(errno));
+  return 1;
+}
+
+#ifdef GORX_WINDOW
+int RunInWindow(int argc, char **argv) {
+  static Window window; // large: the picture and the page copy
+  std::string lost, why;
+  const bool found = EnterGameDir(true, !StdinIsTerminal(), &lost);
+  if (!found)
+    std::fputs(lost.c_str(), stderr);
+  if (!window.Start(&why))
+    return found ? NoWindow(why) : 2;
+  SetBackend(&window);
+  if (!found) {
+    // Nothing is written where the game is not.
+    SetVideoMode3();
+    window.ShowMessage(lost.data(), static_cast<int>(lost.size()));
+    window.Exit(2);
+  }
+  int r = SetupMain(argc, argv);
+  window.Restore();
+  return r;
+}
+#endif
 
 } // namespace
 
 int main(int argc, char **argv) {
   // The game's own arguments go through untouched, so these two count only
   // alone on the command line.
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("gorxsetup " GORX_VERSION "\n", stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+    return Answer("gorxsetup " GORX_VERSION "\n");
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    return Answer(kUsage);
   SetCurrentLayout(LayoutFromEnvironment());
-  if (ChooseDisplay() == Display::Window) {
+  switch (ChooseDisplay()) {
+  case Display::Unknown:
+    std::fprintf(stderr, "gorxsetup: GORX_DISPLAY=%s is unknown; it may be window or terminal.\n",
+                 Shown(std::getenv("GORX_DISPLAY")).text);
+    return 2;
+  case Display::Window: {
 #ifdef GORX_WINDOW
-    static Window window; // large: the picture and the page copy
-    std::string why;
-    if (!window.Start(&why))
-      return NoWindow(why);
-    SetBackend(&window);
-    int r = SetupMain(argc, argv);
-    window.Restore();
-    return r;
+    return RunInWindow(argc, argv);
 #elif defined(GORX_WINDOW_PROGRAM)
     std::string why;
     StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why);
@@ -71,16 +103,21 @@ int main(int argc, char **argv) {
 #else
     const char *asked = std::getenv("GORX_DISPLAY");
     if (asked && std::strcmp(asked, "window") == 0) {
-      std::fputs("gorxsetup: built without window mode (SDL2); it needs a terminal of at least "
-                 "80x24.\n",
-                 stderr);
+      std::fputs("gorxsetup: built without window mode (SDL2), which GORX_DISPLAY=window asks for.\n", stderr);
       return 2;
     }
 #endif
+  } break;
+  case Display::Terminal: break;
   }
   std::string problem = TerminalProblem();
   if (!problem.empty()) {
     std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x24.\n", problem.c_str());
+    return 2;
+  }
+  std::string lost;
+  if (!EnterGameDir(false, false, &lost)) {
+    std::fputs(lost.c_str(), stderr);
     return 2;
   }
   static Terminal terminal; // large: the page copies and the output buffer

@@ -199,10 +199,11 @@ TEST_F(Config, FileFromADosDiskIsFoundAndReplacedInPlace) {
   EXPECT_EQ(ReadFile("DEFAULT.CFG").substr(0, 24), "mouse_sensitivity\t\t5\r\nsf");
 }
 
+// A read-only file in a read-only directory: nothing is written, for root
+// too, as DOS's read-only attribute held for everyone.
 TEST_F(Config, SaveThatCannotWriteKeepsTheOldFile) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes anywhere";
   WriteFile("default.cfg", "key_fire 7\n");
+  chmod("default.cfg", 0444);
   Load();
   chmod(dir.c_str(), 0500);
   M_SaveDefaults();

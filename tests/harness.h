@@ -58,15 +58,6 @@ inline Keys Typing(const char *text) {
   return k;
 }
 
-// Where each menu of the registry starts, as the program holds it before any
-// test has moved a bar.
-inline const std::vector<int16_t> kMenuStarts = [] {
-  std::vector<int16_t> v;
-  for (int i = 0; i < kNumMenuScreens; i++)
-    v.push_back(kMenuScreens[i].menu->startitem);
-  return v;
-}();
-
 class Scenario : public ::testing::Test {
 protected:
   enum class End { Returned, Exec, Exit, Dry };
@@ -138,8 +129,7 @@ protected:
   // multiplayer records and the warp toggles cleared, the configuration
   // file default.cfg.
   static void ResetProgram() {
-    for (int i = 0; i < kNumMenuScreens; i++)
-      kMenuScreens[i].menu->startitem = kMenuStarts[static_cast<size_t>(i)];
+    menus = kMenusAtStart;
     info = netinfo = net_t{};
     sinfo = serialinfo = minfo = modeminfo = serial_t{};
     nomonsters = respawn = deathmatch2 = 0;

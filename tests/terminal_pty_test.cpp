@@ -696,6 +696,9 @@ TEST(TerminalPty, TheMouseCaptureTakesTheButtonsTheTerminalReports) {
     p.Send("g");
     ASSERT_TRUE(p.WaitFor("Click the new Button", from));
     from = p.out.rfind("Click the new Button") + 1;
+    // A terminal reports the buttons once reporting is on, and not before.
+    ASSERT_TRUE(p.WaitFor("\x1b[?1000h", from));
+    from = p.out.rfind("\x1b[?1000h") + 1;
     p.Send(c.input);
     EXPECT_EQ(p.Await("button"), std::to_string(c.button));
     p.Send(c.release);
@@ -715,12 +718,33 @@ js_event Button(int number, int value, bool init = false) {
                   static_cast<uint8_t>(number)};
 }
 
+// The check of a joystick device with a FIFO let through, as it stands in
+// for one here.
+bool (*const kJoystickCheck)(int) = joyAccepts;
+bool AFifoOrAJoystick(int fd) {
+  struct stat st;
+  return (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) || kJoystickCheck(fd);
+}
+
+// The processor time the program took over `seconds`, as a share of a core.
+double CoreShare(
+    PtyProgram &p, double seconds, const std::function<void()> &meanwhile = [] {}) {
+  const long cpu0 = p.CpuTicks();
+  const auto t0 = Clock::now();
+  while (Clock::now() - t0 < std::chrono::duration<double>(seconds))
+    meanwhile();
+  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  return static_cast<double>(p.CpuTicks() - cpu0) / (secs * static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
 // A pad plugged in while the capture window waits is found and its button
-// taken; the wait leaves the processor idle.  (A FIFO stands for the device.)
+// taken; the wait leaves the processor idle, and so does a pad that floods
+// it with events.  (A FIFO stands for the device.)
 TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
   char tmpl[] = "/tmp/gorxjoy.XXXXXX";
   std::filesystem::path dir = mkdtemp(tmpl), dev = dir / "js0";
   int pad = -1;
+  joyAccepts = AFifoOrAJoystick;
   {
     PtyProgram p;
     p.Run("xterm-256color", kPlainAnswer,
@@ -731,24 +755,36 @@ TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
           {{"GORX_JOYSTICK", dev.string()}});
     ASSERT_TRUE(p.WaitFor("Click the new Button"));
     p.Idle(300);
-    long cpu0 = p.CpuTicks();
-    auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    long used = p.CpuTicks() - cpu0;
-    double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    EXPECT_LT(used, 0.05 * secs * sysconf(_SC_CLK_TCK)) << used << " ticks in " << secs << " s while waiting";
+    const double idle = CoreShare(p, 1, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    EXPECT_LT(idle, 0.05) << "while waiting";
 
     ASSERT_EQ(mkfifo(dev.c_str(), 0600), 0);
     pad = open(dev.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(pad, 0);
     js_event burst[] = {Button(0, 0, true), Button(1, 0, true), Button(2, 0, true)};
     ASSERT_EQ(write(pad, burst, sizeof burst), static_cast<ssize_t>(sizeof burst));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Axis records as fast as the FIFO takes them.
+    js_event axes[64];
+    for (js_event &e : axes)
+      e = js_event{0, 1, JS_EVENT_AXIS, 0};
+    long sent = 0;
+    const double flood = CoreShare(p, 2, [&] {
+      const ssize_t n = write(pad, axes, sizeof axes);
+      if (n > 0)
+        sent += n / static_cast<ssize_t>(sizeof axes[0]);
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    std::printf("joystick flood: %ld events in 2 s, the program at %.1f%% of a core\n", sent, 100 * flood);
+    EXPECT_LT(flood, 0.05) << "under a flood of " << sent << " events";
     js_event press = Button(2, 1);
-    ASSERT_EQ(write(pad, &press, sizeof press), static_cast<ssize_t>(sizeof press));
-    EXPECT_EQ(p.Await("button", 3000), "2");
+    while (write(pad, &press, sizeof press) != static_cast<ssize_t>(sizeof press))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5)); // behind the flood
+    EXPECT_EQ(p.Await("button", 8000), "2");
     ASSERT_TRUE(p.End());
   }
+  joyAccepts = kJoystickCheck;
   close(pad);
   std::filesystem::remove_all(dir);
 }

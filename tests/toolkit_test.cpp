@@ -124,7 +124,7 @@ TEST_F(Toolkit, HighlightCoversTheBarAndUnInvertRestoresTheRow) {
   SetupMenu(&rowmenu);
   EXPECT_EQ(Headless::Attrs(3, 9, 7), "117F7F7F7F7F11");
   textpage[3 * 160 + 40] = 'Q'; // drawn into the row while lit
-  UnInvert(current);
+  UnInvert(&rowitems[0]);       // the lit one
   EXPECT_EQ(Headless::Attrs(3, 9, 7), "11111111111111");
   EXPECT_EQ(textpage[3 * 160 + 40], 0x11);
 }

@@ -41,7 +41,7 @@ template <size_t N> const char *ButtonName(const char (&names)[N][20], int butto
   return button >= 0 && button < static_cast<int>(N) ? names[button] : "";
 }
 
-// ---- the one editor ----------------------------------------------------------
+// ---- the binding editor --------------------------------------------------
 
 // A binding editor: a row per binding of `menu` over `pup`, each edited by
 // what `capture` gives (-1 for nothing), on a copy of the bindings that F10
@@ -101,7 +101,7 @@ void ConfigControl() {
   SaveScreen();
   DrawPup(consel);
   for (;;) {
-    SetupMenu(&conselmenu);
+    SetupMenu(&menus.consel);
     const int item = GetMenuInput();
     if (menukey == MK_ESC)
       break;
@@ -154,11 +154,11 @@ int GetScanCode() {
 }
 
 void IDConfigKeyboard() {
-  EditBindings({&idkeysel, &idkeyselmenu, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
+  EditBindings({&idkeysel, &menus.idkeysel, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
                 GetScanCode, false});
 }
 
-// ---- mouse and joystick ----------------------------------------------------
+// ---- mouse and joystick --------------------------------------------------
 
 int GetMouseButton() {
   // No flush first: an Esc typed ahead cancels at once.
@@ -216,12 +216,12 @@ int GetJoyButton() {
 }
 
 void IDConfigMouse() {
-  EditBindings({&idmousel, &idmouselmenu, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
+  EditBindings({&idmousel, &menus.idmousel, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
                 [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true});
 }
 
 void IDConfigJoy() {
-  EditBindings({&idjoysel, &idjoyselmenu, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
+  EditBindings({&idjoysel, &menus.idjoysel, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
                 [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true});
 }
 

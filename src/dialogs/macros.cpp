@@ -12,7 +12,7 @@ namespace {
 
 void ShowMacro(int n) {
   TextColors(WHITE, BLUE);
-  ShowField(&macrositems[n], chatmacros[n]);
+  ShowField(&menus.macros.items[n], chatmacros[n]);
 }
 
 } // namespace
@@ -24,7 +24,7 @@ void MacroConfig() {
     ShowMacro(n);
   ParkCursor();
   for (;;) {
-    SetupMenu(&macrosmenu);
+    SetupMenu(&menus.macros);
     const int n = GetMenuInput();
     if (menukey == MK_ESC)
       break;
@@ -34,7 +34,7 @@ void MacroConfig() {
     std::strcpy(text, chatmacros[n]);
     // The file keeps a macro between double quotes, and reads it back only
     // up to the next one: a quote typed here would cut the macro.
-    if (EditLine(&macrositems[n], text, kMacroSize, "\"") == MK_ENTER)
+    if (EditLine(&menus.macros.items[n], text, kMacroSize, "\"") == MK_ENTER)
       std::strcpy(chatmacros[n], text);
     ShowMacro(n);
     ParkCursor();

@@ -140,23 +140,19 @@ void ShowPhoneNumber(const item_s &field) {
     Arg(options, "-dial");
     Arg(options, modeminfo.phonenum);
   }
-  LaunchDriver(COMRIG, options, line);
+  LaunchDriver(COMRIG, options, line, PC_MODEM, modeminfo.comport);
 }
 
 } // namespace
 
 int ModemConfig(const commandline_t &line) {
-  minfo = modeminfo;
+  // Whatever was chosen before: Normal skill, cooperative, COM1, waiting
+  // for a call, no number.
+  minfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1, .comtype = 1};
   SaveScreen();
   DrawPup(cmodem);
-  minfo.skillLevel = 2;
-  minfo.episode = 1;
-  minfo.deathMatch = 0;
-  minfo.comport = 1;
-  minfo.comtype = 1;
-  minfo.phonenum[0] = 0;
   for (;;) {
-    const int id = GetRadioInput(&cmodemmenu, groups);
+    const int id = GetRadioInput(&menus.cmodem, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kDialItem) {

@@ -23,7 +23,7 @@ constexpr CardRow kMusicCards[] = {
 constexpr int16_t kSbPorts[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x280};
 constexpr int16_t kMidiPorts[] = {0x220, 0x230, 0x240, 0x250, 0x300, 0x320, 0x330, 0x332, 0x334, 0x336, 0x340, 0x360};
 
-int ChooseMidiPort(DMXCARD &card) { return ChooseValue(midiportmenu, midiport, kMidiPorts, card.midiport, 0); }
+int ChooseMidiPort(DMXCARD &card) { return ChooseValue(menus.midiport, midiport, kMidiPorts, card.midiport, 0); }
 
 } // namespace
 
@@ -47,11 +47,11 @@ int ChooseCard(menu_t &menu, const Pup &pup, std::span<const CardRow> rows, DMXC
   return 0;
 }
 
-int ChooseSbPort(DMXCARD &card) { return ChooseValue(sbportmenu, sbport, kSbPorts, card.port, 1); }
+int ChooseSbPort(DMXCARD &card) { return ChooseValue(menus.sbport, sbport, kSbPorts, card.port, 1); }
 
 int SetupMusic() {
   // The PC speaker, like anything unknown, opens on the last row (none).
-  if (ChooseCard(mcardmenu, mcard, kMusicCards, newc.m, newc.m.card) < 0)
+  if (ChooseCard(menus.mcard, mcard, kMusicCards, newc.m, newc.m.card) < 0)
     return -1;
   DrawCurrentConfig();
   switch (newc.m.card) {

@@ -35,14 +35,14 @@ void ShowSocket() {
   TextColors(WHITE, BLUE);
   char text[24];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
-  ShowField(&netwkitems[kSocketItem], text);
+  ShowField(&menus.netwk.items[kSocketItem], text);
   ParkCursor();
 }
 
 void EditSocket() {
   char text[10];
   std::snprintf(text, sizeof text, "%ld", typedsocket);
-  if (EditLine(&netwkitems[kSocketItem], text, 8) == MK_ENTER) {
+  if (EditLine(&menus.netwk.items[kSocketItem], text, 8) == MK_ENTER) {
     typedsocket = std::strtol(text, nullptr, 10);
     if (typedsocket >= 0 && typedsocket <= 0xFFFF)
       info.networkSocket = static_cast<uint16_t>(typedsocket);
@@ -56,7 +56,7 @@ bool RefuseSocket() {
     return false;
   Beep();
   StatusText(kStatusCol, "Invalid port socket value! Re-enter it.");
-  netwkmenu.startitem = kSocketItem;
+  menus.netwk.startitem = kSocketItem;
   return true;
 }
 
@@ -69,43 +69,29 @@ bool RefuseSocket() {
   ArgF(options, "%d", netinfo.numberOfPlayers);
   Arg(options, "-skill");
   ArgF(options, "%d", netinfo.skillLevel);
-  if (map) {
-    Arg(options, "-warp");
-    ArgF(options, "%d", map);
-  }
+  ArgWarp(options, map);
   if (netinfo.networkSocket) {
     Arg(options, "-port");
     ArgF(options, "%u", netinfo.networkSocket);
   }
   if (netinfo.deathMatch)
     Arg(options, "-deathmatch");
-  if (map) {
-    if (nomonsters)
-      Arg(options, "-nomonsters");
-    if (respawn)
-      Arg(options, "-respawn");
-    // Unlike the serial games, whether or not this is a deathmatch.
-    if (deathmatch2)
-      Arg(options, "-altdeath");
-  }
-  LaunchDriver(NETRIG, options, line);
+  // Unlike the serial games, -altdeath whether or not this is a deathmatch.
+  ArgWarpToggles(options, map, true);
+  LaunchDriver(NETRIG, options, line, PC_IPX);
 }
 
 } // namespace
 
 int NetworkConfig(const commandline_t &line) {
-  info = netinfo;
+  // Whatever was chosen before: two players, Normal skill, cooperative.
+  info = {.numberOfPlayers = 2, .skillLevel = 3, .deathMatch = 0, .networkSocket = 0, .episode = 1};
+  typedsocket = 0;
   SaveScreen();
   DrawPup(netwk2);
-  info.networkSocket = 0;
-  info.numberOfPlayers = 2;
-  info.skillLevel = 3;
-  info.episode = 1;
-  info.deathMatch = 0;
-  typedsocket = 0;
   ShowSocket();
   for (;;) {
-    const int id = GetRadioInput(&netwkmenu, groups);
+    const int id = GetRadioInput(&menus.netwk, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kSocketItem)

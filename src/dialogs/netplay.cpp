@@ -18,7 +18,7 @@ void ChooseNetplay(const commandline_t &line) {
   SaveScreen();
   DrawPup(netplay);
   for (;;) {
-    SetupMenu(&netplaymenu);
+    SetupMenu(&menus.netplay);
     int id = GetMenuInput();
     if (menukey == MK_ESC)
       break;

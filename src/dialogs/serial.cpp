@@ -24,21 +24,18 @@ const radiogroup_t groups[] = {
   RestoreScreen();
   arglist_t options{};
   ComposeComrig(options, serialinfo, map);
-  LaunchDriver(COMRIG, options, line);
+  LaunchDriver(COMRIG, options, line, PC_CABLE, serialinfo.comport);
 }
 
 } // namespace
 
 int SerialConfig(const commandline_t &line) {
-  sinfo = serialinfo;
+  // Whatever was chosen before: Normal skill, cooperative, COM1.
+  sinfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1};
   SaveScreen();
   DrawPup(cserial);
-  sinfo.skillLevel = 2;
-  sinfo.episode = 1;
-  sinfo.deathMatch = 0;
-  sinfo.comport = 1;
   for (;;) {
-    GetRadioInput(&cserialmenu, groups); // Enter marks a radio, F2 does nothing
+    GetRadioInput(&menus.cserial, groups); // Enter marks a radio, F2 does nothing
     switch (menukey) {
     case MK_ESC: RestoreScreen(); return -1;
     case MK_F1:

@@ -25,12 +25,12 @@ constexpr int16_t kNumDigs[] = {1, 2, 3, 4, 5, 6, 7, 8};
 int ChooseSbIrq(DMXCARD &card) {
   if (card.irq > 9)
     AnyKeyWindow(irqerr);
-  return ChooseValue(sbirqmenu, sbirq, kIrqs, card.irq, 1);
+  return ChooseValue(menus.sbirq, sbirq, kIrqs, card.irq, 1);
 }
 
-int ChooseSbDma(DMXCARD &card) { return ChooseValue(sbdmamenu, sbdma, kDmas, card.dma, 1); }
+int ChooseSbDma(DMXCARD &card) { return ChooseValue(menus.sbdma, sbdma, kDmas, card.dma, 1); }
 
-int ChooseNumDig() { return ChooseValue(numdigmenu, numdig, kNumDigs, newc.numdig, 3); }
+int ChooseNumDig() { return ChooseValue(menus.numdig, numdig, kNumDigs, newc.numdig, 3); }
 
 } // namespace
 
@@ -38,7 +38,7 @@ int SetupFX() {
   // A WaveBlaster sits on a Sound Blaster; anything unknown opens on the
   // last row (none).
   const int16_t device = newc.d.card == M_WAVE ? int16_t{M_SB} : newc.d.card;
-  if (ChooseCard(idcardmenu, idcard, kFxCards, newc.d, device) < 0)
+  if (ChooseCard(menus.idcard, idcard, kFxCards, newc.d, device) < 0)
     return -1;
   DrawCurrentConfig();
   switch (newc.d.card) {

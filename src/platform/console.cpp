@@ -251,11 +251,15 @@ namespace {
 // A few lines: one for each save that did not happen, the same one once.
 char notes[1024];
 size_t noteLen;
+// The line DosExit gives last, and whether the standard output was left
+// in the middle of a line.
+char lateNote[sizeof Formatted::text];
+bool outputMidLine;
 
 } // namespace
 
 void DosNote(const char *fmt, ...) {
-  char line[256] = "gorxsetup: ";
+  char line[512] = "gorxsetup: ";
   const size_t head = std::strlen(line);
   va_list ap;
   va_start(ap, fmt);
@@ -270,6 +274,16 @@ void DosNote(const char *fmt, ...) {
     return;
   std::memcpy(notes + noteLen, line, len + 1);
   noteLen += len;
+}
+
+void DosLateNote(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const Formatted text(fmt, ap);
+  va_end(ap);
+  std::memcpy(lateNote, text.text, sizeof lateNote);
+  if (text.len < 0)
+    lateNote[0] = 0;
 }
 
 void TellNotes() {
@@ -294,12 +308,21 @@ int DosPrintf(const char *fmt, ...) {
   backend->Restore();
   TellNotes();
   backend->Print(text.text, text.len);
+  if (text.len > 0)
+    outputMidLine = text.text[text.len - 1] != '\n';
   return text.len;
 }
 
 void DosExit(int status) {
   backend->Restore();
   TellNotes();
+  if (*lateNote) {
+    DosNote("%s", lateNote);
+    lateNote[0] = 0;
+    if (outputMidLine)
+      backend->PrintError("\n", 1);
+    TellNotes();
+  }
   backend->Exit(status);
   std::abort(); // a backend's Exit does not return
 }

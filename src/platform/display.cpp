@@ -12,13 +12,17 @@ Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere
     return Display::Window;
   if (setting && std::strcmp(setting, "terminal") == 0)
     return Display::Terminal;
+  if (setting && *setting)
+    return Display::Unknown;
   return !stdinTerminal && displayThere ? Display::Window : Display::Terminal;
 }
 
 Display ChooseDisplay() {
   const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
-  return ChooseDisplay(std::getenv("GORX_DISPLAY"), isatty(0) != 0, (x && *x) || (w && *w));
+  return ChooseDisplay(std::getenv("GORX_DISPLAY"), StdinIsTerminal(), (x && *x) || (w && *w));
 }
+
+bool StdinIsTerminal() { return isatty(0) != 0; }
 
 void StartProgramBeside(const char *name, const char *installedDir, char **argv, std::string *why) {
   char self[PATH_MAX];

@@ -3,14 +3,18 @@
 
 #include <string>
 
-enum class Display { Terminal, Window };
+// Unknown: GORX_DISPLAY has a value that is neither.
+enum class Display { Terminal, Window, Unknown };
 
-// `setting` is GORX_DISPLAY: "window" or "terminal" decide; otherwise the
-// window is taken when standard input is no terminal and a display is there
-// (DISPLAY or WAYLAND_DISPLAY set), as for a program started from a desktop.
+// `setting` is GORX_DISPLAY: "window" or "terminal" decide; unset or empty,
+// the window is taken when standard input is no terminal and a display is
+// there (DISPLAY or WAYLAND_DISPLAY set), as for a program started from a
+// desktop.
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere);
 // The same from this process's environment and standard input.
 Display ChooseDisplay();
+// Whether standard input is a terminal (a start from a desktop has none).
+bool StdinIsTerminal();
 
 // Starts program `name` in this process's place with arguments `argv`:
 // the one beside this program, else the one in directory `installedDir`

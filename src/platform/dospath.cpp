@@ -19,26 +19,58 @@ bool Copy(char *out, size_t n, const char *a, const char *b = "") {
   return len >= 0 && static_cast<size_t>(len) < n;
 }
 
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// The path on drive C: after its root: every separator a '/', and "." and
+// ".." taken as DOS takes them, ".." staying at the root.  Ends in a
+// separator where the DOS path does.
+bool MapOnDrive(const char *rest, char *out, size_t n, size_t root) {
+  size_t len = root;
+  for (const char *p = rest; *p;) {
+    while (IsSeparator(*p))
+      p++;
+    const char *end = p;
+    while (*end && !IsSeparator(*end))
+      end++;
+    const size_t part = static_cast<size_t>(end - p);
+    if (part == 2 && p[0] == '.' && p[1] == '.') {
+      while (len > root && out[len - 1] != '/')
+        len--;
+      if (len > root)
+        len--; // the separator before the dropped component
+    } else if (part > 0 && !(part == 1 && *p == '.')) {
+      if (len + 1 + part + 1 > n)
+        return false;
+      out[len++] = '/';
+      std::memcpy(out + len, p, part);
+      len += part;
+    }
+    p = end;
+  }
+  const size_t given = std::strlen(rest);
+  if ((len == root || (given && IsSeparator(rest[given - 1]))) && len + 2 <= n)
+    out[len++] = '/';
+  out[len] = 0;
+  return len < n;
+}
+
 // As DosToHostPath; *fixed is the length of the host directory standing for
 // the drive, which is the user's own and is taken as spelled.
 bool MapPath(const char *dos, char *out, size_t n, size_t *fixed) {
-  char root[PATH_MAX] = "";
-  const char *rest = dos;
   if (IsDrivePath(dos)) {
-    if ((dos[0] | 0x20) != 'c' || !DriveCRoot(root, sizeof root))
+    // "c:name" is the file in the drive's current directory, which is its
+    // root here: no program of ours changes it.
+    if ((dos[0] | 0x20) != 'c' || !DriveCRoot(out, n))
       return false; // only drive C: is known
-    rest = dos + 2;
-    if (*rest != '\\' && *rest != '/')
-      return false; // a drive's current directory means nothing here
+    *fixed = std::strlen(out);
+    return MapOnDrive(dos + 2, out, n, *fixed);
   }
-  size_t len = std::strlen(root);
-  if (len + std::strlen(rest) + 1 > n)
+  const size_t len = std::strlen(dos);
+  if (len + 1 > n)
     return false;
-  std::memcpy(out, root, len);
-  *fixed = len;
-  for (const char *p = rest; *p; p++)
-    out[len++] = *p == '\\' ? '/' : *p;
-  out[len] = 0;
+  *fixed = 0;
+  for (size_t i = 0; i <= len; i++)
+    out[i] = dos[i] == '\\' ? '/' : dos[i];
   return true;
 }
 

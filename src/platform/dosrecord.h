@@ -8,6 +8,9 @@
 #include <cstddef>
 
 #include "platform/platform.h"
+#include "platform/shown.h"
+
+struct stat;
 
 // Reading stops here: no file of settings, modems or numbers comes near it,
 // and a sparse giant read to its end would hold the program for seconds.
@@ -29,9 +32,19 @@ struct DosFile {
   bool created = false;               // no file was there
   char base[NAME_MAX + 1];
   char temp[NAME_MAX + 1];
-  char name[64]; // the name as the program gave it, for the message
+  char name[kShownMax + 2]; // the name as the program gave it, for the message
 };
 
+// The refusal of a file whose tail the reader never took.
+extern const char kTooLarge[];
+
+// What a failure with errno `err` means to the user, and what to do.
+const char *SaveFailure(int err);
+// Opens the directory of the file the save of `path` writes (f->dirfd,
+// f->base), every link on the way followed as the kernel's rule for links in
+// shared directories would, and looks at what is there (*there, *st).
+// Null, or why nothing may be written.
+const char *FindTarget(DosFile *f, const char *path, bool *there, struct stat *st);
 // One step of a save; true when the test hook makes it fail (as the system
 // would, with an I/O error).
 bool SaveStepFails();

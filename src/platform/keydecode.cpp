@@ -53,12 +53,8 @@ void KeyDecoder::EmitPc(const PcKey *k, uint8_t flags, bool numlock) {
 }
 
 void KeyDecoder::EmitKey(uint16_t word, uint8_t flags) {
-  if (word == 0 || ModifiersHeldBack(flags))
-    return;
-  InputEvent e{};
-  e.kind = InputEvent::Key;
-  e.key = {word, flags};
-  Emit(e);
+  if (word != 0 && !ModifiersHeldBack(flags))
+    Emit(KeyEvent(word, flags));
 }
 
 bool KeyDecoder::Next(InputEvent *e) { return queue.Pop(e); }

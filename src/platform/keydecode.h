@@ -26,6 +26,14 @@ struct InputEvent {
   int param2;      // Reply: the second parameter (-1 when absent)
 };
 
+// The event of a keystroke for the BIOS buffer.
+inline InputEvent KeyEvent(uint16_t word, uint8_t flags) {
+  InputEvent e{};
+  e.kind = InputEvent::Key;
+  e.key = {word, flags};
+  return e;
+}
+
 // Decoded events waiting to be read, oldest first.  A full ring drops what
 // comes: nobody reads, and no keyboard buffer could hold it anyway.
 template <int N> struct EventRing {

@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "platform/dosmachine.h"
+
 // ---- text page ---------------------------------------------------------
 
 inline constexpr int kScreenCols = 80;
@@ -116,13 +118,18 @@ const char *DosGetEnv(const char *name); // nullptr when not set
 // A line for the standard error ("gorxsetup: " and a line end are added),
 // shown once the terminal is given back; the screen stays as it is.
 void DosNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// The note of a save that did not happen: the file's name (quoted, a long
+// one cut) and `why`, which says what the user can do.
+void DosNotSaved(const char *name, const char *why);
 
 // ---- programs ------------------------------------------------------------
 
 // Runs `prog` from the current directory in place of this program with the
 // argument vector `argv` (entry 0 included, null-terminated).  The terminal
-// is given back first.  Returns only when the program could not be started.
-void DosExec(const char *prog, const char *const argv[]);
+// is given back first.  A DOS program runs in the DOS emulator, on the
+// machine `pc`, with argv[1] on as its command tail.  Returns only when the
+// program could not be started; DosExit then says why, if a line can.
+void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc);
 // Formatted text to the standard output (on the given-back terminal).
 int DosPrintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void DosExit(int status);

@@ -121,10 +121,6 @@ void ConsoleKeys::Key(int code, bool press) {
     mods ^= (mods & (KB_LSHIFT | KB_RSHIFT)) ? static_cast<uint8_t>(mods & (KB_LSHIFT | KB_RSHIFT))
                                              : static_cast<uint8_t>(KB_LSHIFT);
   const uint16_t word = PcKeyWord(*k, mods, layout, altgr);
-  if (word == 0 || (ModifierKinds(flags) & heldBackMods))
-    return;
-  InputEvent e{};
-  e.kind = InputEvent::Key;
-  e.key = {word, flags};
-  Emit(e);
+  if (word != 0 && !(ModifierKinds(flags) & heldBackMods))
+    Emit(KeyEvent(word, flags));
 }

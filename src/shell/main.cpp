@@ -47,7 +47,7 @@ void StartUp(const commandline_t &line) {
   SaveScreen();
 
   if (M_LoadDefaults(line)) {
-    mainmenu.startitem = MAIN_MUSIC;
+    menus.main.startitem = MAIN_MUSIC;
   } else {
     if (SmellsLikeGUS(&addr, &irq, &dma)) {
       if (irq > 7)
@@ -60,7 +60,7 @@ void StartUp(const commandline_t &line) {
       newc.d = newc.m;
     }
     SetupMusic();
-    mainmenu.startitem = MAIN_PLAY;
+    menus.main.startitem = MAIN_PLAY;
   }
 
   DrawCurrentConfig();
@@ -75,9 +75,9 @@ void StartUp(const commandline_t &line) {
 int QuitAndSave() {
   SaveScreen();
   DrawPup(quitwin);
-  quitwinmenu.startitem = 0;
+  menus.quitwin.startitem = 0;
   for (;;) {
-    SetupMenu(&quitwinmenu);
+    SetupMenu(&menus.quitwin);
     int item = GetMenuInput();
     if (menukey == MK_ESC) {
       RestoreScreen();
@@ -92,10 +92,10 @@ int QuitAndSave() {
   }
 }
 
-void LaunchGame(const char *const *options, int noptions, const char *failure, std::span<char *const> passon) {
+void LaunchGame(const char *const *options, int noptions, const char *failure, const commandline_t &line) {
   SetVideoMode3();
   const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
-  ExecProgram(prog, prog, options, noptions, passon);
+  ExecProgram(prog, prog, options, noptions, line.args, DescribePC(line.cdrom, PC_ALONE));
   DosPrintf("%s", failure);
   DosExit(0);
 }
@@ -120,7 +120,7 @@ namespace {
   options[n++] = low;
   if (line.cdrom)
     options[n++] = "-cdrom";
-  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!", line.args);
+  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!", line);
 }
 
 // Opens the row's dialog; the last row (MAIN_NETSAVE) simply starts the
@@ -134,7 +134,7 @@ void OpenRow(int item, const commandline_t &line) {
   case MAIN_NETPLAY: ChooseNetplay(line); break;
   case MAIN_PLAY:
     M_SaveDefaults();
-    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n", line.args); // never returns
+    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n", line); // never returns
   }
 }
 
@@ -142,7 +142,7 @@ void OpenRow(int item, const commandline_t &line) {
 
 void MainMenu(const commandline_t &line) {
   for (;;) {
-    SetupMenu(&mainmenu);
+    SetupMenu(&menus.main);
     const int item = GetMenuInput();
     switch (menukey) {
     case MK_ESC:

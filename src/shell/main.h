@@ -2,8 +2,6 @@
 // menu, quitting and starting the game.
 #pragma once
 
-#include <span>
-
 #include "state/cmdline.h"
 
 // Reads the command line and runs the program to its end.
@@ -13,6 +11,5 @@ void MainMenu(const commandline_t &line);
 // The quit question: "Oui" saves; gives 0, or -1 on Esc.
 int QuitAndSave();
 // Runs the game (plain or warped) in our place with `options` and then the
-// user's own arguments `passon`; never returns.
-[[noreturn]] void LaunchGame(const char *const *options, int noptions, const char *failure,
-                             std::span<char *const> passon);
+// user's own arguments of `line`; never returns.
+[[noreturn]] void LaunchGame(const char *const *options, int noptions, const char *failure, const commandline_t &line);

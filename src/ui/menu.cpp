@@ -6,12 +6,14 @@
 #include "platform/platform.h"
 #include "ui/screen.h"
 
-menu_t *currentmenu;
-const item_s *current;
-int16_t curitem;
 int16_t menukey;
 
 namespace {
+
+// The menu being answered and its highlighted row.
+menu_t *currentmenu;
+const item_s *current;
+int16_t curitem;
 
 uint8_t buffer[kScreenCols * 2]; // the highlighted item's whole row, as it was
 

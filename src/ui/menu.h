@@ -32,9 +32,6 @@ enum : int {
   MK_F10 = scancode::F10
 };
 
-extern menu_t *currentmenu;
-extern const item_s *current;
-extern int16_t curitem;
 extern int16_t menukey;
 
 void SetupMenu(menu_t *menu);

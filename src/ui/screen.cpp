@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-char errorstring[80];
-
 void Error(const char *string) {
   clrscr();
   DosPrintf("%s\n", string);
@@ -49,8 +47,9 @@ int layer;
 
 void SaveScreen() {
   if (layer == kMaxLayers) {
-    std::snprintf(errorstring, sizeof errorstring, "More than %d layers!", kMaxLayers + 1);
-    Error(errorstring);
+    char message[80];
+    std::snprintf(message, sizeof message, "More than %d layers!", kMaxLayers + 1);
+    Error(message);
   }
   std::memcpy(screens[layer++], textpage, kPageBytes);
 }

@@ -11,7 +11,6 @@
 // follows.
 inline uint8_t *Cell(int x, int y) { return textpage + (y * kScreenCols + x) * 2; }
 
-extern char errorstring[80];
 // Clears the screen, writes `string` and ends the program with status 1.
 [[noreturn]] void Error(const char *string);
 

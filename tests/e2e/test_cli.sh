@@ -1,6 +1,6 @@
 #!/bin/bash
 # --version and --help alone: answered on standard output without a
-# terminal. Anywhere else they are the game's arguments like any other.
+# terminal, or a write error said. Anywhere else they are the game's arguments like any other.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 cd "$GAME"
 
@@ -11,6 +11,13 @@ out=$("$BIN" --help < /dev/null 2>> err.txt) || fail "--help: status $?"
 [ "$(printf '%s\n' "$out" | head -n 1)" = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]" ] ||
   fail "--help said: $out"
 [ ! -s err.txt ] || fail "something on standard error: $(cat err.txt)"
+# Where the answer cannot be written: said on standard error, status 1.
+for arg in --version --help; do
+  status=0
+  "$BIN" $arg < /dev/null > /dev/full 2> err.txt || status=$?
+  [ $status = 1 ] || fail "$arg > /dev/full: status $status"
+  [ "$(cat err.txt)" = "gorxsetup: write error: No space left on device" ] || fail "$arg > /dev/full: $(cat err.txt)"
+done
 for args in "--version -x" "-x --help" "--help --help"; do
   "$BIN" $args < /dev/null > out.txt 2> err.txt && fail "$args: answered without a terminal"
   [ ! -s out.txt ] || fail "$args: $(cat out.txt)"

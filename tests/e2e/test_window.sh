@@ -30,10 +30,10 @@ fail() {
   exit 1
 }
 
-# Starts the utility with no terminal on standard input, as a desktop does;
-# its window's id in WID.
+# Starts the utility with no terminal on standard input, as a desktop does,
+# in $HERE (the game's directory unless set); its window's id in WID.
 launch() {
-  (cd "$GAME" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+  (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
   WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup - ' | head -n 1) ||
     fail "no window"
@@ -133,9 +133,17 @@ grep -q $'^key_up\t\t29\r$' "$GAME/default.cfg" || fail "key_up: $(grep key_up "
 grep -q $'^key_down\t\t16\r$' "$GAME/default.cfg" || fail "key_down: $(grep key_down "$GAME/default.cfg")"
 grep -q $'^mouseb_fire\t\t1\r$' "$GAME/default.cfg" || fail "mouseb_fire: $(grep mouseb_fire "$GAME/default.cfg")"
 
-# Starting the game: the window closes, the game takes the process.
-launch GORX_DISPLAY=window
+# Started as the desktop entry starts it (its Exec, a terminal or not),
+# with the class it names; starting the game: the window closes, the game
+# takes the process.
+DESKTOP=$SRC/data/gorxsetup.desktop
+exec_line=$(sed -n 's/^Exec=//p' "$DESKTOP")
+[[ $exec_line == "env "*" gorxsetup" ]] || fail "Exec=$exec_line"
+exec_env=${exec_line#env }
+launch ${exec_env% gorxsetup}
 wait_for "Menu Principal"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
+[ "$(xdotool search --class "^$wm_class\$")" = "$WID" ] || fail "the window's class is not $wm_class"
 keys Down Down Down Down Return
 ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
@@ -161,6 +169,28 @@ keys space
 ended || fail "exit status $? after the failed launch"
 grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
 stubs gorx2.exe
+
+# Started from the desktop elsewhere (a desktop starts in the home
+# directory): the directory of the last run that found the game.
+mkdir "$GAME/home"
+HERE=$GAME/home launch
+[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+wait_for "Menu Principal"
+keys Escape
+wait_for "avant de quitter?"
+keys Down Return
+ended || fail "exit status $? from the remembered directory"
+# None remembered: the window says what was looked for and how to set it,
+# until a key; status 2, and nothing is written.
+rm -r "$XDG_STATE_HOME"
+HERE=$GAME/home launch
+wait_for "GORX_GAME_DIR"
+shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in $GAME/home" || fail "what was looked for"
+keys space
+status=0
+ended || status=$?
+[ $status = 2 ] || fail "status $status without a game"
+[ -z "$(ls -A "$GAME/home")" ] || fail "files written: $(ls -A "$GAME/home")"
 
 # The terminal asked for where there is none: as without a display.
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"

@@ -9,6 +9,7 @@ for tool in Xvfb xdotool "$@"; do
   command -v "$tool" >/dev/null || { echo "skip: no $tool"; exit 77; }
 done
 GAME=$(mktemp -d "/tmp/gorx$xname.XXXXXX")
+export XDG_STATE_HOME=$GAME/.state
 XPID=""
 cleanup() {
   [ -n "$XPID" ] && kill "$XPID" 2>/dev/null || true

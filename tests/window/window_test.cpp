@@ -457,7 +457,7 @@ TEST(WindowDisplay, TheWindowIsTakenWhenAskedOrWhenADesktopStartedIt) {
       {nullptr, true, true, Display::Terminal},   {nullptr, false, true, Display::Window},
       {nullptr, false, false, Display::Terminal}, {"", false, true, Display::Window},
       {"window", true, false, Display::Window},   {"terminal", false, true, Display::Terminal},
-      {"other", true, true, Display::Terminal},
+      {"other", true, true, Display::Unknown},    {"WINDOW", false, true, Display::Unknown},
   };
   for (const auto &c : cases)
     EXPECT_EQ(ChooseDisplay(c.setting, c.tty, c.display), c.want)

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr char kWindowClass[] = "gorxsetup";
+
 int64_t NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -28,16 +30,18 @@ int ToNextBlink(int64_t now, int half) { return static_cast<int>(half - now % ha
 
 bool Phase(int64_t now, int half) { return (now / half) % 2 != 0; }
 
+// WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or one by its path.
+bool WaylandThere() {
+  const char *w = std::getenv("WAYLAND_DISPLAY"), *run = std::getenv("XDG_RUNTIME_DIR");
+  return w && *w && (w[0] == '/' || (run && *run));
+}
+
 WinMods ModsOf(int m) {
   return {(m & KMOD_LSHIFT) != 0, (m & KMOD_RSHIFT) != 0, (m & KMOD_CTRL) != 0,
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
 }
 
-} // namespace
-
-bool Window::Start(std::string *why) {
-  if (!LoadSdl(why))
-    return false;
+void SetHints() {
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -57,12 +61,33 @@ bool Window::Start(std::string *why) {
   sdl.SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
   // A window on the desktop or none: without a display SDL would fall back
-  // to drawing where nobody sees it.  Wayland is tried only where there is
-  // one, as its library otherwise complains on the standard error.
+  // to drawing where nobody sees it.  Wayland is tried only where its
+  // socket can be found, as its library otherwise complains on the
+  // standard error.
   // SDL_VIDEODRIVER still chooses another.
-  const char *wayland = std::getenv("WAYLAND_DISPLAY");
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
-  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere() ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
+}
+
+} // namespace
+
+bool Window::Start(std::string *why) {
+  if (!LoadSdl(why))
+    return false;
+  SetHints();
+  // The class the desktop entry names (StartupWMClass), whichever program
+  // opens the window.  SDL reads it from the environment, which the
+  // programs started later do not get.
+  const bool classSet = std::getenv("SDL_VIDEO_X11_WMCLASS") || std::getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  if (!classSet) {
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+  }
+  const int init = sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
+  if (!classSet) {
+    unsetenv("SDL_VIDEO_X11_WMCLASS");
+    unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  }
+  if (init != 0) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
     return false;
@@ -379,20 +404,23 @@ void Window::Print(const char *text, int len) {
   if (len > 0)
     WriteAll(1, text, static_cast<size_t>(len));
   // After the window was closed for a program that could not be started (or
-  // a fatal error): a window shows what the terminal would, the text at the
-  // cursor of the cleared page, as standard output writes it.
-  if (!opened || len <= 0)
+  // a fatal error): a window shows what the terminal would.
+  if (opened)
+    ShowMessage(text, len);
+}
+
+void Window::ShowMessage(const char *text, int len) {
+  if (len <= 0)
     return;
-  if (!active) {
-    std::string why;
-    if (!Start(&why))
-      return;
+  std::string why;
+  if (!active && !Start(&why))
+    return;
+  if (!showing) {
     showing = true;
     textcolor(7);
     textbackground(0);
   }
-  if (!showing)
-    return;
+  // At the cursor, as standard output writes it.
   for (const char *end = text + len; text < end;) {
     const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
     const int n = static_cast<int>((nl ? nl : end) - text);

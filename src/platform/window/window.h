@@ -48,6 +48,9 @@ public:
   int Draws() const { return draws; }
   int BeepsPlayed() const { return audio.Played(); }
   bool AudioOpen() const { return audio.Open(); }
+  // Text at the cursor of the page, in a window opened again for it when it
+  // was given back; the window stays until the exit.
+  void ShowMessage(const char *text, int len);
   // The window of the last message shown until a key or its close.
   void WaitOnMessage();
   // Takes one event as if SDL had delivered it; true when the program

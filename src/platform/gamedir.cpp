@@ -1,0 +1,120 @@
+// Finding the game's directory, and keeping it for the next desktop start.
+#include "platform/gamedir.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/fdio.h"
+
+namespace {
+
+constexpr const char *kGameFiles[] = {"gorx2.exe", "gorx.exe"};
+constexpr const char *kConfigFile = "default.cfg";
+
+// Whether `dir` holds a regular file of one of the names, in any case, as a
+// directory copied from a DOS disk has them.
+bool Holds(const std::string &dir, bool config) {
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return false;
+  bool found = false;
+  while (const dirent *e = readdir(d)) {
+    bool named = config && strcasecmp(e->d_name, kConfigFile) == 0;
+    for (const char *game : kGameFiles)
+      named |= strcasecmp(e->d_name, game) == 0;
+    struct stat st;
+    if (named && fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      found = true;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+std::string Cwd() {
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? buf : ".";
+}
+
+std::string Remembered() {
+  const std::string file = GameDirStateFile();
+  FILE *f = file.empty() ? nullptr : std::fopen(file.c_str(), "r");
+  if (!f)
+    return "";
+  char buf[PATH_MAX + 2];
+  std::string dir = std::fgets(buf, sizeof buf, f) ? buf : "";
+  std::fclose(f);
+  if (!dir.empty() && dir.back() == '\n')
+    dir.pop_back();
+  return dir.size() > 1 && dir[0] == '/' ? dir : "";
+}
+
+void MakeParents(const std::string &file) {
+  for (size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
+    mkdir(file.substr(0, at).c_str(), 0700);
+}
+
+// Keeps `dir` for the next desktop start: written beside and renamed over,
+// so that a crash leaves the old one.  Nothing is written when it is kept
+// already.
+void Remember(const std::string &dir) {
+  const std::string file = GameDirStateFile();
+  if (file.empty() || Remembered() == dir)
+    return;
+  MakeParents(file);
+  const std::string temp = file + ".new";
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return;
+  const std::string line = dir + "\n";
+  const bool written = WriteAll(fd, line.data(), line.size());
+  if (close(fd) == 0 && written)
+    rename(temp.c_str(), file.c_str());
+  else
+    unlink(temp.c_str());
+}
+
+} // namespace
+
+std::string GameDirStateFile() {
+  // The XDG rules say a relative XDG_STATE_HOME is invalid and is ignored.
+  const char *state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/')
+    return std::string(state) + "/gorxsetup/gamedir";
+  const char *home = std::getenv("HOME");
+  if (!home || home[0] != '/')
+    return "";
+  return std::string(home) + "/.local/state/gorxsetup/gamedir";
+}
+
+bool EnterGameDir(bool window, bool desktop, std::string *message) {
+  const char *setting = std::getenv("GORX_GAME_DIR");
+  std::string dir;
+  if (setting && *setting) {
+    if (chdir(setting) != 0) {
+      *message = std::string("gorxsetup: GORX_GAME_DIR=") + setting + ": " + std::strerror(errno) + "\n";
+      return false;
+    }
+  } else if (window && !Holds(".", true)) {
+    const std::string here = Cwd(), kept = desktop ? Remembered() : "";
+    if (kept.empty() || !Holds(kept, true) || chdir(kept.c_str()) != 0) {
+      *message = "gorxsetup: the game's directory was not found.\n"
+                 "Neither gorx2.exe, gorx.exe nor default.cfg is in " +
+                 here + (desktop ? ",\nnor in a directory where the game was found before" : "") +
+                 ".\nSet GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n";
+      return false;
+    }
+  }
+  if (Holds(".", false))
+    Remember(Cwd());
+  return true;
+}

@@ -1,0 +1,16 @@
+// The directory a run works in: the game's, found for a start from the desktop.
+#pragma once
+
+#include <string>
+
+// Where a run starts: in GORX_GAME_DIR when that is set, else here.  In a
+// window (`window`), here only if it holds the game or a default.cfg; else,
+// started without a terminal (`desktop`), the directory of the last run that
+// found the game, as kept under XDG_STATE_HOME.  False with the message to
+// show when there is no such directory: nothing may be written then.
+// A directory entered that holds the game is kept for the next desktop start.
+bool EnterGameDir(bool window, bool desktop, std::string *message);
+
+// The file that keeps the last directory that held the game ("" when there
+// is no home to keep it in).
+std::string GameDirStateFile();
