@@ -102,7 +102,7 @@ valgrind:
 	@bash tests/e2e/valgrind.sh build-vg/gorxsetup .
 
 clean:
-	rm -rf build build-san build-fuzz build-deb build-vg
+	rm -rf build build-*
 
 help:
 	@sed -n '/^# The targets/,/^[^#]/s/^#//p' Makefile
