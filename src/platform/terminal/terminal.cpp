@@ -38,6 +38,9 @@ constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
 // The Linux console takes "CSI ? 4 m" for its selection colours and shows
 // the final byte of the DECRQM: it is asked about kitty's protocol alone.
 constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
+// kitty (TERM xterm-kitty) logs "CSI ? 4 m" as an error on its own standard
+// error, and has its own protocol instead of modifyOtherKeys.
+constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p\x1b[c";
 // kitty's flags pushed once it is known: disambiguate, report event types,
 // alternate keys (the base layout key), all keys as escape codes (so that
 // Ctrl, Alt and Shift alone are reported), the text a key types (what
@@ -244,7 +247,9 @@ void Terminal::Present() {
   }
   if (!asked) {
     writer.PlainPen(out); // the questions end with an SGR reset
-    out.Add(linuxConsole ? kConsoleQuery : kKeyboardQuery);
+    const char *term = std::getenv("TERM");
+    const bool kitty = term && std::strncmp(term, "xterm-kitty", 11) == 0;
+    out.Add(linuxConsole ? kConsoleQuery : kitty ? kKittyQuery : kKeyboardQuery);
     asked = true;
   }
   Flush();
