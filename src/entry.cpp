@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -108,7 +107,7 @@ int main(int argc, char **argv) {
 #ifdef GORX_WINDOW
     if (windowOption)
       argv[--argc] = nullptr; // not the game's
-    return RunInWindow(argc, argv, request, windowOption || isatty(0) == 0);
+    return RunInWindow(argc, argv, request, windowOption || !StdinIsTerminal());
 #elif defined(GORX_WINDOW_PROGRAM)
     std::string why;
     StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why); // --window goes on

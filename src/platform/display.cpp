@@ -19,8 +19,10 @@ Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere
 
 Display ChooseDisplay() {
   const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
-  return ChooseDisplay(std::getenv("GORX_DISPLAY"), isatty(0) != 0, (x && *x) || (w && *w));
+  return ChooseDisplay(std::getenv("GORX_DISPLAY"), StdinIsTerminal(), (x && *x) || (w && *w));
 }
+
+bool StdinIsTerminal() { return isatty(0) != 0; }
 
 void StartProgramBeside(const char *name, const char *installedDir, char **argv, std::string *why) {
   char self[PATH_MAX];
