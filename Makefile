@@ -4,7 +4,8 @@
 #   make program       build the utility and the demo stubs only
 #   make run           build, lay out a demo game directory in build/game
 #                      and start the utility there (ARGS="..." for it)
-#   make test          build and run every test (unit, scenario, end-to-end)
+#   make test          build and run every test (unit, scenario, end-to-end),
+#                      on JOBS cores (all by default), as every build here
 #   make test-sanitize the suite again under ASan and UBSan, in build-san
 #   make screenshots   draw the README's pictures in doc/screens again
 #   make package       the Debian package, built by dpkg-buildpackage from
@@ -38,11 +39,11 @@ all: build
 # The build directory keeps whether it holds the tests (BUILD_TESTING).
 build:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 program:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-	@cmake --build $(BUILD) --target gorxsetup stub
+	@cmake --build $(BUILD) -j$(JOBS) --target gorxsetup stub
 
 run: program
 	@sh demo/layout.sh $(GAME) $(BUILD)/gorxsetup
@@ -50,13 +51,13 @@ run: program
 
 testbuild:
 	@cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON >/dev/null
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 test: testbuild
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 screenshots: testbuild
-	@cmake --build $(BUILD) --target screenshots
+	@cmake --build $(BUILD) -j$(JOBS) --target screenshots
 
 # dpkg-buildpackage writes beside the tree it builds: a copy of it in
 # build-deb keeps the package (and dh's files) there.
@@ -82,12 +83,12 @@ test-sanitize:
 
 sanbuild:
 	@cmake -S . -B $(BUILD) -G Ninja -DGORX_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 # One target after another, under nice: the machine is shared.
 fuzz:
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DGORX_FUZZ=ON >/dev/null
-	@nice -n 19 cmake --build build-fuzz --target fuzzers
+	@nice -n 19 cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh build-fuzz $(FUZZ_TARGETS)
 
 soak:
@@ -98,7 +99,7 @@ soak:
 # this one is built as the package builds it.
 valgrind:
 	@cmake -S . -B build-vg -G Ninja -DGORX_STATIC_RUNTIME=OFF >/dev/null
-	@cmake --build build-vg --target gorxsetup stub
+	@cmake --build build-vg -j$(JOBS) --target gorxsetup stub
 	@bash tests/e2e/valgrind.sh build-vg/gorxsetup .
 
 clean:
