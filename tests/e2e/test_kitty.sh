@@ -19,7 +19,7 @@ printf 'snd_musicdevice 0\r\nkey_up 72\r\nkey_down 80\r\nkey_left 75\r\n' > "$GA
 # The system's keyboard settings and GORX_KEYBOARD say nothing: the keys
 # must come from kitty's reports alone.
 LIBGL_ALWAYS_SOFTWARE=1 GORX_KEYBOARD=us kitty --config NONE -o allow_remote_control=yes \
-  --listen-on "$SOCK" sh -c "cd '$GAME' && '$BIN'; echo \"[exit \$?]\"; sleep 600" >/dev/null 2>&1 &
+  --listen-on "$SOCK" sh -c "cd '$GAME' && '$BIN'; echo \"[exit \$?]\"; sleep 600" >/dev/null 2>"$GAME/kitty.log" &
 
 screen() { kitty @ --to "$SOCK" get-text 2>/dev/null; }
 wait_for() {
@@ -58,4 +58,6 @@ wait_for "[exit 0]"
 grep -q $'^key_up\t\t16\r$' "$GAME/default.cfg" || fail "A: $(grep key_up "$GAME/default.cfg")"
 grep -q $'^key_down\t\t30\r$' "$GAME/default.cfg" || fail "Q: $(grep key_down "$GAME/default.cfg")"
 grep -q $'^key_left\t\t3\r$' "$GAME/default.cfg" || fail "É: $(grep key_left "$GAME/default.cfg")"
+# What the program asked at start-up is nothing kitty calls an error.
+grep -F "PARSE ERROR" "$GAME/kitty.log" && fail "kitty logged a parse error"
 echo ok
