@@ -12,7 +12,9 @@
 #                      debian/ in a copy of the tree under build-deb
 #   make changelog     write debian/changelog again from CHANGELOG.md
 #   make bench         measure the utility in a pseudo-terminal beside
-#                      dialog and whiptail (RUNS=15 runs after a warm-up)
+#                      dialog and whiptail (RUNS=15 runs after a warm-up),
+#                      and the start of a DOS game in the DOS emulator
+#                      beside the emulator started directly
 #   make bench-window  the same for window mode, on an Xvfb of its own
 #   make fuzz          build the fuzz targets with clang, run each for
 #                      FUZZ_SECONDS
@@ -43,7 +45,7 @@ build:
 
 program:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target gorxsetup stub
+	@cmake --build $(BUILD) -j$(JOBS) --target gorxsetup stub dosstubs
 
 run: program
 	@sh demo/layout.sh $(GAME) $(BUILD)/gorxsetup
@@ -73,6 +75,7 @@ changelog:
 RUNS ?= 15
 bench: program
 	@python3 bench/bench.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
+	@python3 bench/dosbox.py --binary $(BUILD)/gorxsetup --runs $(RUNS)
 
 bench-window: program
 	@python3 bench/window.py --binary $(BUILD)/gorxsetup --runs $(RUNS)

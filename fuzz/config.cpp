@@ -62,19 +62,17 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   fuzz::InScratch here;
-  myargc = 1;
-  myargv = args;
   // Bytes no loading would leave behind, so a macro that is not terminated
   // shows.
   std::memset(chatmacros, 'x', sizeof chatmacros);
   fuzz::WriteBytes("default.cfg", data, size);
-  FUZZ_CHECK(M_LoadDefaults() == 1);
+  FUZZ_CHECK(M_LoadDefaults(ReadCommandLine(1, args)) == 1);
   CheckLoaded();
 
   M_SaveDefaults();
   const Snapshot saved = Take(); // the save may settle the port and the flags
   std::memset(chatmacros, 'x', sizeof chatmacros);
-  FUZZ_CHECK(M_LoadDefaults() == 1);
+  FUZZ_CHECK(M_LoadDefaults(ReadCommandLine(1, args)) == 1);
   CheckLoaded();
   const Snapshot again = Take();
   if (!(again == saved))

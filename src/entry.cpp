@@ -11,6 +11,7 @@
 #include "platform/gamedir.h"
 #include "platform/keytable.h"
 #include "platform/platform.h"
+#include "platform/shown.h"
 #include "shell/main.h"
 #include "platform/terminal/terminal.h"
 #ifdef GORX_WINDOW
@@ -100,7 +101,7 @@ int main(int argc, char **argv) {
   switch (windowOption ? Display::Window : ChooseDisplay()) {
   case Display::Unknown:
     std::fprintf(stderr, "gorxsetup: GORX_DISPLAY=%s is unknown; it may be window or terminal.\n",
-                 std::getenv("GORX_DISPLAY"));
+                 Shown(std::getenv("GORX_DISPLAY")).text);
     return 2;
   case Display::Window: {
     const char *request = WindowRequest(windowOption);

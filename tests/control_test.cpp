@@ -90,18 +90,18 @@ TEST_F(Controls, BarsLieOnTheRowsOfTheirLabels) {
     const Pup &pup;
     bool field;
     std::vector<const char *> labels;
-  } menus[] = {
-      {controlmenu, control, false, {"Clavier + Souris", "Clavier + Joystick", "Clavier seul"}},
-      {conselmenu, consel, false, {"Clavier", "Souris", "Joystick"}},
-      {idkeyselmenu,
+  } dialogs[] = {
+      {menus.control, control, false, {"Clavier + Souris", "Clavier + Joystick", "Clavier seul"}},
+      {menus.consel, consel, false, {"Clavier", "Souris", "Joystick"}},
+      {menus.idkeysel,
        idkeysel,
        true,
        {"Avant", "Arriêre", "Tourner ä gauche", "Tourner ä droite", "Utiliser", "Tir", "Vitesse on", "Dápl. latáral on",
         "Dápl. latáral gauche", "Dápl. latáral droite"}},
-      {idmouselmenu, idmousel, true, {"Tir", "Avant", "Dápl. latáral on"}},
-      {idjoyselmenu, idjoysel, true, {"Tir", "Avant", "Utiliser", "Dápl. latáral"}},
+      {menus.idmousel, idmousel, true, {"Tir", "Avant", "Dápl. latáral on"}},
+      {menus.idjoysel, idjoysel, true, {"Tir", "Avant", "Utiliser", "Dápl. latáral"}},
   };
-  for (const auto &m : menus) {
+  for (const auto &m : dialogs) {
     std::memset(textpage, 0, sizeof textpage);
     DrawPup(m.pup);
     const pup_t h = PupHeader(m.pup.data);

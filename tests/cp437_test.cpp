@@ -3,25 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "platform/cp437.h"
 
 namespace {
-
-// The UTF-8 form decoded back, or 0xFFFFFFFF when it is malformed.
-char32_t Utf8Decode(const char *p, int n) {
-  const uint8_t b0 = static_cast<uint8_t>(p[0]);
-  const int len = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : 0;
-  if (len != n)
-    return 0xFFFFFFFF;
-  char32_t u = len == 1 ? b0 : len == 2 ? b0 & 0x1F : b0 & 0x0F;
-  for (int i = 1; i < len; i++) {
-    if ((static_cast<uint8_t>(p[i]) & 0xC0) != 0x80)
-      return 0xFFFFFFFF;
-    u = u << 6 | (static_cast<uint8_t>(p[i]) & 0x3F);
-  }
-  return len > 1 && u < (len == 2 ? 0x80u : 0x800u) ? 0xFFFFFFFF : u; // no overlong forms
-}
 
 bool Blank(int code) { return code == 0x00 || code == 0x20 || code == 0xFF; }
 
@@ -35,7 +21,10 @@ TEST(Cp437, EveryCodeHasAGlyphAndAStandIn) {
     EXPECT_TRUE(u >= 0x20 && !(u >= 0x7F && u < 0xA0) && !(u >= 0xD800 && u < 0xE000) && u < 0x10000);
     char bytes[4];
     const int n = Utf8Encode(u, bytes);
-    EXPECT_EQ(Utf8Decode(bytes, n), u);
+    const Utf8Char back = Utf8Decode(reinterpret_cast<const uint8_t *>(bytes), static_cast<size_t>(n));
+    EXPECT_FALSE(back.bad);
+    EXPECT_EQ(back.code, u);
+    EXPECT_EQ(back.size, static_cast<size_t>(n));
     // The stand-in prints as itself on any terminal; only the blanks are
     // blank, and a question mark never stands for a glyph it cannot show.
     EXPECT_TRUE(a >= 0x20 && a < 0x7F);
@@ -49,6 +38,62 @@ TEST(Cp437, EveryCodeHasAGlyphAndAStandIn) {
     // own byte (0 draws the same blank as 32).
     if (c > 0) {
       EXPECT_EQ(Cp437FromUnicode(u), c);
+    }
+  }
+}
+
+// Each case: the bytes, then what the first sequence of them gives.  A
+// malformed one takes its ill-formed part only, so what follows is read anew.
+TEST(Utf8, OneRuleForEveryReader) {
+  static const struct {
+    const char *what, *bytes;
+    size_t size;
+    bool bad;
+    char32_t code;
+  } kCases[] = {
+      {"ASCII", "a", 1, false, U'a'},
+      {"two bytes", "\xc3\xa9", 2, false, U'\u00e9'},
+      {"three bytes", "\xe2\x94\x80", 3, false, U'\u2500'},
+      {"four bytes", "\xf0\x9f\x98\x80", 4, false, U'\U0001F600'},
+      {"the last character", "\xf4\x8f\xbf\xbf", 4, false, U'\U0010FFFF'},
+      {"the last before the surrogates", "\xed\x9f\xbf", 3, false, U'\uD7FF'},
+      {"stray continuation",
+       "\x80"
+       "a",
+       1, true, 0},
+      {"overlong two-byte lead",
+       "\xc0\xaf"
+       "a",
+       1, true, 0},
+      {"overlong two-byte lead C1", "\xc1\xbf", 1, true, 0},
+      {"overlong three bytes", "\xe0\x80\xaf", 1, true, 0},
+      {"overlong four bytes", "\xf0\x80\x80\xaf", 1, true, 0},
+      {"surrogate", "\xed\xa0\x80", 1, true, 0},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", 1, true, 0},
+      {"lead past F4", "\xf5\x80\x80\x80", 1, true, 0},
+      {"FE and FF", "\xfe\xff", 1, true, 0},
+      {"cut by ASCII",
+       "\xc3"
+       "a",
+       1, true, 0},
+      {"cut after two of three",
+       "\xe2\x94"
+       "a",
+       2, true, 0},
+      {"cut after three of four",
+       "\xf0\x9f\x98"
+       "a",
+       3, true, 0},
+      {"truncated: more wanted", "\xe2\x94", 0, false, 0},
+      {"truncated lead", "\xf0", 0, false, 0},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Utf8Char u = Utf8Decode(reinterpret_cast<const uint8_t *>(c.bytes), std::strlen(c.bytes));
+    EXPECT_EQ(u.size, c.size);
+    EXPECT_EQ(u.bad, c.bad);
+    if (!c.bad && c.size > 0) {
+      EXPECT_EQ(u.code, c.code);
     }
   }
 }

@@ -11,7 +11,7 @@ protected:
     Args(std::move(args));
     newc = DMXINFO{};
     newc.m = newc.d = DMXCARD{M_NONE, -1, -1, -1, -1};
-    return M_LoadDefaults();
+    return M_LoadDefaults(line);
   }
 };
 
@@ -170,7 +170,7 @@ TEST_F(Config, ConfigAndCdromChooseTheFile) {
   WriteFile("mine.cfg", "key_fire 3\n");
   EXPECT_EQ(Load({"-config", "mine.cfg"}), 1);
   EXPECT_EQ(curk.fire, 3);
-  EXPECT_EQ(cdrom, 0);
+  EXPECT_FALSE(line.cdrom);
 
   // "-config" with nothing after it names no file: the default one is used.
   WriteFile("default.cfg", "key_fire 4\n");
@@ -179,14 +179,14 @@ TEST_F(Config, ConfigAndCdromChooseTheFile) {
   EXPECT_STREQ(defaultfile, "default.cfg");
 
   EXPECT_EQ(Load({"-cdrom"}), 0);
-  EXPECT_EQ(cdrom, 1);
+  EXPECT_TRUE(line.cdrom);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "drive_c" / "gorxdata"));
   M_SaveDefaults();
   EXPECT_EQ(ReadFile((dir / "drive_c" / "gorxdata" / "default.cfg").string()), kDefaultFile);
 
   // "-config" wins over "-cdrom", which still counts.
   EXPECT_EQ(Load({"-cdrom", "-config", "mine.cfg"}), 1);
-  EXPECT_EQ(cdrom, 1);
+  EXPECT_TRUE(line.cdrom);
   EXPECT_EQ(curk.fire, 3);
 }
 
@@ -199,10 +199,11 @@ TEST_F(Config, FileFromADosDiskIsFoundAndReplacedInPlace) {
   EXPECT_EQ(ReadFile("DEFAULT.CFG").substr(0, 24), "mouse_sensitivity\t\t5\r\nsf");
 }
 
+// A read-only file in a read-only directory: nothing is written, for root
+// too, as DOS's read-only attribute held for everyone.
 TEST_F(Config, SaveThatCannotWriteKeepsTheOldFile) {
-  if (geteuid() == 0)
-    GTEST_SKIP() << "root writes anywhere";
   WriteFile("default.cfg", "key_fire 7\n");
+  chmod("default.cfg", 0444);
   Load();
   chmod(dir.c_str(), 0500);
   M_SaveDefaults();
@@ -220,11 +221,28 @@ TEST_F(Config, SaveThroughALinkUpdatesItsTarget) {
   EXPECT_NE(ReadFile("real.cfg").find("\r\nkey_fire\t\t7\r\nkey_use"), std::string::npos);
 }
 
-TEST_F(Config, CheckParmSkipsTheProgramName) {
-  Load({"-x", "-cdrom"});
-  EXPECT_EQ(CheckParm("-cdrom"), 2);
-  EXPECT_EQ(CheckParm("gorxsetup"), 0);
-  EXPECT_EQ(CheckParm("-CDROM"), 0);
+TEST(CommandLine, WordsCountSpeltExactlyAnywhereAfterTheProgramName) {
+  struct Case {
+    std::vector<const char *> argv;
+    bool cdrom;
+    const char *config;
+  } cases[] = {
+      {{"gorxsetup", "-x", "-cdrom"}, true, nullptr},
+      {{"-cdrom", "-config"}, false, nullptr}, // the program's name is no argument
+      {{"gorxsetup", "-CDROM", "-Config", "a.cfg"}, false, nullptr},
+      {{"gorxsetup", "-config", "a.cfg", "-config", "b.cfg"}, false, "a.cfg"},
+      {{"gorxsetup", "-config", "-cdrom"}, true, "-cdrom"},
+      {{"gorxsetup"}, false, nullptr},
+  };
+  for (const Case &c : cases) {
+    const commandline_t line =
+        ReadCommandLine(static_cast<int>(c.argv.size()), const_cast<char *const *>(c.argv.data()));
+    EXPECT_EQ(line.cdrom, c.cdrom) << c.argv.size();
+    EXPECT_STREQ(line.config, c.config) << c.argv.size();
+    ASSERT_EQ(line.args.size(), c.argv.size() - 1);
+    for (size_t i = 0; i < line.args.size(); i++)
+      EXPECT_STREQ(line.args[i], c.argv[i + 1]) << "passed on whole and in order";
+  }
 }
 
 } // namespace

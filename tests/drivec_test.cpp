@@ -53,4 +53,40 @@ TEST(DriveC, RootFollowsTheEnvironment) {
     SetOrUnset(names[i], keep[i] ? saved[i].c_str() : nullptr);
 }
 
+// DOS names on drive C: as DOS resolves them: ".." stays at the drive's
+// root, "c:name" is the file in its root (its current directory, which
+// nothing changes).  Names without a drive keep their ".." for the host.
+TEST(DriveC, DosNamesToHostPaths) {
+  const char *keep = std::getenv("GORX_DRIVE_C");
+  const std::string saved = keep ? keep : "";
+  setenv("GORX_DRIVE_C", "/d", 1);
+  struct Case {
+    const char *dos, *host; // nullptr: no host path
+  };
+  constexpr Case kCases[] = {
+      {"c:\\gorxdata\\default.cfg", "/d/gorxdata/default.cfg"},
+      {"C:/GORXDATA/x", "/d/GORXDATA/x"},
+      {"c:\\..\\outside.cfg", "/d/outside.cfg"},
+      {"c:\\a\\..\\..\\..\\b", "/d/b"},
+      {"c:\\a\\.\\b\\..\\c", "/d/a/c"},
+      {"c:x.cfg", "/d/x.cfg"},
+      {"c:..\\x.cfg", "/d/x.cfg"},
+      {"c:\\", "/d/"},
+      {"c:", "/d/"},
+      {"c:\\gorxdata\\", "/d/gorxdata/"},
+      {"d:\\x", nullptr},
+      {"..\\default.cfg", "../default.cfg"},
+      {"sub\\x.cfg", "sub/x.cfg"},
+  };
+  for (const Case &c : kCases) {
+    char host[256];
+    const bool ok = DosToHostPath(c.dos, host, sizeof host);
+    EXPECT_EQ(ok, c.host != nullptr) << c.dos;
+    if (ok && c.host) {
+      EXPECT_STREQ(host, c.host) << c.dos;
+    }
+  }
+  SetOrUnset("GORX_DRIVE_C", keep ? saved.c_str() : nullptr);
+}
+
 } // namespace

@@ -1,5 +1,7 @@
 // Saves under faults: a failure injected at every step of the two writers,
 // and the file systems that refuse a save.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,7 +146,7 @@ TEST_F(Faults, InPlaceSaveFailingAtAnyStepPutsTheOldBytesBack) {
       [this] {
         for (int step = 1; step <= 1 + 44 + 4; step++) {
           Args({});
-          M_LoadDefaults();
+          M_LoadDefaults(line);
           DosFailAt(step);
           M_SaveDefaults();
           DosFailAt(0);
@@ -157,6 +159,41 @@ TEST_F(Faults, InPlaceSaveFailingAtAnyStepPutsTheOldBytesBack) {
       true);
   EXPECT_EQ(code, 0) << "the step that left other bytes (100: no save without a fault)";
   EXPECT_EQ(Listing(), std::set<std::string>{"default.cfg"});
+}
+
+// A save killed on its way leaves its new file beside the old one; once
+// that is a minute old, the next save of the same file removes it.
+TEST_F(Faults, ASaveKilledOnItsWayLeavesATempFileTheNextSaveRemoves) {
+  WriteFile("default.cfg", kOldConfig);
+  const std::set<std::string> before = Listing();
+  InChild(
+      [this] {
+        static int steps;
+        saveFault = [] {
+          if (++steps == 1 + 44 + 2) // the sync
+            raise(SIGKILL);
+          return false;
+        };
+        Args({});
+        M_LoadDefaults(line);
+        M_SaveDefaults();
+        return 0;
+      },
+      false);
+  std::set<std::string> left = Listing();
+  ASSERT_EQ(left.size(), 2u) << "the killed save's file";
+  EXPECT_EQ(ReadFile("default.cfg"), kOldConfig);
+  for (const std::string &name : before)
+    left.erase(name);
+  const std::string temp = *left.begin();
+  Args({});
+  M_LoadDefaults(line);
+  M_SaveDefaults();
+  EXPECT_TRUE(Exists(temp)) << "a temp file of a minute ago may be a save that still runs";
+  const timespec old[2] = {{time(nullptr) - 61, 0}, {time(nullptr) - 61, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, temp.c_str(), old, 0), 0);
+  M_SaveDefaults();
+  EXPECT_EQ(Listing(), before);
 }
 
 TEST_F(Faults, ModemCfgFailingAtAnyStepKeepsTheOldFileAndTheListOpen) {
@@ -227,6 +264,19 @@ std::vector<Place> Places() {
     // The file may be written, only the directory refuses: as DOS did,
     // the file is rewritten in place.
     places.push_back({"read-only directory", file, plain(file, 0666), 0555, {}, file, true});
+    // Long comments make a configuration of that size; all of it is read.
+    places.push_back({"read-only directory, 70 KiB file",
+                      file,
+                      [file] {
+                        std::string text = file == std::string(kCfg) ? kOldConfig : kOldModemCfg;
+                        text.resize(70 * 1024, ';');
+                        std::ofstream(file, std::ios::binary) << text << "\r\n";
+                        chmod(file, 0666);
+                      },
+                      0555,
+                      {},
+                      file,
+                      true});
     places.push_back({"read-only file", file, plain(file, 0444), 0777, {}, file, false});
     places.push_back({"symbolic link", file, linked(file), 0777, {}, "real.file", true});
   }

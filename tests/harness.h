@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "dialogs/control.h"
 #include "state/default.h"
 #include "ui/field.h"
@@ -36,7 +36,7 @@
 #include "dialogs/netplay.h"
 #include "state/scguess.h"
 #include "ui/screen.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/serial.h"
 #include "dialogs/sfx.h"
 #include "state/summary.h"
@@ -58,21 +58,13 @@ inline Keys Typing(const char *text) {
   return k;
 }
 
-// Where each menu of the registry starts, as the program holds it before any
-// test has moved a bar.
-inline const std::vector<int16_t> kMenuStarts = [] {
-  std::vector<int16_t> v;
-  for (int i = 0; i < kNumMenuScreens; i++)
-    v.push_back(kMenuScreens[i].menu->startitem);
-  return v;
-}();
-
 class Scenario : public ::testing::Test {
 protected:
   enum class End { Returned, Exec, Exit, Dry };
 
   Headless hl;
   std::filesystem::path dir, oldcwd;
+  commandline_t line; // as Args last set it
   int status = -1;
 
   void SetUp() override {
@@ -114,8 +106,7 @@ protected:
     for (std::string &a : argstore)
       argvs.push_back(a.data());
     argvs.push_back(nullptr);
-    myargc = static_cast<int>(argstore.size());
-    myargv = argvs.data();
+    line = ReadCommandLine(static_cast<int>(argstore.size()), argvs.data());
   }
 
   // The whole program, as started with `args` after its name.
@@ -123,7 +114,7 @@ protected:
     Args(std::move(args));
     // As the entry does: the notes once the program is done.
     return Call([&] {
-      SetupMain(myargc, myargv);
+      SetupMain(static_cast<int>(argstore.size()), argvs.data());
       TellNotes();
     });
   }
@@ -135,15 +126,13 @@ protected:
   }
 
   // The state a run starts with: every menu on its start row, the
-  // multiplayer records and the warp toggles cleared, no "-cdrom", the
-  // configuration file default.cfg.
+  // multiplayer records and the warp toggles cleared, the configuration
+  // file default.cfg.
   static void ResetProgram() {
-    for (int i = 0; i < kNumMenuScreens; i++)
-      kMenuScreens[i].menu->startitem = kMenuStarts[static_cast<size_t>(i)];
+    menus = kMenusAtStart;
     info = netinfo = net_t{};
     sinfo = serialinfo = minfo = modeminfo = serial_t{};
     nomonsters = respawn = deathmatch2 = 0;
-    cdrom = 0;
     defaultfile = "default.cfg";
   }
 

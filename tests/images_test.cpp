@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ui/images.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "pupart.h"
 #include "ui/screen.h"
 
@@ -458,8 +458,11 @@ void ExpectBars(const menu_t &menu, const Pup &pup, const char *what, int firstf
 TEST(PupImages, MenuBarsLieOverTheirRows) {
   // The items that are value fields: the editors' and macros' rows, the IPX
   // socket.
-  const std::map<const menu_t *, int> fields = {
-      {&idkeyselmenu, 0}, {&idmouselmenu, 0}, {&idjoyselmenu, 0}, {&macrosmenu, 0}, {&netwkmenu, kSocketItem}};
+  const std::map<const menu_t *, int> fields = {{&menus.idkeysel, 0},
+                                                {&menus.idmousel, 0},
+                                                {&menus.idjoysel, 0},
+                                                {&menus.macros, 0},
+                                                {&menus.netwk, kSocketItem}};
   for (int i = 0; i < kNumMenuScreens; i++) {
     const menuscreen_t &m = kMenuScreens[i];
     const auto f = fields.find(m.menu);

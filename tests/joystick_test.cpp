@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,18 +53,27 @@ TEST(Joystick, EventsToThePortByte) {
   }
 }
 
+bool (*const kJoystickCheck)(int) = joyAccepts;
 // The device is stood in for by a FIFO: its writer is the pad, closing the
 // writer unplugs it.
+bool AFifoOrAJoystick(int fd) {
+  struct stat st;
+  return (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) || kJoystickCheck(fd);
+}
+
 class JoystickDevice : public ::testing::Test {
 protected:
   std::filesystem::path dir, path;
   int pad = -1;
+  bool (*answers)(int) = joyAccepts;
   void SetUp() override {
     char tmpl[] = "/tmp/gorxjoy.XXXXXX";
     dir = mkdtemp(tmpl);
     path = dir / "js0";
+    joyAccepts = AFifoOrAJoystick;
   }
   void TearDown() override {
+    joyAccepts = answers;
     JoyClose();
     if (pad >= 0)
       close(pad);
@@ -111,18 +123,35 @@ TEST_F(JoystickDevice, APadPluggedInLaterIsFound) {
   EXPECT_GE(JoyFd(), 0);
 }
 
-// What is no joystick is dropped at its first read, and not opened again:
-// an endless source (/dev/zero) cannot hold the capture window, and a few
-// stray bytes are no button.
-TEST_F(JoystickDevice, ADeviceThatSendsNoJoystickEventsIsDropped) {
-  JoySetDevice("/dev/zero");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(JoyGamePort(), 0xFF);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
-  EXPECT_EQ(JoyFd(), -1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(JoyGamePort(), 0xFF);
-  EXPECT_EQ(JoyFd(), -1) << "looked for again";
+// What is no joystick is dropped without a byte read from it, and not
+// opened again: an endless source (/dev/zero) cannot hold the capture
+// window, a terminal keeps its keys (an Esc stays for the program), and a
+// few stray bytes on what passed for a pad are no button.
+TEST_F(JoystickDevice, ADeviceThatIsNoJoystickIsDropped) {
+  int master, slave;
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, nullptr, &raw, nullptr), 0);
+  char tty[64];
+  ASSERT_EQ(ttyname_r(slave, tty, sizeof tty), 0);
+  ASSERT_EQ(write(master, "\x1b", 1), 1);
+  for (const char *device : {"/dev/zero", static_cast<const char *>(tty)}) {
+    SCOPED_TRACE(device);
+    JoySetDevice(device);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(JoyGamePort(), 0xFF);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_EQ(JoyFd(), -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(JoyGamePort(), 0xFF);
+    EXPECT_EQ(JoyFd(), -1) << "looked for again";
+  }
+  char got = 0;
+  fcntl(slave, F_SETFL, O_NONBLOCK);
+  EXPECT_EQ(read(slave, &got, 1), 1);
+  EXPECT_EQ(got, '\x1b') << "the terminal's key was taken";
+  close(master);
+  close(slave);
 
   PlugIn();
   JoySetDevice(path.c_str());
@@ -130,6 +159,30 @@ TEST_F(JoystickDevice, ADeviceThatSendsNoJoystickEventsIsDropped) {
   ASSERT_EQ(write(pad, "\x01\x02\x03", 3), 3);
   EXPECT_EQ(JoyGamePort(), 0xFF);
   EXPECT_EQ(JoyFd(), -1);
+}
+
+// A flood is taken a wake-up's share at a time, then the device rests a
+// moment, a timer watched in its place; the buttons still follow.
+TEST_F(JoystickDevice, AFloodRestsBetweenWakeUps) {
+  PlugIn();
+  JoySetDevice(path.c_str());
+  const int device = JoyFd();
+  for (int i = 0; i < 200; i++)
+    Send(Axis(0, i));
+  Send(Button(0, 1));
+  EXPECT_FALSE(JoyRead()) << "the button is past the first share";
+  const int timer = JoyFd();
+  ASSERT_NE(timer, device) << "resting";
+  EXPECT_EQ(JoyGamePort(), 0xFF) << "nothing read while it rests";
+  pollfd wait = {timer, POLLIN, 0};
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(poll(&wait, 1, 1000), 1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "the rest ends the wait";
+  for (int share = 2; share <= 4; share++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    EXPECT_EQ(JoyGamePort(), share < 4 ? 0xFF : 0xEF) << "share " << share;
+  }
+  EXPECT_EQ(JoyFd(), device) << "drained: no rest";
 }
 
 } // namespace

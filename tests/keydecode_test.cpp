@@ -409,6 +409,25 @@ TEST(KeyDecode, TerminalRepliesAreReported) {
   EXPECT_EQ(e.key.shift, KB_LSHIFT);
 }
 
+// Palette entries as xterm (ST, four hex digits), others (BEL, two digits)
+// and a malformed answer tell them; nothing of them is a key.
+TEST(KeyDecode, PaletteAnswersAreReported) {
+  KeyDecoder d;
+  d.Feed("\x1b]4;248;rgb:a8a8/a8a8/a8a8\x1b\\\x1b]4;7;rgb:e5/e5/e5\x07\x1b]4;15;rgb:ffff/ffff\x07"
+         "\x1b]10;rgb:0000/0000/0000\x07\x1b]4;1;rgb:f/0/0\x07",
+         0);
+  const std::vector<std::pair<int, int>> want = {{248, 0xA8A8A8}, {7, 0xE5E5E5}, {1, 0xFF0000}};
+  std::vector<std::pair<int, int>> got;
+  InputEvent e;
+  while (d.Next(&e)) {
+    ASSERT_EQ(e.kind, InputEvent::Reply);
+    EXPECT_EQ(e.prefix, ']');
+    EXPECT_EQ(e.final, '4');
+    got.emplace_back(e.param, e.param2);
+  }
+  EXPECT_EQ(got, want);
+}
+
 TEST(KeyDecode, LoneEscWaitsForTheDelay) {
   KeyDecoder d(25);
   InputEvent e;

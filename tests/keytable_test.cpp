@@ -13,7 +13,9 @@
 
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/headless.h"
 #include "platform/keytable.h"
 #include "platform/platform.h"
 
@@ -324,6 +326,25 @@ TEST(KeyTable, LayoutFromTheEnvironment) {
   unsetenv("GORX_KEYBOARD");
   EXPECT_EQ(LayoutFromEnvironment("/nonexistent/keyboard"), LAYOUT_US);
   std::remove(path);
+}
+
+// A layout asked for that is not known is said once the terminal is given
+// back, with the names that are.
+TEST(KeyTable, AnUnknownLayoutIsSaid) {
+  Headless h;
+  Backend *before = CurrentBackend();
+  SetBackend(&h);
+  TellNotes(); // an earlier test's
+  h.errors.clear();
+  for (const char *name : {"fr", "azerty", ""}) {
+    setenv("GORX_KEYBOARD", name, 1);
+    LayoutFromEnvironment("/nonexistent/keyboard");
+  }
+  unsetenv("GORX_KEYBOARD");
+  TellNotes();
+  SetBackend(before);
+  EXPECT_EQ(h.errors, "gorxsetup: GORX_KEYBOARD=azerty: no such layout (known: us, uk (gb), fr, be, de, ch, es, "
+                      "it); the system's layout was used\n");
 }
 
 } // namespace

@@ -132,7 +132,7 @@ TEST(Layers, EveryFileSitsInALayerAndEveryIncludeIsFound) {
   }
   // The picture of the program as the layers hold it.
   for (const char *m :
-       {"platform/platform", "ui/menu", "ui/screens", "state/default", "dialogs/music", "shell/main", "entry"})
+       {"platform/platform", "ui/menu", "ui/registry", "state/default", "dialogs/music", "shell/main", "entry"})
     EXPECT_TRUE(g.edges.count(m)) << m;
 }
 
@@ -160,6 +160,17 @@ TEST(Layers, ADialogIncludesAnotherOnlyWhereItOpensIt) {
     for (const std::string &t : targets)
       if (module.rfind("dialogs/", 0) == 0 && t.rfind("dialogs/", 0) == 0) {
         EXPECT_TRUE(kOpens.count({module, t})) << module << " includes " << t << " but does not open it";
+      }
+}
+
+// The program above the machine sees two of its headers: the machine itself
+// and the key words (whose constants come from the key table).
+TEST(Layers, AboveThePlatformOnlyPlatformAndKeys) {
+  const Graph g = Read();
+  for (const auto &[module, targets] : g.edges)
+    for (const std::string &t : targets)
+      if (Rank(module) > 0 && module != "entry" && Rank(t) == 0) {
+        EXPECT_TRUE(t == "platform/platform" || t == "platform/keys") << module << " includes " << t;
       }
 }
 

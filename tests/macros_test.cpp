@@ -102,8 +102,7 @@ TEST_F(Macros, EditedMacrosGoToTheConfigurationFileAndComeBack) {
   EXPECT_NE(ReadFile("default.cfg").find("chatmacro1\t\t\"GG, well played all\"\r\n"), std::string::npos);
 
   std::strcpy(chatmacros[1], "lost");
-  myargc = 0;
-  ASSERT_EQ(M_LoadDefaults(), 1);
+  ASSERT_EQ(M_LoadDefaults({}), 1);
   EXPECT_STREQ(chatmacros[1], "GG, well played all");
   EXPECT_STREQ(chatmacros[0], "macro 1");
 }

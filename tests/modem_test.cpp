@@ -569,7 +569,7 @@ protected:
   End Game(const Keys &keys) {
     for (uint16_t k : keys)
       hl.Key(k);
-    return Call([&] { result = ModemConfig(); });
+    return Call([&] { result = ModemConfig(line); });
   }
   // The connection method marked, -1 for none, -2 for more than one.
   static int MarkedMethod() {
@@ -719,8 +719,8 @@ TEST_F(ModemGame, LaunchVectors) {
     nomonsters = c.nomonsters;
     respawn = c.respawn;
     deathmatch2 = c.deathmatch2;
-    cdrom = c.cdrom;
     Args(c.args);
+    ASSERT_EQ(line.cdrom, c.cdrom);
     ASSERT_EQ(Game(c.keys), End::Exec);
     EXPECT_EQ(hl.execPath, "./comrig.exe");
     EXPECT_EQ(hl.execArgv, c.argv);

@@ -41,19 +41,19 @@ protected:
     nomonsters = c.flags.nomonsters;
     respawn = c.flags.respawn;
     deathmatch2 = c.flags.deathmatch2;
-    cdrom = c.cdrom;
     Args(c.args);
+    ASSERT_EQ(line.cdrom, c.cdrom);
     Press(c.keys);
   }
   int result = -99;
   End Network() {
-    return Call([&] { result = NetworkConfig(); });
+    return Call([&] { result = NetworkConfig(line); });
   }
   End Serial() {
-    return Call([&] { result = SerialConfig(); });
+    return Call([&] { result = SerialConfig(line); });
   }
   End Chooser() {
-    return Call([] { ChooseNetplay(); });
+    return Call([&] { ChooseNetplay(line); });
   }
   // The whole configuration was written (whatever the values it holds).
   static bool Saved() {
@@ -391,8 +391,10 @@ TEST_F(Netplay, ADriverThatCannotStartLeavesItsMessage) {
     const char *message;
     int status;
   } cases[] = {
-      {"NETRIG", [] { NetworkConfig(); }, "Problem EXECing NETRIG for netplay. Need to be in same directory!", 0},
-      {"COMRIG", [] { SerialConfig(); }, "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1},
+      {"NETRIG", [this] { NetworkConfig(line); }, "Problem EXECing NETRIG for netplay. Need to be in same directory!",
+       0},
+      {"COMRIG", [this] { SerialConfig(line); }, "Problem EXECing COMRIG for netplay. Need to be in same directory!",
+       1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,7 +33,7 @@
 #include <linux/joystick.h>
 
 #include "platform/backend.h"
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "platform/joystick.h"
 #include "platform/platform.h"
 #include "ui/screen.h"
@@ -102,7 +102,11 @@ public:
   int status = -1;  // the program's wait status, once it ended
   int startMs = -1; // how long Terminal::Start took
   bool keyboard = false, mouse = false;
-  bool frozen = false; // the terminal stops reading what the program writes
+  bool frozen = false;   // the terminal stops reading what the program writes
+  std::string typeAhead; // typed before the program starts
+  // After the program: the shell waits a little, then reports ("left N")
+  // the bytes its terminal holds for it to read.
+  bool shellLooks = false;
 
   PtyProgram() = default;
   PtyProgram(const PtyProgram &) = delete;
@@ -129,6 +133,7 @@ public:
     ws.ws_row = 25;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
     ASSERT_EQ(tcgetattr(slave, &before), 0);
+    Send(typeAhead); // waits in the terminal's input, as keys typed at the shell would
     int p[2];
     ASSERT_EQ(pipe(p), 0);
     std::fflush(nullptr);
@@ -166,6 +171,20 @@ public:
       setpgid(prog, prog);
       int st = 0;
       while (waitpid(prog, &st, 0) < 0 && errno == EINTR) {
+      }
+      if (shellLooks) {
+        usleep(150 * 1000); // what the terminal sent late has arrived
+        signal(SIGTTOU, SIG_IGN);
+        tcsetpgrp(0, getpgrp()); // the terminal is the shell's again
+        termios t;
+        tcgetattr(0, &t);
+        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+        t.c_cc[VMIN] = 0;
+        t.c_cc[VTIME] = 0;
+        tcsetattr(0, TCSANOW, &t);
+        char buf[256];
+        const ssize_t n = read(0, buf, sizeof buf);
+        dprintf(p[1], "left %zd\n", n < 0 ? 0 : n);
       }
       dprintf(p[1], "status %d\n", st);
       _exit(0);
@@ -336,6 +355,47 @@ private:
 int ReadOneKey() {
   Report("key %04x", bioskey(KB_READ));
   return 0;
+}
+
+// Keys typed before the program took the terminal are kept, as the PC's
+// keyboard buffer kept what was typed while a program loaded.
+TEST(TerminalPty, KeysTypedBeforeTheStartAreKept) {
+  PtyProgram p;
+  p.typeAhead = "ab";
+  p.Run("xterm-256color", kPlainAnswer, [] {
+    Report("first %04x", bioskey(KB_READ));
+    return ReadOneKey();
+  });
+  EXPECT_EQ(p.Await("first"), "1e61");
+  EXPECT_EQ(p.Await("key"), "3062");
+  ASSERT_TRUE(p.End());
+}
+
+// On the way out the screen is cleared even where an alternate screen is
+// left (GNU screen ignores it by default), and what the terminal sent in
+// the keyboard protocol's format before it took the pop (a key let go
+// meanwhile) is read and dropped, not left for the shell.
+TEST(TerminalPty, NothingIsLeftBehindOnTheWayOut) {
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  PtyProgram p;
+  p.shellLooks = true;
+  p.Run("xterm-256color", kKittyAnswer, [] {
+    gotoxy(30, 12);
+    cprintf("the page");
+    gotoxy(1, 25);
+    return ReadOneKey();
+  });
+  ASSERT_TRUE(p.keyboard);
+  p.Send("\x1b[13u"); // Enter pressed...
+  EXPECT_EQ(p.Await("key"), "1c0d");
+  ASSERT_TRUE(p.WaitFor(std::string(kPop)));
+  p.Send("\x1b[13;1:3u\x1b[?62;22c"); // ...let go before the pop was taken, then the answer
+  EXPECT_EQ(p.Await("left"), "0") << "input left for the shell";
+  ASSERT_TRUE(p.End());
+  EXPECT_EQ(Describe(p.status), "exit 0");
+  EXPECT_GT(Last(p.out, caps.clear), Last(p.out, "the page")) << "the last frame left on the screen";
+  EXPECT_LT(Last(p.out, caps.clear), Last(p.out, kPop));
 }
 
 TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
@@ -581,7 +641,10 @@ TEST(TerminalPty, LoneModifierKeysBindInTheCaptureWindow) {
   EXPECT_EQ(Describe(p.status), "exit 0");
 }
 
-TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
+// Mouse reports only while the program reads the buttons (the capture):
+// waiting for a key, the terminal keeps its own selection, and GNU screen
+// holds no Esc back.
+TEST(TerminalPty, MouseReportingOnlyWhileTheButtonsAreRead) {
   struct Case {
     const char *term;
     bool reports;
@@ -594,13 +657,25 @@ TEST(TerminalPty, MouseReportingFollowsTheTerminalType) {
     p.Run(c.term, kPlainAnswer, [] {
       CurrentBackend()->Present(); // the first frame, which asks the terminal
       Report("reset %x", MouseReset());
+      bioskey(KB_READ);
+      Report("buttons %d", MouseButtons());
+      bioskey(KB_READ);
       return 0;
     });
     EXPECT_EQ(p.mouse, c.reports);
     EXPECT_EQ(p.Await("reset"), c.reports ? "ffff" : "0");
-    ASSERT_TRUE(p.End());
+    p.Idle(50);
+    EXPECT_EQ(p.out.find("\x1b[?1000h"), std::string::npos) << "on before the buttons were read";
+    p.Send("a");
+    EXPECT_EQ(p.Await("buttons"), "0");
+    p.Idle(50);
     if (c.reports) {
       EXPECT_LT(p.out.find(caps.smcup), p.out.find(kMouseOn)) << "on inside the alternate screen";
+      EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn)) << "off while a key is waited for";
+    }
+    p.Send("b");
+    ASSERT_TRUE(p.End());
+    if (c.reports) {
       EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn));
       EXPECT_LT(Last(p.out, kMouseOff), Last(p.out, caps.rmcup)) << "off before leaving it";
     } else {
@@ -656,12 +731,33 @@ js_event Button(int number, int value, bool init = false) {
                   static_cast<uint8_t>(number)};
 }
 
+// The check of a joystick device with a FIFO let through, as it stands in
+// for one here.
+bool (*const kJoystickCheck)(int) = joyAccepts;
+bool AFifoOrAJoystick(int fd) {
+  struct stat st;
+  return (fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) || kJoystickCheck(fd);
+}
+
+// The processor time the program took over `seconds`, as a share of a core.
+double CoreShare(
+    PtyProgram &p, double seconds, const std::function<void()> &meanwhile = [] {}) {
+  const long cpu0 = p.CpuTicks();
+  const auto t0 = Clock::now();
+  while (Clock::now() - t0 < std::chrono::duration<double>(seconds))
+    meanwhile();
+  const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
+  return static_cast<double>(p.CpuTicks() - cpu0) / (secs * static_cast<double>(sysconf(_SC_CLK_TCK)));
+}
+
 // A pad plugged in while the capture window waits is found and its button
-// taken; the wait leaves the processor idle.  (A FIFO stands for the device.)
+// taken; the wait leaves the processor idle, and so does a pad that floods
+// it with events.  (A FIFO stands for the device.)
 TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
   char tmpl[] = "/tmp/gorxjoy.XXXXXX";
   std::filesystem::path dir = mkdtemp(tmpl), dev = dir / "js0";
   int pad = -1;
+  joyAccepts = AFifoOrAJoystick;
   {
     PtyProgram p;
     p.Run("xterm-256color", kPlainAnswer,
@@ -672,24 +768,36 @@ TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
           {{"GORX_JOYSTICK", dev.string()}});
     ASSERT_TRUE(p.WaitFor("Click the new Button"));
     p.Idle(300);
-    long cpu0 = p.CpuTicks();
-    auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    long used = p.CpuTicks() - cpu0;
-    double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-    EXPECT_LT(used, 0.05 * secs * sysconf(_SC_CLK_TCK)) << used << " ticks in " << secs << " s while waiting";
+    const double idle = CoreShare(p, 1, [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); });
+    EXPECT_LT(idle, 0.05) << "while waiting";
 
     ASSERT_EQ(mkfifo(dev.c_str(), 0600), 0);
     pad = open(dev.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(pad, 0);
     js_event burst[] = {Button(0, 0, true), Button(1, 0, true), Button(2, 0, true)};
     ASSERT_EQ(write(pad, burst, sizeof burst), static_cast<ssize_t>(sizeof burst));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Axis records as fast as the FIFO takes them.
+    js_event axes[64];
+    for (js_event &e : axes)
+      e = js_event{0, 1, JS_EVENT_AXIS, 0};
+    long sent = 0;
+    const double flood = CoreShare(p, 2, [&] {
+      const ssize_t n = write(pad, axes, sizeof axes);
+      if (n > 0)
+        sent += n / static_cast<ssize_t>(sizeof axes[0]);
+      else
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    std::printf("joystick flood: %ld events in 2 s, the program at %.1f%% of a core\n", sent, 100 * flood);
+    EXPECT_LT(flood, 0.05) << "under a flood of " << sent << " events";
     js_event press = Button(2, 1);
-    ASSERT_EQ(write(pad, &press, sizeof press), static_cast<ssize_t>(sizeof press));
-    EXPECT_EQ(p.Await("button", 3000), "2");
+    while (write(pad, &press, sizeof press) != static_cast<ssize_t>(sizeof press))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5)); // behind the flood
+    EXPECT_EQ(p.Await("button", 8000), "2");
     ASSERT_TRUE(p.End());
   }
+  joyAccepts = kJoystickCheck;
   close(pad);
   std::filesystem::remove_all(dir);
 }

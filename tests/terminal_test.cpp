@@ -633,31 +633,87 @@ TEST(Presenter, ColourDepthFromTheTerminalAndTheEnvironment) {
            vt100 = CapsFor("vt100");
   TermCaps rgb = xterm256;
   rgb.rgb = true; // as an entry with RGB or Tc says
+  constexpr Multiplexer none = Multiplexer::None, tmux = Multiplexer::Tmux, screen = Multiplexer::Screen;
   const struct {
     const char *what;
     const TermCaps &caps;
     const char *colorterm, *gorx;
-    bool multiplexer;
+    Multiplexer mux;
     ColourDepth depth;
   } cases[] = {
-      {"256 colours", xterm256, nullptr, nullptr, false, ColourDepth::Cube256},
-      {"COLORTERM truecolor", xterm256, "truecolor", nullptr, false, ColourDepth::Direct},
-      {"COLORTERM 24bit", xterm256, "24bit", nullptr, false, ColourDepth::Direct},
-      {"COLORTERM of another kind", xterm256, "yes", nullptr, false, ColourDepth::Cube256},
-      {"the description says RGB", rgb, nullptr, nullptr, false, ColourDepth::Direct},
-      {"GORX_COLORS=terminal", xterm256, "truecolor", "terminal", false, ColourDepth::Sixteen},
-      {"GORX_COLORS=vga", xterm256, nullptr, "vga", false, ColourDepth::Direct},
-      {"GORX_COLORS of another kind", xterm256, nullptr, "pc", false, ColourDepth::Cube256},
-      {"a multiplexer of 256 colours", xterm256, nullptr, nullptr, true, ColourDepth::Sixteen},
-      {"a multiplexer, COLORTERM truecolor", rgb, "truecolor", nullptr, true, ColourDepth::Sixteen},
-      {"a multiplexer, GORX_COLORS=vga", xterm256, nullptr, "vga", true, ColourDepth::Direct},
-      {"8 colours", xterm, nullptr, nullptr, false, ColourDepth::Eight},
-      {"8 colours, COLORTERM truecolor", linux, "truecolor", nullptr, false, ColourDepth::Eight},
-      {"8 colours, GORX_COLORS=vga", linux, nullptr, "vga", false, ColourDepth::Direct},
-      {"monochrome", vt100, "truecolor", "vga", false, ColourDepth::Mono},
+      {"256 colours", xterm256, nullptr, nullptr, none, ColourDepth::Cube256},
+      {"COLORTERM truecolor", xterm256, "truecolor", nullptr, none, ColourDepth::Direct},
+      {"COLORTERM 24bit", xterm256, "24bit", nullptr, none, ColourDepth::Direct},
+      {"COLORTERM of another kind", xterm256, "yes", nullptr, none, ColourDepth::Cube256},
+      {"the description says RGB", rgb, nullptr, nullptr, none, ColourDepth::Direct},
+      {"GORX_COLORS=terminal", xterm256, "truecolor", "terminal", none, ColourDepth::Sixteen},
+      {"GORX_COLORS=terminal in tmux", xterm256, nullptr, "terminal", tmux, ColourDepth::Sixteen},
+      {"GORX_COLORS=vga", xterm256, nullptr, "vga", none, ColourDepth::Direct},
+      {"GORX_COLORS of another kind", xterm256, nullptr, "pc", none, ColourDepth::Cube256},
+      {"tmux, whatever its TERM", xterm, nullptr, nullptr, tmux, ColourDepth::Direct},
+      {"screen of 256 colours", xterm256, nullptr, nullptr, screen, ColourDepth::Cube256},
+      {"screen of 8 colours", xterm, nullptr, nullptr, screen, ColourDepth::Eight},
+      {"screen, COLORTERM of its terminal", xterm256, "truecolor", nullptr, screen, ColourDepth::Cube256},
+      {"screen, an entry saying RGB", rgb, nullptr, nullptr, screen, ColourDepth::Cube256},
+      {"screen, GORX_COLORS=vga", xterm, nullptr, "vga", screen, ColourDepth::Direct},
+      {"8 colours", xterm, nullptr, nullptr, none, ColourDepth::Eight},
+      {"8 colours, COLORTERM truecolor", xterm, "truecolor", nullptr, none, ColourDepth::Direct},
+      {"the console, COLORTERM truecolor", linux, "truecolor", nullptr, none, ColourDepth::Direct},
+      {"8 colours, GORX_COLORS=vga", linux, nullptr, "vga", none, ColourDepth::Direct},
+      {"monochrome", vt100, "truecolor", "vga", none, ColourDepth::Mono},
   };
   for (const auto &c : cases)
-    EXPECT_EQ(int(ChooseColours(c.caps, c.colorterm, c.gorx, c.multiplexer)), int(c.depth)) << c.what;
+    EXPECT_EQ(int(ChooseColours(c.caps, c.colorterm, c.gorx, c.mux)), int(c.depth)) << c.what;
+
+  const struct {
+    const char *tmux, *sty, *term;
+    Multiplexer mux;
+  } where[] = {
+      {"/tmp/tmux-1/default,1,0", nullptr, "xterm", tmux},
+      {nullptr, "123.pts-0.host", "xterm-256color", screen},
+      {nullptr, nullptr, "tmux-256color", tmux},
+      {nullptr, nullptr, "screen.xterm-256color", screen},
+      {nullptr, nullptr, "xterm", none},
+      {"", "", nullptr, none},
+  };
+  for (const auto &w : where)
+    EXPECT_EQ(int(MultiplexerFrom(w.tmux, w.sty, w.term)), int(w.mux)) << (w.term ? w.term : "no TERM");
+}
+
+// What the terminal tells of its palette: entry 248 means 256 colours
+// whatever its description says (xterm and mlterm under TERM=xterm); a
+// light grey too light for bright white darkens the bar.
+TEST(Presenter, ColoursFromThePaletteTheTerminalTells) {
+  const struct {
+    const char *what;
+    ColourDepth chosen;
+    Palette palette;
+    ColourDepth depth;
+    bool darkBar;
+  } cases[] = {
+      {"xterm's answer", ColourDepth::Eight, {0xA8A8A8, 0xFFFFFF, 0xE5E5E5}, ColourDepth::Cube256, false},
+      {"sixteen colours and entry 248", ColourDepth::Sixteen, {0xA8A8A8, -1, -1}, ColourDepth::Cube256, false},
+      {"no answer", ColourDepth::Sixteen, {}, ColourDepth::Sixteen, false},
+      {"only 16 entries, 7 too light", ColourDepth::Sixteen, {-1, 0xFFFFFF, 0xE5E5E5}, ColourDepth::Sixteen, true},
+      {"only 16 entries, 7 the PC's", ColourDepth::Sixteen, {-1, 0xFFFFFF, 0xAAAAAA}, ColourDepth::Sixteen, false},
+      {"eight colours cannot darken", ColourDepth::Eight, {-1, 0xFFFFFF, 0xE5E5E5}, ColourDepth::Eight, false},
+  };
+  for (const auto &c : cases) {
+    bool dark = !c.darkBar;
+    EXPECT_EQ(int(ColoursFromPalette(c.chosen, c.palette, &dark)), int(c.depth)) << c.what;
+    EXPECT_EQ(dark, c.darkBar) << c.what;
+  }
+  EXPECT_NEAR(Contrast(0xFFFFFF, 0xAAAAAA), 2.32, 0.01);
+  EXPECT_NEAR(Contrast(0xE5E5E5, 0xFFFFFF), 1.26, 0.01);
+  EXPECT_NEAR(Contrast(0xFFFFFF, 0xA8A8A8), 2.38, 0.01);
+  EXPECT_NEAR(Contrast(0x000000, 0xFFFFFF), 21.0, 0.01);
+
+  // Asked only where the description's own colours were chosen.
+  TermCaps xterm = CapsFor("xterm");
+  EXPECT_TRUE(PaletteWorthAsking(xterm, nullptr, Multiplexer::None, ColourDepth::Eight));
+  EXPECT_FALSE(PaletteWorthAsking(xterm, "terminal", Multiplexer::None, ColourDepth::Eight));
+  EXPECT_FALSE(PaletteWorthAsking(xterm, nullptr, Multiplexer::Screen, ColourDepth::Eight));
+  EXPECT_FALSE(PaletteWorthAsking(xterm, nullptr, Multiplexer::None, ColourDepth::Cube256));
 }
 
 // Too small a terminal gets the reason and what to do, each line cut at

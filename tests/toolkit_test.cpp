@@ -72,7 +72,7 @@ TEST_F(Toolkit, ShadowFallsRightAndBelowOnlyWhenItFits) {
 }
 
 item_s rowitems[] = {{0, 10, 3, 5, -1, 2}, {1, 10, 4, 5, -1, -1}, {2, 30, 3, 5, 0, -1}};
-menu_t rowmenu = {rowitems, 0, 3, 127};
+menu_t rowmenu = {rowitems, 0, 3};
 
 struct MenuCase {
   const char *name;
@@ -124,7 +124,7 @@ TEST_F(Toolkit, HighlightCoversTheBarAndUnInvertRestoresTheRow) {
   SetupMenu(&rowmenu);
   EXPECT_EQ(Headless::Attrs(3, 9, 7), "117F7F7F7F7F11");
   textpage[3 * 160 + 40] = 'Q'; // drawn into the row while lit
-  UnInvert(current);
+  UnInvert(&rowitems[0]);       // the lit one
   EXPECT_EQ(Headless::Attrs(3, 9, 7), "11111111111111");
   EXPECT_EQ(textpage[3 * 160 + 40], 0x11);
 }

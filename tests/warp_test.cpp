@@ -107,8 +107,8 @@ TEST_F(Warp, ReopensOnTheMapTakenLast) {
 TEST_F(Warp, BarsLieOverTheirLabels) {
   EXPECT_EQ(Open(), End::Dry);
   const pup_t h = PupHeader(cwarp.data);
-  for (int i = 0; i < cwarpmenu.maxitems; i++) {
-    const item_s &it = cwarpmenu.items[i];
+  for (int i = 0; i < menus.cwarp.maxitems; i++) {
+    const item_s &it = menus.cwarp.items[i];
     SCOPED_TRACE(i);
     EXPECT_EQ(it.id, i);
     EXPECT_GT(it.x, h.x);

@@ -36,15 +36,11 @@ uint32_t Le32(const std::vector<uint8_t> &d, size_t at) {
 
 // A UTF-8 sequence of a PSF 2 table entry; false at a malformed one.
 bool NextUtf8(const std::vector<uint8_t> &d, size_t *p, char32_t *u) {
-  uint8_t c = d[*p];
-  int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-  if (more < 0 || *p + more >= d.size())
+  const Utf8Char c = Utf8Decode(d.data() + *p, d.size() - *p);
+  if (c.bad || c.size == 0)
     return false;
-  char32_t v = more == 0 ? c : c & (0x3F >> more);
-  for (int i = 1; i <= more; i++)
-    v = v << 6 | (d[*p + i] & 0x3F);
-  *p += more + 1;
-  *u = v;
+  *p += c.size;
+  *u = c.code;
   return true;
 }
 

@@ -58,20 +58,13 @@ std::string Describe(char32_t u) {
 // Decodes one line of UTF-8; gives false on a malformed sequence.
 bool DecodeUtf8(const std::string &line, std::u32string &out) {
   out.clear();
+  const auto *p = reinterpret_cast<const uint8_t *>(line.data());
   for (size_t i = 0; i < line.size();) {
-    auto b = static_cast<uint8_t>(line[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || line.size() - i <= static_cast<size_t>(extra))
+    const Utf8Char c = Utf8Decode(p + i, line.size() - i);
+    if (c.bad || c.size == 0)
       return false;
-    char32_t u = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; k++) {
-      auto c = static_cast<uint8_t>(line[i + static_cast<size_t>(k)]);
-      if ((c & 0xC0) != 0x80)
-        return false;
-      u = u << 6 | (c & 0x3F);
-    }
-    out.push_back(u);
-    i += static_cast<size_t>(extra) + 1;
+    out.push_back(c.code);
+    i += c.size;
   }
   return true;
 }

@@ -4,7 +4,7 @@
 #include "state/default.h"
 #include "ui/images.h"
 #include "ui/list.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "state/summary.h"
 
 namespace {
@@ -26,7 +26,7 @@ int ChooseController() {
   else if (newc.control == C_JOYSTICK)
     start = 1;
   int row;
-  const int result = ChooseFromList(controlmenu, control, start, &row);
+  const int result = ChooseFromList(menus.control, control, start, &row);
   if (result == 0) {
     newc.control = kControlRows[row].control;
     usemouse = kControlRows[row].mouse;

@@ -6,14 +6,13 @@
 #include "state/default.h"
 #include "ui/field.h"
 #include "ui/images.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 
 void ShowMacro(int n) {
-  textcolor(15);
-  textbackground(1);
-  ShowField(&macrositems[n], chatmacros[n]);
+  TextColors(WHITE, BLUE);
+  ShowField(&menus.macros.items[n], chatmacros[n]);
 }
 
 } // namespace
@@ -23,9 +22,9 @@ void MacroConfig() {
   DrawPup(macros);
   for (int n = 0; n < kNumMacros; n++)
     ShowMacro(n);
-  gotoxy(1, 25);
+  ParkCursor();
   for (;;) {
-    SetupMenu(&macrosmenu);
+    SetupMenu(&menus.macros);
     const int n = GetMenuInput();
     if (menukey == MK_ESC)
       break;
@@ -35,10 +34,10 @@ void MacroConfig() {
     std::strcpy(text, chatmacros[n]);
     // The file keeps a macro between double quotes, and reads it back only
     // up to the next one: a quote typed here would cut the macro.
-    if (EditLine(&macrositems[n], text, kMacroSize, "\"") == MK_ENTER)
+    if (EditLine(&menus.macros.items[n], text, kMacroSize, "\"") == MK_ENTER)
       std::strcpy(chatmacros[n], text);
     ShowMacro(n);
-    gotoxy(1, 25);
+    ParkCursor();
   }
   RestoreScreen();
 }

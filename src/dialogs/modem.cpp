@@ -11,7 +11,7 @@
 #include "ui/list.h"
 #include "ui/message.h"
 #include "state/modemfile.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/warp.h"
 
 char chosenPhoneNum[16];
@@ -20,13 +20,12 @@ char chosenPhoneNum[16];
 
 void BlitModemNames(int start) {
   const int last = start + kListRows - 1 < numModems - 1 ? start + kListRows - 1 : numModems - 1;
-  textcolor(11);
-  textbackground(1);
+  TextColors(LIGHTCYAN, BLUE);
   for (int i = start, k = 0; i <= last; i++, k++) {
     gotoxy(kModemNameCol + 1, kListTop + 1 + k);
     cprintf("%-*.*s", kModemNameWidth, kModemNameWidth, modems[i].name); // a longer name is cut at the list's edge
   }
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 void ChooseModem() {
@@ -34,8 +33,7 @@ void ChooseModem() {
     return;
   SaveScreen();
   DrawPup(modemchs);
-  textcolor(0);
-  textbackground(7);
+  TextColors(BLACK, LIGHTGRAY);
   listview_t v{0, 0, 0};
   for (;;) {
     BlitModemNames(v.blitY);
@@ -69,7 +67,7 @@ void BlitPhoneNumbers(int start) {
     gotoxy(kPhoneNumberCol + 1, kListTop + 1 + k);
     cprintf("%-*s", kPhoneNumberWidth, phonelist[i].number);
   }
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 int ChooseOpponentInList() {
@@ -78,9 +76,8 @@ int ChooseOpponentInList() {
     return 0;
   SaveScreen();
   DrawPup(phonelst);
-  textcolor(11);
-  textbackground(1);
-  gotoxy(1, 25);
+  TextColors(LIGHTCYAN, BLUE);
+  ParkCursor();
   listview_t v{0, 0, 0};
   for (;;) {
     BlitPhoneNumbers(v.blitY);
@@ -111,42 +108,25 @@ serial_t minfo, modeminfo;
 
 namespace {
 
-const radiogroup_t mskillg = {mskill, std::size(mskill), &minfo.skillLevel, 15, 1};
-const radiogroup_t mdeathg = {mdeath, std::size(mdeath), &minfo.deathMatch, 15, 1};
-const radiogroup_t mcomportg = {mcomport, std::size(mcomport), &minfo.comport, 15, 1};
-const radiogroup_t mcomtypeg = {mcomtype, std::size(mcomtype), &minfo.comtype, 15, 1};
-
-// What Enter on each item stores.
-struct mchoice_t {
-  int16_t serial_t::*field;
-  int16_t value;
+// The last radio, "Appeler", is the row of the number to dial.
+const radiogroup_t groups[] = {
+    {mskill, std::size(mskill), &minfo.skillLevel},
+    {mdeath, std::size(mdeath), &minfo.deathMatch},
+    {mcomport, std::size(mcomport), &minfo.comport},
+    {mcomtype, std::size(mcomtype), &minfo.comtype},
 };
-constexpr mchoice_t mchoices[] = {
-    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3}, {&serial_t::skillLevel, 4},
-    {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1}, {&serial_t::comport, 1},    {&serial_t::comport, 2},
-    {&serial_t::comport, 3},    {&serial_t::comport, 4},    {&serial_t::comtype, 0},    {&serial_t::comtype, 1},
-    {&serial_t::comtype, 2},
-};
-
-void DrawModemRadios() {
-  DrawRadios(&mskillg);
-  DrawRadios(&mdeathg);
-  DrawRadios(&mcomportg);
-  DrawRadios(&mcomtypeg);
-}
 
 // The number to dial, right of "Appeler".  A picked number can be longer
 // than the field; it is shown cut rather than drawn over the frame.
 void ShowPhoneNumber(const item_s &field) {
-  textcolor(15);
-  textbackground(0);
+  TextColors(WHITE, BLACK);
   Clear(&field);
   Pos(&field);
   cprintf("%.*s", field.w, minfo.phonenum);
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
-[[noreturn]] void LaunchModem(int map) {
+[[noreturn]] void LaunchModem(int map, const commandline_t &line) {
   modeminfo = minfo;
   M_SaveDefaults();
   RestoreScreen();
@@ -160,28 +140,21 @@ void ShowPhoneNumber(const item_s &field) {
     Arg(options, "-dial");
     Arg(options, modeminfo.phonenum);
   }
-  LaunchDriver(COMRIG, options);
+  LaunchDriver(COMRIG, options, line, PC_MODEM, modeminfo.comport);
 }
 
 } // namespace
 
-int ModemConfig() {
-  minfo = modeminfo;
+int ModemConfig(const commandline_t &line) {
+  // Whatever was chosen before: Normal skill, cooperative, COM1, waiting
+  // for a call, no number.
+  minfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1, .comtype = 1};
   SaveScreen();
   DrawPup(cmodem);
-  minfo.skillLevel = 2;
-  minfo.episode = 1;
-  minfo.deathMatch = 0;
-  minfo.comport = 1;
-  minfo.comtype = 1;
-  minfo.phonenum[0] = 0;
-  DrawModemRadios();
   for (;;) {
-    SetupMenu(&cmodemmenu);
-    const int id = GetMenuInput();
+    const int id = GetRadioInput(&menus.cmodem, groups);
     switch (menukey) {
-    case MK_ENTER: {
-      minfo.*mchoices[id].field = mchoices[id].value;
+    case MK_ENTER:
       if (id == kDialItem) {
         char number[sizeof minfo.phonenum];
         std::strcpy(number, minfo.phonenum);
@@ -189,26 +162,20 @@ int ModemConfig() {
           std::strcpy(minfo.phonenum, number);
         ShowPhoneNumber(phonefield);
       }
-      DrawModemRadios();
       break;
-    }
     case MK_F2:
       if (ChooseOpponentInList()) {
         std::strcpy(minfo.phonenum, chosenPhoneNum);
         ShowPhoneNumber(phonefield);
-        minfo.comtype = 2;
-        DrawRadios(&mcomtypeg);
+        minfo.comtype = 2; // marked on the next round
       }
       break;
-    case MK_F1: {
-      const int map = WarpTime();
-      if (map)
-        LaunchModem(map);
-      break;
-    }
-    case MK_F10: LaunchModem(0);
     case MK_ESC: RestoreScreen(); return -1;
-    default: break;
+    case MK_F1:
+      if (const int map = WarpTime())
+        LaunchModem(map, line);
+      break;
+    case MK_F10: LaunchModem(0, line); // never returns
     }
   }
 }

@@ -15,4 +15,4 @@ extern char chosenPhoneNum[16];
 
 // The settings being edited, and those the game was launched with.
 extern serial_t minfo, modeminfo;
-int ModemConfig();
+int ModemConfig(const commandline_t &line);

@@ -1,11 +1,9 @@
 // The music device list and the I/O and MIDI port lists.
 #include "dialogs/music.h"
 
-#include <iterator>
-
 #include "ui/images.h"
 #include "ui/list.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "state/summary.h"
 
 namespace {
@@ -21,56 +19,39 @@ constexpr CardRow kMusicCards[] = {
     {M_ADLIB, RESET_PORT | RESET_MIDI | RESET_IRQ | RESET_DMA},
     {M_NONE, RESET_PORT | RESET_MIDI | RESET_IRQ | RESET_DMA},
 };
-constexpr int kMusicNone = 8;
 
 constexpr int16_t kSbPorts[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x280};
 constexpr int16_t kMidiPorts[] = {0x220, 0x230, 0x240, 0x250, 0x300, 0x320, 0x330, 0x332, 0x334, 0x336, 0x340, 0x360};
 
+int ChooseMidiPort(DMXCARD &card) { return ChooseValue(menus.midiport, midiport, kMidiPorts, card.midiport, 0); }
+
 } // namespace
 
-void ApplyCardRow(DMXCARD &card, const CardRow &row) {
-  card.card = row.card;
-  const unsigned reset = row.reset;
-  if (reset & RESET_PORT)
+int ChooseCard(menu_t &menu, const Pup &pup, std::span<const CardRow> rows, DMXCARD &card, int device) {
+  int start = static_cast<int>(rows.size()) - 1, row;
+  for (size_t i = 0; i < rows.size(); i++)
+    if (rows[i].card == device)
+      start = static_cast<int>(i);
+  if (ChooseFromList(menu, pup, start, &row) < 0)
+    return -1;
+  const CardRow &r = rows[static_cast<size_t>(row)];
+  card.card = r.card;
+  if (r.reset & RESET_PORT)
     card.port = -1;
-  if (reset & RESET_MIDI)
+  if (r.reset & RESET_MIDI)
     card.midiport = -1;
-  if (reset & RESET_IRQ)
+  if (r.reset & RESET_IRQ)
     card.irq = -1;
-  if (reset & RESET_DMA)
+  if (r.reset & RESET_DMA)
     card.dma = -1;
-}
-
-int ChooseMusicCard() {
-  int start = kMusicNone; // M_PC and anything unknown
-  for (int i = 0; i < static_cast<int>(std::size(kMusicCards)); i++)
-    if (kMusicCards[i].card == newc.m.card)
-      start = i;
-  int row;
-  if (ChooseFromList(mcardmenu, mcard, start, &row) < 0)
-    return -1;
-  ApplyCardRow(newc.m, kMusicCards[row]);
   return 0;
 }
 
-int ChooseSbPort(DMXCARD &card) {
-  int row;
-  if (ChooseFromList(sbportmenu, sbport, RowOf(kSbPorts, card.port, 1), &row) < 0)
-    return -1;
-  card.port = kSbPorts[row];
-  return 0;
-}
-
-int ChooseMidiPort(DMXCARD &card) {
-  int row;
-  if (ChooseFromList(midiportmenu, midiport, RowOf(kMidiPorts, card.midiport, 0), &row) < 0)
-    return -1;
-  card.midiport = kMidiPorts[row];
-  return 0;
-}
+int ChooseSbPort(DMXCARD &card) { return ChooseValue(menus.sbport, sbport, kSbPorts, card.port, 1); }
 
 int SetupMusic() {
-  if (ChooseMusicCard() < 0)
+  // The PC speaker, like anything unknown, opens on the last row (none).
+  if (ChooseCard(menus.mcard, mcard, kMusicCards, newc.m, newc.m.card) < 0)
     return -1;
   DrawCurrentConfig();
   switch (newc.m.card) {

@@ -5,7 +5,7 @@
 #include "dialogs/macros.h"
 #include "dialogs/modem.h"
 #include "dialogs/net.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/serial.h"
 
 namespace {
@@ -14,11 +14,11 @@ enum { NET_IPX, NET_MODEM, NET_SERIAL, NET_CHOOSEMODEM, NET_MACROS };
 
 } // namespace
 
-void ChooseNetplay() {
+void ChooseNetplay(const commandline_t &line) {
   SaveScreen();
   DrawPup(netplay);
   for (;;) {
-    SetupMenu(&netplaymenu);
+    SetupMenu(&menus.netplay);
     int id = GetMenuInput();
     if (menukey == MK_ESC)
       break;
@@ -29,9 +29,9 @@ void ChooseNetplay() {
       continue;
     }
     switch (id) {
-    case NET_IPX: NetworkConfig(); break;
-    case NET_MODEM: ModemConfig(); break;
-    case NET_SERIAL: SerialConfig(); break;
+    case NET_IPX: NetworkConfig(line); break;
+    case NET_MODEM: ModemConfig(line); break;
+    case NET_SERIAL: SerialConfig(line); break;
     default: MacroConfig(); break;
     }
     break;

@@ -5,71 +5,44 @@
 
 #include "state/default.h"
 #include "ui/images.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/warp.h"
 
 serial_t sinfo, serialinfo;
 
 namespace {
 
-const radiogroup_t sskillg = {sskill, std::size(sskill), &sinfo.skillLevel, 15, 1};
-const radiogroup_t sdeathg = {sdeath, std::size(sdeath), &sinfo.deathMatch, 15, 1};
-const radiogroup_t scomg = {scom, std::size(scom), &sinfo.comport, 15, 1};
-
-// What Enter on each item stores.
-struct choice_t {
-  int16_t serial_t::*field;
-  int16_t value;
-};
-constexpr choice_t choices[] = {
-    {&serial_t::skillLevel, 1}, {&serial_t::skillLevel, 2}, {&serial_t::skillLevel, 3}, {&serial_t::skillLevel, 4},
-    {&serial_t::deathMatch, 0}, {&serial_t::deathMatch, 1}, {&serial_t::comport, 1},    {&serial_t::comport, 2},
-    {&serial_t::comport, 3},    {&serial_t::comport, 4},
+const radiogroup_t groups[] = {
+    {sskill, std::size(sskill), &sinfo.skillLevel},
+    {sdeath, std::size(sdeath), &sinfo.deathMatch},
+    {scom, std::size(scom), &sinfo.comport},
 };
 
-void DrawSerialRadios() {
-  DrawRadios(&sskillg);
-  DrawRadios(&sdeathg);
-  DrawRadios(&scomg);
-}
-
-[[noreturn]] void LaunchSerial(int map) {
+[[noreturn]] void LaunchSerial(int map, const commandline_t &line) {
   serialinfo = sinfo;
   M_SaveDefaults();
   RestoreScreen();
   arglist_t options{};
   ComposeComrig(options, serialinfo, map);
-  LaunchDriver(COMRIG, options);
+  LaunchDriver(COMRIG, options, line, PC_CABLE, serialinfo.comport);
 }
 
 } // namespace
 
-int SerialConfig() {
-  sinfo = serialinfo;
+int SerialConfig(const commandline_t &line) {
+  // Whatever was chosen before: Normal skill, cooperative, COM1.
+  sinfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1};
   SaveScreen();
   DrawPup(cserial);
-  sinfo.skillLevel = 2;
-  sinfo.episode = 1;
-  sinfo.deathMatch = 0;
-  sinfo.comport = 1;
-  DrawSerialRadios();
   for (;;) {
-    SetupMenu(&cserialmenu);
-    int id = GetMenuInput();
+    GetRadioInput(&menus.cserial, groups); // Enter marks a radio, F2 does nothing
     switch (menukey) {
-    case MK_ENTER:
-      sinfo.*choices[id].field = choices[id].value;
-      DrawSerialRadios();
-      break;
-    case MK_F1: {
-      int map = WarpTime();
-      if (map)
-        LaunchSerial(map);
-      break;
-    }
-    case MK_F10: LaunchSerial(0);
     case MK_ESC: RestoreScreen(); return -1;
-    default: break; // F2
+    case MK_F1:
+      if (const int map = WarpTime())
+        LaunchSerial(map, line);
+      break;
+    case MK_F10: LaunchSerial(0, line); // never returns
     }
   }
 }

@@ -5,4 +5,4 @@
 
 // The settings being edited, and those the game was launched with.
 extern serial_t sinfo, serialinfo;
-int SerialConfig();
+int SerialConfig(const commandline_t &line);

@@ -3,7 +3,7 @@
 
 #include "ui/images.h"
 #include "state/launch.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ int WarpTime() {
   SaveScreen();
   DrawPup(cwarp);
   for (int i = 0; i < kWarpToggles; i++)
-    SetMark(&cwarpitems[i], *toggles[i]);
+    SetMark(&menus.cwarp.items[i], *toggles[i]);
   for (;;) {
-    SetupMenu(&cwarpmenu);
+    SetupMenu(&menus.cwarp);
     int id = GetMenuInput();
     if (menukey == MK_ESC) {
       RestoreScreen();
@@ -27,7 +27,7 @@ int WarpTime() {
       continue;
     if (id < kWarpToggles) {
       *toggles[id] = !*toggles[id];
-      SetMark(&cwarpitems[id], *toggles[id]);
+      SetMark(&menus.cwarp.items[id], *toggles[id]);
       continue;
     }
     // Column c (1 to 3), row r (1 to 10): map (c - 1) * 10 + r, the label's number.

@@ -53,6 +53,9 @@ Backend *CurrentBackend();
 // The notes of DosNote, given to the backend's standard error and
 // forgotten; call it once the terminal is given back.
 void TellNotes();
+// A line for the standard error that DosExit gives after whatever the
+// program printed last (the message of a launch that failed).
+void DosLateNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // What a fatal signal leaves of a save under way is undone: a new file is
 // removed, a file rewritten in place gets its old bytes back.  Safe in a
 // signal handler.

@@ -29,6 +29,18 @@ KeyStroke keybuf[kKeyBufSize];
 int keyhead = 0, keycount = 0;
 int pendingscan = -1; // second code of an extended key read by getch
 
+// The text of the printf-style outputs, cut to what fits; len < 0 when the
+// format could not be used.
+struct Formatted {
+  char text[512];
+  int len;
+  __attribute__((format(printf, 2, 0))) Formatted(const char *fmt, va_list ap) {
+    len = std::vsnprintf(text, sizeof text, fmt, ap);
+    if (len >= static_cast<int>(sizeof text))
+      len = sizeof text - 1;
+  }
+};
+
 uint8_t Attr() { return static_cast<uint8_t>((bg & 7) << 4 | (fg & 15)); }
 
 void PutCell(int x, int y, uint8_t ch) {
@@ -135,17 +147,13 @@ int wherex() { return curx + 1; }
 int wherey() { return cury + 1; }
 
 int cprintf(const char *fmt, ...) {
-  char text[512];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(text, sizeof text, fmt, ap);
+  const Formatted text(fmt, ap);
   va_end(ap);
-  if (n < 0)
-    return n;
-  if (n >= static_cast<int>(sizeof text))
-    n = sizeof text - 1;
+  const int n = text.len;
   for (int i = 0; i < n; i++) {
-    uint8_t c = static_cast<uint8_t>(text[i]);
+    uint8_t c = static_cast<uint8_t>(text.text[i]);
     if (c == '\n') {
       NewLine();
     } else if (c == '\r') {
@@ -232,11 +240,15 @@ namespace {
 // A few lines: one for each save that did not happen, the same one once.
 char notes[1024];
 size_t noteLen;
+// The line DosExit gives last, and whether the standard output was left
+// in the middle of a line.
+char lateNote[sizeof Formatted::text];
+bool outputMidLine;
 
 } // namespace
 
 void DosNote(const char *fmt, ...) {
-  char line[256] = "gorxsetup: ";
+  char line[512] = "gorxsetup: ";
   const size_t head = std::strlen(line);
   va_list ap;
   va_start(ap, fmt);
@@ -253,6 +265,16 @@ void DosNote(const char *fmt, ...) {
   noteLen += len;
 }
 
+void DosLateNote(const char *fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  const Formatted text(fmt, ap);
+  va_end(ap);
+  std::memcpy(lateNote, text.text, sizeof lateNote);
+  if (text.len < 0)
+    lateNote[0] = 0;
+}
+
 void TellNotes() {
   if (noteLen)
     backend->PrintError(notes, static_cast<int>(noteLen));
@@ -266,24 +288,30 @@ void Backend::PrintError(const char *text, int len) {
 }
 
 int DosPrintf(const char *fmt, ...) {
-  char text[512];
   va_list ap;
   va_start(ap, fmt);
-  int n = std::vsnprintf(text, sizeof text, fmt, ap);
+  const Formatted text(fmt, ap);
   va_end(ap);
-  if (n < 0)
-    return n;
-  if (n >= static_cast<int>(sizeof text))
-    n = sizeof text - 1;
+  if (text.len < 0)
+    return text.len;
   backend->Restore();
   TellNotes();
-  backend->Print(text, n);
-  return n;
+  backend->Print(text.text, text.len);
+  if (text.len > 0)
+    outputMidLine = text.text[text.len - 1] != '\n';
+  return text.len;
 }
 
 void DosExit(int status) {
   backend->Restore();
   TellNotes();
+  if (*lateNote) {
+    DosNote("%s", lateNote);
+    lateNote[0] = 0;
+    if (outputMidLine)
+      backend->PrintError("\n", 1);
+    TellNotes();
+  }
   backend->Exit(status);
   std::abort(); // a backend's Exit does not return
 }

@@ -13,7 +13,7 @@ enum class Display { Terminal, Window, Unknown };
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere);
 // The same from this process's environment and standard input.
 Display ChooseDisplay();
-// Whether standard input is a terminal (a desktop's start has none).
+// Whether standard input is a terminal (a start from a desktop has none).
 bool StdinIsTerminal();
 
 // Starts program `name` in this process's place with arguments `argv`:

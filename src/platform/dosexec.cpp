@@ -1,16 +1,201 @@
-// Programs started in this one's place, from the current directory.
+// Programs started in this one's place, from the current directory: a Linux
+// program as it is, a DOS program in the DOS emulator.
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/dosbox.h"
 #include "platform/dospath.h"
+#include "platform/fdio.h"
 #include "platform/platform.h"
 
-void DosExec(const char *prog, const char *const argv[]) {
+namespace {
+
+// GORX_DOSBOX split into words, else "dosbox"; the first word found on the
+// PATH unless it names a path itself.  False when there is none.
+bool FindEmulator(std::vector<std::string> &words) {
+  const char *named = std::getenv("GORX_DOSBOX");
+  std::string all = named && *named ? named : "dosbox";
+  for (size_t at = 0; (at = all.find_first_not_of(" \t\n", at)) != std::string::npos;) {
+    const size_t end = all.find_first_of(" \t\n", at);
+    words.push_back(all.substr(at, end - at));
+    at = end;
+  }
+  if (words.empty())
+    return false;
+  if (words[0].find('/') != std::string::npos)
+    return true; // tried as it is: a failure then says why
+  const char *path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t at = 0; at <= dirs.size();) {
+    size_t end = dirs.find(':', at);
+    if (end == std::string::npos)
+      end = dirs.size();
+    std::string candidate = dirs.substr(at, end - at);
+    candidate = (candidate.empty() ? "." : candidate) + "/" + words[0];
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+      words[0] = candidate;
+      return true;
+    }
+    at = end + 1;
+  }
+  return false;
+}
+
+bool HasDisplay() {
+  for (const char *v : {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER")})
+    if (v && *v)
+      return true;
+  return false;
+}
+
+// A directory of this user's own for the configuration:
+// $XDG_RUNTIME_DIR/gorxsetup, else /tmp/gorxsetup-UID.  One that is not a
+// directory of ours closed to others is not used.
+bool PrivateDir(std::string &dir) {
+  const char *run = std::getenv("XDG_RUNTIME_DIR");
+  char name[PATH_MAX];
+  if (run && run[0] == '/')
+    std::snprintf(name, sizeof name, "%s/gorxsetup", run);
+  else
+    std::snprintf(name, sizeof name, "/tmp/gorxsetup-%u", static_cast<unsigned>(getuid()));
+  mkdir(name, 0700);
+  dir = name;
+  struct stat st;
+  return lstat(name, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 077);
+}
+
+// The configurations of emulators that have ended are removed.  Each is
+// named after the process it was written for, which the emulator became.
+void RemoveStale(const std::string &dir) {
+  DIR *d = opendir(dir.c_str());
+  if (!d)
+    return;
+  while (const dirent *e = readdir(d)) {
+    int pid;
+    char tail;
+    if (std::sscanf(e->d_name, "dosbox-%d.con%c", &pid, &tail) == 2 && tail == 'f' && pid > 0 && kill(pid, 0) != 0 &&
+        errno == ESRCH)
+      unlinkat(dirfd(d), e->d_name, 0);
+  }
+  closedir(d);
+}
+
+bool WriteConf(const std::string &path, const std::string &text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0)
+    return false;
+  const bool written = WriteAll(fd, text.data(), text.size());
+  return close(fd) == 0 && written;
+}
+
+// The player's own dosbox.conf in the game's directory (any case), read by
+// the emulator before ours: "" when there is none or it cannot be read.
+std::string PlayerConf(const std::string &game) {
+  char found[PATH_MAX];
+  struct stat st;
+  if (!FindHostFile("dosbox.conf", found, sizeof found) || lstat(found, &st) != 0)
+    return "";
+  const int fd = open(found, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char byte;
+  const bool readable = regular && read(fd, &byte, 1) >= 0;
+  if (fd >= 0)
+    close(fd);
+  if (!regular || !readable) {
+    DosNote("%s left out: %s", found, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
+    return "";
+  }
+  return game + "/" + found;
+}
+
+// The emulator's words, the player's configuration and then ours (the
+// player's [autoexec] is not run: the session's commands are ours).
+std::vector<std::string> Command(std::vector<std::string> args, const std::string &player, const std::string &conf,
+                                 const std::vector<std::string> &commands) {
+  if (!player.empty())
+    args.insert(args.end(), {"-conf", player});
+  args.insert(args.end(), {"-conf", conf, "-noautoexec"});
+  for (const std::string &command : commands)
+    args.insert(args.end(), {"-c", command});
+  return args;
+}
+
+// Runs the DOS program at `path` in the emulator, in our place.  Returns
+// when it could not, with the line that says why for after the caller's
+// message.
+void StartInEmulator(const char *path, const char *const argv[], const dosmachine_t &pc) {
+  std::vector<std::string> emulator;
+  if (!FindEmulator(emulator)) {
+    DosLateNote("the DOS emulator is needed to start %s: install the dosbox package, or name one in GORX_DOSBOX", path);
+    return;
+  }
+  if (!HasDisplay()) {
+    DosLateNote("the DOS emulator needs a display to start %s, and neither DISPLAY nor WAYLAND_DISPLAY is set", path);
+    return;
+  }
+  char game[PATH_MAX], driveC[PATH_MAX] = "", root[PATH_MAX];
+  if (!getcwd(game, sizeof game))
+    return;
+  if (pc.cdrom && (!DriveCRoot(root, sizeof root) || !realpath(root, driveC))) {
+    DosLateNote("drive C: for %s is not there", path);
+    return;
+  }
+  const doslinks_t links{std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT")};
+  dossession_t session;
+  if (!DosboxSession(pc, links, dosdrives_t{game, driveC}, path, argv, session)) {
+    DosLateNote("%s", session.error.c_str());
+    return;
+  }
+  for (const std::string &note : session.notes)
+    DosNote("%s", note.c_str());
+  std::string dir;
+  if (!PrivateDir(dir)) {
+    DosLateNote("no private directory for the emulator's configuration (%s is not one of ours)", dir.c_str());
+    return;
+  }
+  RemoveStale(dir);
+  const std::string conf = dir + "/dosbox-" + std::to_string(getpid()) + ".conf";
+  const std::string text =
+      "# The machine gorxsetup sets up for " + std::string(path) + "; written at each start.\n" + session.conf;
+  if (!WriteConf(conf, text)) {
+    DosLateNote("could not write %s: %s", conf.c_str(), std::strerror(errno));
+    return;
+  }
+  const std::vector<std::string> args = Command(emulator, PlayerConf(game), conf, session.commands);
+  std::vector<const char *> vector;
+  for (const std::string &a : args)
+    vector.push_back(a.c_str());
+  vector.push_back(nullptr);
+  Backend *backend = CurrentBackend();
+  backend->Restore();
+  TellNotes();
+  backend->Exec(vector[0], vector.data());
+  DosLateNote("could not start the DOS emulator %s: %s", vector[0], std::strerror(errno));
+}
+
+} // namespace
+
+void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc) {
   char path[PATH_MAX];
   // The current directory only: no search path.
   if (std::strchr(prog, '/') || !FindHostFile(prog, path, sizeof path))
     return;
+  if (ProgramKind(path) == PROG_DOS) {
+    StartInEmulator(path, argv, pc);
+    return;
+  }
   char local[PATH_MAX + 2];
   if (std::strlen(path) + 3 > sizeof local)
     return;

@@ -12,3 +12,11 @@ bool DosToHostPath(const char *dos, char *out, size_t n);
 // As DosToHostPath, then the last component found regardless of case when
 // the exact name is missing (left as spelled when nothing matches).
 bool FindHostFile(const char *dos, char *out, size_t n);
+
+// Whether a DOS name starts with a drive letter and a colon.
+bool IsDrivePath(const char *dos);
+// The directory standing for drive C:, with the directories above it, made
+// as DOS had its drive before the first file was written to it.
+void MakeDriveRoot();
+// Whether something (a dangling link included) is at the host path.
+bool HostPathExists(const char *path);

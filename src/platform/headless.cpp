@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 #include "platform/cp437.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -125,8 +129,14 @@ void Headless::Exec(const char *path, const char *const argv[]) {
   restored = true;
   execPath = path;
   execArgv.clear();
-  for (int i = 0; argv[i]; i++)
+  execConfs.clear();
+  for (int i = 0; argv[i]; i++) {
     execArgv.emplace_back(argv[i]);
+    if (std::strcmp(argv[i], "-conf") == 0 && argv[i + 1]) {
+      std::ifstream in(argv[i + 1], std::ios::binary);
+      execConfs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+  }
   if (execFails || access(path, X_OK) != 0)
     return; // as execv fails
   throw HeadlessEnd{true, 0};

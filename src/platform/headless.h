@@ -53,6 +53,8 @@ public:
   uint8_t joy = 0xF0;
   std::string execPath;
   std::vector<std::string> execArgv;
+  // The DOS emulator's configuration files (-conf) as they were at the exec.
+  std::vector<std::string> execConfs;
   std::string output; // standard output
   std::string errors; // standard error
   bool restored = false;

@@ -8,6 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +20,12 @@ int fd = -1;
 uint32_t held = 0;
 int64_t nexttry = 0; // monotonic ms before which a missing device is not looked for
 constexpr int kRetryMs = 250;
+// After a wake-up that left events waiting (a flood), the device rests this
+// long before it is read again.  Meanwhile a timer stands in for it in the
+// poll, so that the wait ends when the rest does.
+bool resting = false;
+int restTimer = -1;
+constexpr int kFloodRestMs = 10;
 
 int64_t NowMs() {
   timespec ts;
@@ -33,13 +42,30 @@ const char *DevicePath() {
   return devpath;
 }
 
+// A joystick answers the driver's version request.  Anything else (a
+// terminal, /dev/zero, a file) is closed unread, so that no byte meant for
+// another reader (a key on the terminal) is taken.
+bool AnswersAsJoystick(int dev) {
+  struct stat st;
+  int version;
+  return fstat(dev, &st) == 0 && S_ISCHR(st.st_mode) && ioctl(dev, JSIOCGVERSION, &version) == 0;
+}
+
 void TryOpen() {
   nexttry = NowMs() + kRetryMs;
-  fd = open(DevicePath(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  fd = open(DevicePath(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   held = 0; // the driver's opening burst tells what is held
+  resting = false;
+  if (fd >= 0 && !joyAccepts(fd)) {
+    close(fd);
+    fd = -1;
+    nexttry = INT64_MAX; // not a joystick: not opened again
+  }
 }
 
 } // namespace
+
+bool (*joyAccepts)(int fd) = AnswersAsJoystick;
 
 uint32_t JoyFold(uint32_t mask, const js_event &e) {
   if ((e.type & ~JS_EVENT_INIT) != JS_EVENT_BUTTON || e.number >= 32)
@@ -58,13 +84,32 @@ void JoySetDevice(const char *path) {
   TryOpen();
 }
 
-int JoyFd() { return fd; }
+int JoyFd() { return fd >= 0 && resting ? restTimer : fd; }
 
 namespace {
 
 // A wake-up takes at most this many events: a stick that never stops (or a
 // file that is no stick) cannot hold the program away from its keys.
 constexpr int kEventsPerRead = 64;
+
+// Starts a rest: the device is left alone until the timer fires.
+void Rest() {
+  if (restTimer < 0)
+    restTimer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+  uint64_t fired;
+  (void)!read(restTimer, &fired, sizeof fired); // a rest cut short before
+  const itimerspec at = {{0, 0}, {0, kFloodRestMs * 1000000L}};
+  resting = restTimer >= 0 && timerfd_settime(restTimer, 0, &at, nullptr) == 0;
+}
+
+// Whether a rest is under way; the timer, once fired, is emptied.
+bool Resting() {
+  uint64_t fired;
+  if (resting && read(restTimer, &fired, sizeof fired) < 0 && errno == EAGAIN)
+    return true;
+  resting = false;
+  return false;
+}
 
 // What the joystick driver sends: a button or an axis, perhaps flagged as
 // the opening burst.
@@ -76,11 +121,12 @@ bool IsJoyEvent(const js_event &e) {
 } // namespace
 
 bool JoyRead() {
-  if (fd < 0)
+  if (fd < 0 || Resting())
     return false;
   const uint8_t before = JoyPortByte(held);
   js_event ev[16];
-  for (int taken = 0; taken < kEventsPerRead;) {
+  int taken = 0;
+  while (taken < kEventsPerRead) {
     const ssize_t n = read(fd, ev, sizeof ev);
     if (n < 0 && errno == EINTR)
       continue;
@@ -105,6 +151,8 @@ bool JoyRead() {
       held = JoyFold(held, ev[i]);
     taken += static_cast<int>(count);
   }
+  if (fd >= 0 && taken >= kEventsPerRead)
+    Rest();
   return JoyPortByte(held) != before;
 }
 
@@ -121,4 +169,5 @@ void JoyClose() {
   fd = -1;
   held = 0;
   nexttry = 0;
+  resting = false;
 }

@@ -17,9 +17,17 @@ uint8_t JoyPortByte(uint32_t held);
 // opened when it appears and closed when it goes, and reads as nothing held
 // while it is missing.
 void JoySetDevice(const char *path); // tries at once; nullptr: the default
-int JoyFd();                         // -1 while there is no device
-// Takes the events waiting on the device (non-blocking, at most 64 a call);
-// true when the byte changed.  Call it when JoyFd() polls readable: a stick
+// The descriptor to watch: -1 while there is no device.  For a moment after
+// a read that found more waiting than one wake-up takes (a flood), a timer
+// that fires when the device may be read again.
+int JoyFd();
+// Whether an opened device is a joystick (by default: a character device
+// that answers the joystick driver's version request).  A device that is
+// not is closed unread and not opened again.  Tests standing a FIFO in for
+// the device replace it.
+extern bool (*joyAccepts)(int fd);
+// Takes the events waiting on the device (non-blocking, at most 64 a call,
+// none while it rests after a flood); true when the byte changed.  Call it when JoyFd() polls readable: a stick
 // that moves keeps the descriptor readable until it is drained.  A device
 // that gives anything but joystick events is dropped for good.
 bool JoyRead();

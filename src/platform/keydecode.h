@@ -20,11 +20,19 @@ struct InputEvent {
   uint8_t buttons; // bit 0 left, bit 1 right, bit 2 middle
   int x, y;        // 1-based terminal cell of the pointer
   uint8_t mods;    // KB_* flags
-  char prefix;     // Reply: the private marker after CSI ('?', '>'...), or 0
+  char prefix;     // Reply: the private marker after CSI ('?', '>'...), ']' for an OSC, or 0
   char final;      // Reply: the final byte
   int param;       // Reply: the first parameter (-1 when absent)
   int param2;      // Reply: the second parameter (-1 when absent)
 };
+
+// The event of a keystroke for the BIOS buffer.
+inline InputEvent KeyEvent(uint16_t word, uint8_t flags) {
+  InputEvent e{};
+  e.kind = InputEvent::Key;
+  e.key = {word, flags};
+  return e;
+}
 
 // Decoded events waiting to be read, oldest first.  A full ring drops what
 // comes: nobody reads, and no keyboard buffer could hold it anyway.
@@ -55,6 +63,8 @@ struct HeldSides {
                                 (lalt || ralt ? KB_ALT : 0));
   }
 };
+
+struct CsiSequence;
 
 class KeyDecoder {
 public:
@@ -93,7 +103,12 @@ private:
   size_t DecodeCsi(const uint8_t *p, size_t n, bool flush, uint8_t alt);
   size_t DecodeSs3(const uint8_t *p, size_t n, bool flush, uint8_t alt);
   size_t DecodeText(const uint8_t *p, size_t n, bool flush, uint8_t alt);
-  void CsiKey(char prefix, const int *params, const int *sub, const int *sub2, int np, char final, uint8_t alt);
+  void CsiKey(const CsiSequence &s, uint8_t alt);
+  // A terminal's answer to a query, as an event.
+  void Reply(const CsiSequence &s);
+  // A palette entry told (OSC 4): prefix ']', final '4', param the entry,
+  // param2 its colour as 0xRRGGBB.
+  void PaletteReply(const char *s, size_t n);
   // A kitty key report (or xterm's modifyOtherKeys): the key's code, the
   // shifted one, the base layout one and the text it typed (-1 when not told).
   void KittyKey(int code, int shifted, int base, int mods, int event, int text);

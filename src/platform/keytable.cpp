@@ -16,17 +16,16 @@ const char *const kLayoutNames[kLayouts] = {"us", "uk", "fr", "be", "de", "ch", 
 
 // The n-th character of a short UTF-8 string, 0 past its end.
 char32_t NthChar(const char *s, int n) {
-  const auto *p = reinterpret_cast<const unsigned char *>(s);
-  for (int i = 0; *p; i++) {
-    char32_t u = *p;
-    int len = u < 0x80 ? 1 : u < 0xE0 ? 2 : u < 0xF0 ? 3 : 4;
-    if (len > 1)
-      u &= len == 2 ? 0x1F : len == 3 ? 0x0F : 0x07;
-    for (int j = 1; j < len; j++)
-      u = u << 6 | (p[j] & 0x3F);
+  const auto *p = reinterpret_cast<const uint8_t *>(s);
+  size_t left = std::strlen(s);
+  for (int i = 0; left > 0; i++) {
+    const Utf8Char c = Utf8Decode(p, left);
+    if (c.bad || c.size == 0)
+      return 0; // the table is written in UTF-8: never here
     if (i == n)
-      return u;
-    p += len;
+      return c.code;
+    p += c.size;
+    left -= c.size;
   }
   return 0;
 }
@@ -102,8 +101,17 @@ const char *LayoutName(Layout layout) { return layout < kLayouts ? kLayoutNames[
 
 Layout LayoutFromEnvironment(const char *settingsFile) {
   Layout l = LAYOUT_US;
-  if (LayoutByName(std::getenv("GORX_KEYBOARD"), &l))
+  const char *asked = std::getenv("GORX_KEYBOARD");
+  if (LayoutByName(asked, &l))
     return l;
+  if (asked && *asked) {
+    // Said once the terminal is given back, where it can be read.
+    char known[64] = "";
+    for (const char *name : kLayoutNames)
+      std::snprintf(known + std::strlen(known), sizeof known - std::strlen(known), "%s%s", *known ? ", " : "",
+                    std::strcmp(name, "uk") == 0 ? "uk (gb)" : name);
+    DosNote("GORX_KEYBOARD=%s: no such layout (known: %s); the system's layout was used", asked, known);
+  }
   if (std::FILE *f = settingsFile ? std::fopen(settingsFile, "r") : nullptr) {
     char line[256];
     bool found = false;

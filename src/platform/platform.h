@@ -6,6 +6,8 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "platform/dosmachine.h"
+
 // ---- text page ---------------------------------------------------------
 
 inline constexpr int kScreenCols = 80;
@@ -14,6 +16,18 @@ inline constexpr int kPageBytes = kScreenCols * kScreenRows * 2;
 
 // The colour text page: per cell a character byte then an attribute byte.
 extern uint8_t textpage[kPageBytes];
+
+// The sixteen colours of the text page, each bright one below its dark
+// one; a background is one of the first eight.
+// clang-format off
+enum PcColor : uint8_t {
+  BLACK,    BLUE,      GREEN,      CYAN,      RED,      MAGENTA,      BROWN,  LIGHTGRAY,
+  DARKGRAY, LIGHTBLUE, LIGHTGREEN, LIGHTCYAN, LIGHTRED, LIGHTMAGENTA, YELLOW, WHITE,
+};
+// clang-format on
+// A cell's attribute byte: the background in the high half, the foreground
+// in the low.
+constexpr uint8_t Attr(PcColor fg, PcColor bg) { return static_cast<uint8_t>(bg << 4 | fg); }
 
 // ---- console output (1-based cursor: column 1..80, row 1..25) ----------
 
@@ -28,6 +42,13 @@ void SetVideoMode3(); // 80x25 colour text; clears the screen
 // Whether the cursor shows where it stands (the line editor's fields);
 // hidden otherwise, and always while parked at column 1, row 25.
 void ShowCursor(bool on);
+// The console's colours for what is written next.
+inline void TextColors(PcColor fg, PcColor bg) {
+  textcolor(fg);
+  textbackground(bg);
+}
+// Out of the way, where it does not show, as every screen leaves it.
+inline void ParkCursor() { gotoxy(1, kScreenRows); }
 
 // ---- keyboard ------------------------------------------------------------
 
@@ -91,13 +112,18 @@ const char *DosGetEnv(const char *name); // nullptr when not set
 // A line for the standard error ("gorxsetup: " and a line end are added),
 // shown once the terminal is given back; the screen stays as it is.
 void DosNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// The note of a save that did not happen: the file's name (quoted, a long
+// one cut) and `why`, which says what the user can do.
+void DosNotSaved(const char *name, const char *why);
 
 // ---- programs ------------------------------------------------------------
 
 // Runs `prog` from the current directory in place of this program with the
 // argument vector `argv` (entry 0 included, null-terminated).  The terminal
-// is given back first.  Returns only when the program could not be started.
-void DosExec(const char *prog, const char *const argv[]);
+// is given back first.  A DOS program runs in the DOS emulator, on the
+// machine `pc`, with argv[1] on as its command tail.  Returns only when the
+// program could not be started; DosExit then says why, if a line can.
+void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc);
 // Formatted text to the standard output (on the given-back terminal).
 int DosPrintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void DosExit(int status);

@@ -5,21 +5,24 @@
 
 namespace {
 
-// Linux input key codes of the keys that change the state.
-enum : int {
-  kLeftCtrl = 29,
-  kLeftShift = 42,
-  kRightShift = 54,
-  kLeftAlt = 56,
-  kCapsLock = 58,
-  kF1 = 59,
-  kF10 = 68,
-  kNumLock = 69,
-  kF11 = 87,
-  kF12 = 88,
-  kRightCtrl = 97,
-  kRightAlt = 100,
+// The modifier keys, by their place on the PC keyboard: the side each holds.
+constexpr struct {
+  uint8_t prefix, make;
+  uint8_t HeldSides::*side;
+} kModifierKeys[] = {
+    {0, 0x2A, &HeldSides::lshift},   {0, 0x36, &HeldSides::rshift}, {0, 0x1D, &HeldSides::lctrl},
+    {0xE0, 0x1D, &HeldSides::rctrl}, {0, 0x38, &HeldSides::lalt},   {0xE0, 0x38, &HeldSides::ralt},
 };
+constexpr uint8_t kCapsLock = 0x3A, kNumLock = 0x45;
+
+// The console F1..F12 asks for, 0 when `k` is no function key.
+int ConsoleOfKey(const PcKey &k) {
+  if (k.prefix != 0)
+    return 0;
+  if (k.make >= 0x3B && k.make <= 0x44)
+    return k.make - 0x3B + 1;
+  return k.make == 0x57 || k.make == 0x58 ? k.make - 0x57 + 11 : 0;
+}
 
 } // namespace
 
@@ -53,19 +56,14 @@ void ConsoleKeys::Feed(const uint8_t *data, size_t n) {
 }
 
 void ConsoleKeys::Key(int code, bool press) {
+  const PcKey *k = PcKeyOfEvdev(code);
+  if (!k)
+    return;
   const uint8_t before = Held();
-  uint8_t *side = nullptr;
-  switch (code) {
-  case kLeftShift: side = &held.lshift; break;
-  case kRightShift: side = &held.rshift; break;
-  case kLeftCtrl: side = &held.lctrl; break;
-  case kRightCtrl: side = &held.rctrl; break;
-  case kLeftAlt: side = &held.lalt; break;
-  case kRightAlt: side = &held.ralt; break;
-  default: break;
-  }
-  if (side) {
-    *side = press;
+  for (const auto &m : kModifierKeys) {
+    if (k->prefix != m.prefix || k->make != m.make)
+      continue;
+    held.*m.side = press;
     if (Held() != before) {
       InputEvent e{};
       e.kind = InputEvent::Modifiers;
@@ -76,24 +74,21 @@ void ConsoleKeys::Key(int code, bool press) {
   }
   if (!press)
     return;
-  if (code == kNumLock) {
+  if (k->prefix == 0 && k->make == kNumLock) {
     numLock = !numLock;
     return;
   }
-  if (code == kCapsLock) {
+  if (k->prefix == 0 && k->make == kCapsLock) {
     capsLock = !capsLock;
     return;
   }
   const uint8_t flags = Held();
-  if ((flags & KB_CTRL) && (flags & KB_ALT) && ((code >= kF1 && code <= kF10) || code == kF11 || code == kF12)) {
+  if ((flags & KB_CTRL) && (flags & KB_ALT) && ConsoleOfKey(*k) != 0) {
     // The console's own way to another console, which the raw keyboard no
     // longer takes itself.
-    switchTo = code <= kF10 ? code - kF1 + 1 : code - kF11 + 11;
+    switchTo = ConsoleOfKey(*k);
     return;
   }
-  const PcKey *k = PcKeyOfEvdev(code);
-  if (!k)
-    return;
   // AltGr types the third character where the layout has one; on the US
   // layout the right Alt is an Alt like the left one.
   const bool altgr = held.ralt && !held.lalt && layout != LAYOUT_US && PcKeyChar(*k, layout, 2) != 0;
@@ -108,10 +103,6 @@ void ConsoleKeys::Key(int code, bool press) {
     mods ^= (mods & (KB_LSHIFT | KB_RSHIFT)) ? static_cast<uint8_t>(mods & (KB_LSHIFT | KB_RSHIFT))
                                              : static_cast<uint8_t>(KB_LSHIFT);
   const uint16_t word = PcKeyWord(*k, mods, layout, altgr);
-  if (word == 0)
-    return;
-  InputEvent e{};
-  e.kind = InputEvent::Key;
-  e.key = {word, flags};
-  Emit(e);
+  if (word != 0)
+    Emit(KeyEvent(word, flags));
 }

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 #include "dialogs/control.h"
 #include "state/default.h"
 #include "ui/images.h"
@@ -12,7 +12,7 @@
 #include "dialogs/music.h"
 #include "dialogs/netplay.h"
 #include "state/scguess.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 #include "dialogs/sfx.h"
 #include "state/summary.h"
 #include "dialogs/warp.h"
@@ -26,13 +26,11 @@ enum { MAIN_MUSIC, MAIN_FX, MAIN_CONTROLLER, MAIN_CONFIGCONTROL, MAIN_PLAY, MAIN
 // ---- start-up ------------------------------------------------------------
 
 int SetupMain(int argc, char **argv) {
-  myargv = argv;
-  myargc = argc;
-  StartUp();
+  StartUp(ReadCommandLine(argc, argv));
   return 0;
 }
 
-void StartUp() {
+void StartUp(const commandline_t &line) {
   mousepresent = MouseReset() == 0xFFFF;
   MouseHide();
   newc = DMXINFO{};
@@ -48,8 +46,8 @@ void StartUp() {
   DrawPup(idmain2);
   SaveScreen();
 
-  if (M_LoadDefaults()) {
-    mainmenu.startitem = MAIN_MUSIC;
+  if (M_LoadDefaults(line)) {
+    menus.main.startitem = MAIN_MUSIC;
   } else {
     if (SmellsLikeGUS(&addr, &irq, &dma)) {
       if (irq > 7)
@@ -62,13 +60,13 @@ void StartUp() {
       newc.d = newc.m;
     }
     SetupMusic();
-    mainmenu.startitem = MAIN_PLAY;
+    menus.main.startitem = MAIN_PLAY;
   }
 
   DrawCurrentConfig();
   nomonsters = 0;
   respawn = 0;
-  MainMenu();
+  MainMenu(line);
   clrscr();
 }
 
@@ -77,9 +75,9 @@ void StartUp() {
 int QuitAndSave() {
   SaveScreen();
   DrawPup(quitwin);
-  quitwinmenu.startitem = 0;
+  menus.quitwin.startitem = 0;
   for (;;) {
-    SetupMenu(&quitwinmenu);
+    SetupMenu(&menus.quitwin);
     int item = GetMenuInput();
     if (menukey == MK_ESC) {
       RestoreScreen();
@@ -94,59 +92,69 @@ int QuitAndSave() {
   }
 }
 
-void LaunchGame(const char *const *options, int noptions, const char *failure) {
+void LaunchGame(const char *const *options, int noptions, const char *failure, const commandline_t &line) {
   SetVideoMode3();
   const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
-  ExecProgram(prog, prog, options, noptions);
+  ExecProgram(prog, prog, options, noptions, line.args, DescribePC(line.cdrom, PC_ALONE));
   DosPrintf("%s", failure);
   DosExit(0);
 }
 
-void MainMenu() {
+namespace {
+
+// The game on the map the level warp gave.
+[[noreturn]] void LaunchWarped(int map, const commandline_t &line) {
+  M_SaveDefaults();
+  RestoreScreen();
+  char number[10], low[10];
+  std::snprintf(number, sizeof number, "%d", map);
+  std::snprintf(low, sizeof low, "%d", map % 16);
+  const char *options[7];
+  int n = 0;
+  if (nomonsters)
+    options[n++] = "-nomonsters";
+  if (respawn)
+    options[n++] = "-respawn";
+  options[n++] = "-warp";
+  options[n++] = number;
+  options[n++] = low;
+  if (line.cdrom)
+    options[n++] = "-cdrom";
+  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!", line);
+}
+
+// Opens the row's dialog; the last row (MAIN_NETSAVE) simply starts the
+// menu again.
+void OpenRow(int item, const commandline_t &line) {
+  switch (item) {
+  case MAIN_MUSIC: SetupMusic(); break;
+  case MAIN_FX: SetupFX(); break;
+  case MAIN_CONTROLLER: ChooseController(); break;
+  case MAIN_CONFIGCONTROL: ConfigControl(); break;
+  case MAIN_NETPLAY: ChooseNetplay(line); break;
+  case MAIN_PLAY:
+    M_SaveDefaults();
+    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n", line); // never returns
+  }
+}
+
+} // namespace
+
+void MainMenu(const commandline_t &line) {
   for (;;) {
-    SetupMenu(&mainmenu);
-    int item = GetMenuInput();
+    SetupMenu(&menus.main);
+    const int item = GetMenuInput();
     switch (menukey) {
     case MK_ESC:
       if (QuitAndSave() >= 0)
         return;
       break;
-    case MK_F1: {
-      int map = WarpTime();
-      if (map == 0)
-        break;
-      M_SaveDefaults();
-      RestoreScreen();
-      char number[10], low[10];
-      std::snprintf(number, sizeof number, "%d", map);
-      std::snprintf(low, sizeof low, "%d", map % 16);
-      const char *options[7];
-      int n = 0;
-      if (nomonsters)
-        options[n++] = "-nomonsters";
-      if (respawn)
-        options[n++] = "-respawn";
-      options[n++] = "-warp";
-      options[n++] = number;
-      options[n++] = low;
-      if (cdrom)
-        options[n++] = "-cdrom";
-      LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!");
-    }
-    case MK_ENTER:
-    case MK_F10:
-      switch (item) {
-      case MAIN_MUSIC: SetupMusic(); break;
-      case MAIN_FX: SetupFX(); break;
-      case MAIN_CONTROLLER: ChooseController(); break;
-      case MAIN_CONFIGCONTROL: ConfigControl(); break;
-      case MAIN_PLAY:
-        M_SaveDefaults();
-        LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n");
-      case MAIN_NETPLAY: ChooseNetplay(); break;
-      default: break; // MAIN_NETSAVE: the menu simply starts again
-      }
+    case MK_F1:
+      if (const int map = WarpTime())
+        LaunchWarped(map, line);
       break;
+    case MK_ENTER:
+    case MK_F10: OpenRow(item, line); break;
     default: break; // F2
     }
   }

@@ -6,8 +6,6 @@
 
 #include "platform/platform.h"
 
-int myargc;
-char **myargv;
 int16_t mousepresent;
 
 DMXINFO newc;
@@ -15,7 +13,6 @@ CONTS curk;
 int16_t usemouse, usejoystick;
 char chatmacros[kNumMacros][kMacroSize];
 int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
-int16_t cdrom;
 const char *defaultfile;
 
 default_t defaults[] = {
@@ -75,29 +72,52 @@ bool IsMacro(const char *name) { return std::strncmp(name, "chatmacro", 9) == 0;
 
 bool IsWhite(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
+// A NUL this early means a binary (a game's program named by -config, say),
+// whatever keys its strings hold.
+constexpr long kBinaryWindow = 4096;
+
+// What the reader has seen of the file so far.
+struct Scan {
+  bool seen = false;   // a key began
+  bool binary = false; // a NUL among its first bytes
+  long taken = 0;      // characters read
+};
+
+int Next(DosFile *f, Scan *scan) {
+  const int c = DosGetc(f);
+  if (c == 0 && scan->taken < kBinaryWindow)
+    scan->binary = true;
+  scan->taken++;
+  return c;
+}
+
 // One record: key, white space (line ends too), the rest of that line.
 // Over-long values are cut and their tails read and dropped.  A key is cut
 // at its limit, and its value is then the rest of its own line: the next
-// line stays a record of its own.  *seen tells that a key began.
-bool ReadRecord(DosFile *f, char *key, char *value, bool *seen) {
+// line stays a record of its own.  Keys are compared whole: a token with a
+// control byte in it (a NUL among them) is no key, and comes back empty.
+bool ReadRecord(DosFile *f, char *key, char *value, Scan *scan) {
   int c;
   do
-    c = DosGetc(f);
+    c = Next(f, scan);
   while (IsWhite(c));
   if (c < 0)
     return false;
-  *seen = true;
+  scan->seen = true;
   int n = 0;
-  for (; c >= 0 && !IsWhite(c) && n < kKeyMax; c = DosGetc(f))
+  bool control = false;
+  for (; c >= 0 && !IsWhite(c) && n < kKeyMax; c = Next(f, scan)) {
+    control |= c < 0x20 || c == 0x7F;
     key[n++] = static_cast<char>(c);
-  key[n] = 0;
+  }
+  key[control ? 0 : n] = 0;
   const bool cut = c >= 0 && !IsWhite(c);
   while (!cut && IsWhite(c))
-    c = DosGetc(f);
+    c = Next(f, scan);
   if (c < 0)
     return false; // a key with no value at the end of the file
   n = 0;
-  for (; c >= 0 && c != '\n'; c = DosGetc(f))
+  for (; c >= 0 && c != '\n'; c = Next(f, scan))
     if (n < kValueMax)
       value[n++] = static_cast<char>(c);
   value[n] = 0;
@@ -130,17 +150,11 @@ void ParseMacro(const char *value, char *macro) {
 // settings, and one in which no key was found is not ours (another
 // program's file named by -config, say).
 const char *keepReason;
+const char kUnreadable[] = "it could not be read: make it readable, or name another file with -config";
 
 } // namespace
 
-int CheckParm(const char *string) {
-  for (int i = 1; i < myargc; i++)
-    if (std::strcmp(myargv[i], string) == 0)
-      return i;
-  return 0;
-}
-
-int M_LoadDefaults() {
+int M_LoadDefaults(const commandline_t &line) {
   for (default_t *d = defaults; *d->name; d++) {
     if (IsMacro(d->name))
       std::strcpy(static_cast<char *>(d->location), "no macro");
@@ -148,28 +162,26 @@ int M_LoadDefaults() {
       *static_cast<int16_t *>(d->location) = d->defaultvalue;
   }
 
-  cdrom = 0;
   defaultfile = "default.cfg";
-  if (CheckParm("-cdrom")) {
+  if (line.cdrom) {
     DosMkdir("c:\\gorxdata");
     defaultfile = "c:\\gorxdata\\default.cfg";
-    cdrom = 1;
   }
-  int i = CheckParm("-config");
-  if (i && i + 1 < myargc) // "-config" as the last word names nothing
-    defaultfile = myargv[i + 1];
+  if (line.config)
+    defaultfile = line.config;
 
   keepReason = nullptr;
   bool unreadable;
   DosFile *f = DosOpenRead(defaultfile, &unreadable);
   if (!f) {
     if (unreadable)
-      keepReason = "it could not be read";
+      keepReason = kUnreadable;
     return 0;
   }
   char key[kKeyMax + 1], value[kValueMax + 1];
-  bool seen = false, known = false;
-  while (ReadRecord(f, key, value, &seen)) {
+  Scan scan;
+  bool known = false;
+  while (ReadRecord(f, key, value, &scan)) {
     for (default_t *d = defaults; *d->name; d++) {
       if (std::strcmp(key, d->name) != 0)
         continue;
@@ -182,9 +194,11 @@ int M_LoadDefaults() {
     }
   }
   if (!DosClose(f))
-    keepReason = "it could not be read";
-  else if (seen && !known)
-    keepReason = "no setting was found in it";
+    keepReason = kUnreadable;
+  else if (scan.binary)
+    keepReason = "it holds NUL bytes, so it is no configuration file: name another with -config";
+  else if (scan.seen && !known)
+    keepReason = "no setting was found in it, so it is no configuration file: name another with -config";
 
   newc.d.port = newc.m.port;
   newc.control = usemouse ? C_MOUSE : usejoystick ? C_JOYSTICK : C_KEY;
@@ -200,7 +214,7 @@ void M_SaveDefaults() {
     usejoystick = 1;
 
   if (keepReason) {
-    DosNote("%s not saved: %s", defaultfile, keepReason);
+    DosNotSaved(defaultfile, keepReason);
     return;
   }
   DosFile *f = DosOpenWrite(defaultfile);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "state/cmdline.h"
 
 enum SCARD : int16_t { M_NONE, M_PC, M_ADLIB, M_SB, M_PAS, M_GUS, M_WAVE, M_CANVAS, M_GMIDI, M_SBAWE32, M_LAST };
 
@@ -56,17 +57,11 @@ extern char chatmacros[kNumMacros][kMacroSize];
 extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
 
 // ---- the file: where it is, and its keys ----------------------------------
-extern int16_t cdrom; // "-cdrom": the file on drive C:, and passed on
-extern const char *defaultfile;
+extern const char *defaultfile; // as the command line names it
 extern default_t defaults[];
 
-// The command line, kept by SetupMain; every argument goes on to the
-// programs started.
-extern int myargc;
-extern char **myargv;
 // Whether a mouse driver answered at start-up.
 extern int16_t mousepresent;
 
-int CheckParm(const char *string);
-int M_LoadDefaults();
+int M_LoadDefaults(const commandline_t &line);
 void M_SaveDefaults();

@@ -50,46 +50,54 @@ void ArgF(arglist_t &list, const char *fmt, ...) {
 
 // ---- the launch ----------------------------------------------------------
 
-void LaunchDriver(driver_t driver, const arglist_t &options) {
+void LaunchDriver(driver_t driver, const arglist_t &options, const commandline_t &line, pcuse_t use, int comport) {
   const driverinfo_t &d = drivers[driver];
   arglist_t all{};
-  if (cdrom)
+  if (line.cdrom)
     Arg(all, "-cdrom");
   for (int i = 0; i < options.count; i++)
     Arg(all, options.entry[i]);
   SetVideoMode3();
-  ExecProgram(d.file, d.arg0, all.entry, all.count);
+  ExecProgram(d.file, d.arg0, all.entry, all.count, line.args, DescribePC(line.cdrom, use, comport));
   DosPrintf("%s", d.failure);
   DosExit(d.status);
 }
 
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions) {
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions,
+                 std::span<char *const> passon, const dosmachine_t &pc) {
   // The whole command line goes on, however long it is.
   std::vector<const char *> args;
   args.push_back(arg0);
   args.insert(args.end(), options, options + noptions);
-  for (int i = 1; i < myargc; i++)
-    args.push_back(myargv[i]);
+  args.insert(args.end(), passon.begin(), passon.end());
   args.push_back(nullptr);
-  DosExec(file, args.data());
+  DosExec(file, args.data(), pc);
+}
+
+void ArgWarp(arglist_t &list, int map) {
+  if (map) {
+    Arg(list, "-warp");
+    ArgF(list, "%d", map);
+  }
+}
+
+void ArgWarpToggles(arglist_t &list, int map, bool altdeath) {
+  if (!map)
+    return;
+  if (nomonsters)
+    Arg(list, "-nomonsters");
+  if (respawn)
+    Arg(list, "-respawn");
+  if (deathmatch2 && altdeath)
+    Arg(list, "-altdeath");
 }
 
 void ComposeComrig(arglist_t &list, const serial_t &game, int map) {
   Arg(list, "-skill");
   ArgF(list, "%d", game.skillLevel + 1);
-  if (map) {
-    Arg(list, "-warp");
-    ArgF(list, "%d", map);
-  }
+  ArgWarp(list, map);
   if (game.deathMatch)
     Arg(list, "-deathmatch");
-  if (map) {
-    if (nomonsters)
-      Arg(list, "-nomonsters");
-    if (respawn)
-      Arg(list, "-respawn");
-    if (deathmatch2 && game.deathMatch)
-      Arg(list, "-altdeath");
-  }
+  ArgWarpToggles(list, map, game.deathMatch);
   ArgF(list, "-com%d", game.comport);
 }

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "state/cmdline.h"
+#include "state/pc.h"
 
 // The level warp's toggles, carried to the game and the drivers.
 extern int16_t nomonsters, respawn, deathmatch2;
@@ -18,15 +22,33 @@ struct arglist_t {
 };
 void Arg(arglist_t &list, const char *entry);
 void ArgF(arglist_t &list, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+// -warp and the map, where a map was chosen.
+void ArgWarp(arglist_t &list, int map);
+// The level warp's toggles, which count only with a map: -nomonsters,
+// -respawn, and -altdeath where `altdeath` lets it.
+void ArgWarpToggles(arglist_t &list, int map, bool altdeath);
 
-// Runs `file` in our place with entry 0 `arg0`, `options` and the user's own
-// arguments.  Returns when it could not be started.
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions);
+// Runs `file` in our place with entry 0 `arg0`, `options` and then the
+// user's own arguments `passon`; a DOS program on the PC `pc`.  Returns when
+// it could not be started.
+void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions,
+                 std::span<char *const> passon, const dosmachine_t &pc);
 
 enum driver_t : int16_t { NETRIG, COMRIG };
-// Runs the driver in our place with entry 0, "-cdrom" when set, `options`
-// and then the user's own arguments; never returns.
-[[noreturn]] void LaunchDriver(driver_t driver, const arglist_t &options);
+// Runs the driver in our place with entry 0, "-cdrom" when the command line
+// has it, `options` and then the user's own arguments, on a PC linked as
+// `use` says (COM `comport` for a cable or a modem); never returns.
+[[noreturn]] void LaunchDriver(driver_t driver, const arglist_t &options, const commandline_t &line, pcuse_t use,
+                               int comport = 0);
+
+// An IPX network game.
+struct net_t {
+  int16_t numberOfPlayers;
+  int16_t skillLevel;
+  int16_t deathMatch;
+  uint16_t networkSocket;
+  int16_t episode;
+};
 
 // A serial-link or modem game.
 struct serial_t {

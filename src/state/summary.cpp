@@ -2,7 +2,7 @@
 #include "state/summary.h"
 
 #include "state/default.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 
@@ -34,11 +34,10 @@ void SummaryField(const item_s &field, const char *name) {
 
 void DrawCurrentConfig() {
   RestoreScreen();
-  textcolor(8);
-  textbackground(7);
+  TextColors(DARKGRAY, LIGHTGRAY);
   SummaryField(summaryfields[0], newc.control >= 0 && newc.control < C_LAST ? controls[newc.control] : "");
   SummaryField(summaryfields[1], CardName(newc.m.card));
   SummaryField(summaryfields[2], CardName(newc.d.card));
-  gotoxy(1, 25);
+  ParkCursor();
   SaveScreen();
 }

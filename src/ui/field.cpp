@@ -12,7 +12,7 @@ void Clear(const item_s *item) {
   Pos(item);
   if (item->w > 0)
     cprintf("%*s", item->w, "");
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 void ShowField(const item_s *item, const char *text) {
@@ -31,8 +31,7 @@ void Show(const item_s *item, const char *string) {
 } // namespace
 
 int EditLine(const item_s *item, char *string, int maxlen, const char *refuse) {
-  textcolor(15);
-  textbackground(0);
+  TextColors(WHITE, BLACK);
   Clear(item);
   Show(item, string);
   ShowCursor(true); // the one place the cursor shows

@@ -3,7 +3,7 @@
 
 #include "platform/keys.h"
 #include "ui/screen.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
   SaveScreen();
@@ -31,8 +31,7 @@ int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
 
 namespace {
 
-constexpr uint8_t kListAttr = 0x1B;
-constexpr uint8_t kBarAttr = 0x7F;
+constexpr uint8_t kListAttr = Attr(LIGHTCYAN, BLUE);
 
 } // namespace
 
@@ -76,5 +75,5 @@ void ScrollList(listview_t &v, int scan, int count) {
 void MoveBar(listview_t &v, int x, int length) {
   AttriBar(x, v.lastHliteY + kListTop, length, kListAttr);
   v.lastHliteY = v.hliteY;
-  AttriBar(x, v.hliteY + kListTop, length, kBarAttr);
+  AttriBar(x, v.hliteY + kListTop, length, kHighlight);
 }

@@ -12,12 +12,19 @@
 // gives the accepted row in *row and 0, Esc gives -1.
 int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row);
 
-// The row of a value list that holds `value`, else `fallback`.
-template <size_t N> int RowOf(const int16_t (&values)[N], int value, int fallback) {
-  for (size_t i = 0; i < N; i++)
+// A list dialog whose rows stand for `values`: it opens on the row of
+// `value`, else on row `fallback`, and the accepted row's value goes into
+// `value`.  Gives 0, or -1 on Esc.
+template <size_t N>
+int ChooseValue(menu_t &menu, const Pup &pup, const int16_t (&values)[N], int16_t &value, int fallback) {
+  int start = fallback, row;
+  for (size_t i = N; i-- > 0;)
     if (values[i] == value)
-      return static_cast<int>(i);
-  return fallback;
+      start = static_cast<int>(i);
+  if (ChooseFromList(menu, pup, start, &row) < 0)
+    return -1;
+  value = values[row];
+  return 0;
 }
 
 // ---- the scrolling list --------------------------------------------------

@@ -4,16 +4,18 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "ui/screen.h"
 
-menu_t *currentmenu;
-item_s *current;
-int16_t curitem;
-int8_t inv_attrib;
 int16_t menukey;
 
 namespace {
 
-uint8_t buffer[160]; // the highlighted item's whole row, as it was
+// The menu being answered and its highlighted row.
+menu_t *currentmenu;
+const item_s *current;
+int16_t curitem;
+
+uint8_t buffer[kScreenCols * 2]; // the highlighted item's whole row, as it was
 
 void MoveTo(int index) {
   UnInvert(current);
@@ -37,20 +39,18 @@ void SetupMenu(menu_t *menu) {
   currentmenu = menu;
   curitem = menu->startitem;
   current = &menu->items[curitem];
-  inv_attrib = menu->invert;
   Invert(current);
 }
 
-void Invert(item_s *item) {
-  uint8_t *row = textpage + item->y * 160;
-  std::memcpy(buffer, row, sizeof buffer);
+void Invert(const item_s *item) {
+  std::memcpy(buffer, Cell(0, item->y), sizeof buffer);
   for (int i = 0; i < item->w; i++)
-    row[(item->x + i) * 2 + 1] = static_cast<uint8_t>(inv_attrib);
+    Cell(item->x + i, item->y)[1] = kHighlight;
 }
 
-void UnInvert(item_s *item) { std::memcpy(textpage + item->y * 160, buffer, sizeof buffer); }
+void UnInvert(const item_s *item) { std::memcpy(Cell(0, item->y), buffer, sizeof buffer); }
 
-void SetMark(item_s *item, int value) { textpage[item->y * 160 + (item->x - 3) * 2] = value ? 7 : ' '; }
+void SetMark(const item_s *item, int value) { Cell(item->x - 3, item->y)[0] = value ? 7 : ' '; }
 
 int GetMenuInput() {
   for (;;) {
@@ -80,4 +80,19 @@ int GetMenuInput() {
     default: break;
     }
   }
+}
+
+int GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count) {
+  for (int g = 0; g < count; g++)
+    DrawRadios(&groups[g]);
+  SetupMenu(menu);
+  const int id = GetMenuInput();
+  if (menukey != MK_ENTER)
+    return id;
+  for (int g = 0, first = 0; g < count; first += groups[g++].amount)
+    if (id >= first && id < first + groups[g].amount) {
+      *groups[g].master = groups[g].radios[id - first].value;
+      break;
+    }
+  return id;
 }

@@ -1,9 +1,12 @@
 // The menu engine: highlight bars over the rows of a popup.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/keys.h"
+#include "platform/platform.h"
+#include "ui/screen.h"
 
 struct item_s {
   int16_t id;
@@ -12,11 +15,13 @@ struct item_s {
 };
 
 struct menu_t {
-  item_s *items;
+  const item_s *items;
   int16_t startitem;
   int16_t maxitems;
-  int8_t invert;
 };
+
+// The bar over the chosen row: white on light grey.
+inline constexpr uint8_t kHighlight = Attr(WHITE, LIGHTGRAY);
 
 // The key that ended the last menu.
 enum : int {
@@ -27,14 +32,19 @@ enum : int {
   MK_F10 = scancode::F10
 };
 
-extern menu_t *currentmenu;
-extern item_s *current;
-extern int16_t curitem;
-extern int8_t inv_attrib;
 extern int16_t menukey;
 
 void SetupMenu(menu_t *menu);
 int GetMenuInput();
-void Invert(item_s *item);
-void UnInvert(item_s *item);
-void SetMark(item_s *item, int value);
+void Invert(const item_s *item);
+void UnInvert(const item_s *item);
+void SetMark(const item_s *item, int value);
+
+// A menu whose first rows are the radios of `groups`, group after group in
+// order.  Draws the groups and takes one answer of the menu; Enter on a
+// radio's row marks that radio in its group.  Gives the row, as
+// GetMenuInput does.
+int GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count);
+template <size_t N> int GetRadioInput(menu_t *menu, const radiogroup_t (&groups)[N]) {
+  return GetRadioInput(menu, groups, static_cast<int>(N));
+}

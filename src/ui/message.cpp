@@ -40,11 +40,10 @@ void StatusText(int col, const char *fmt, ...) {
   std::vsnprintf(text, sizeof text, fmt, ap);
   va_end(ap);
   text[kScreenCols - col] = 0;
-  textcolor(0);
-  textbackground(7);
+  TextColors(BLACK, LIGHTGRAY);
   gotoxy(col, 25);
   cprintf("%s", text);
-  gotoxy(1, 25);
+  ParkCursor();
 }
 
 void WaitKey() { bioskey(KB_READ); }

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-char errorstring[80];
-
 void Error(const char *string) {
   clrscr();
   DosPrintf("%s\n", string);
@@ -13,6 +11,10 @@ void Error(const char *string) {
 }
 
 // ---- popup images --------------------------------------------------------
+
+namespace {
+constexpr uint8_t kShadow = Attr(DARKGRAY, BLACK);
+} // namespace
 
 void DrawDimEdge(const Pup &pup) {
   if (pup.size < kPupHeaderSize)
@@ -25,9 +27,9 @@ void DrawDimEdge(const Pup &pup) {
     return;
   for (int r = y + 1; r <= y + ht; r++)
     for (int c = x + w; c <= x + w + 1; c++)
-      textpage[(r * kScreenCols + c) * 2 + 1] = 0x08;
+      Cell(c, r)[1] = kShadow;
   for (int c = x + 2; c <= x + w + 1; c++)
-    textpage[((y + ht) * kScreenCols + c) * 2 + 1] = 0x08;
+    Cell(c, y + ht)[1] = kShadow;
 }
 
 void DrawPup(const Pup &pup) {
@@ -45,8 +47,9 @@ int layer;
 
 void SaveScreen() {
   if (layer == kMaxLayers) {
-    std::snprintf(errorstring, sizeof errorstring, "More than %d layers!", kMaxLayers + 1);
-    Error(errorstring);
+    char message[80];
+    std::snprintf(message, sizeof message, "More than %d layers!", kMaxLayers + 1);
+    Error(message);
   }
   std::memcpy(screens[layer++], textpage, kPageBytes);
 }
@@ -60,17 +63,16 @@ void RestoreScreen() {
 // ---- radio groups --------------------------------------------------------
 
 void DrawRadios(const radiogroup_t *group) {
-  int16_t chosen = *group->master;
-  uint8_t attr = static_cast<uint8_t>(group->bgcolor * 16 + group->fgcolor);
+  const int16_t chosen = *group->master;
   for (int i = 0; i < group->amount; i++) {
     const radio_t &r = group->radios[i];
-    uint8_t *cell = textpage + r.y * 160 + r.x * 2;
+    uint8_t *cell = Cell(r.x, r.y);
     cell[0] = r.value == chosen ? 7 : ' ';
-    cell[1] = attr;
+    cell[1] = kRadioAttr;
   }
 }
 
 void AttriBar(int x, int y, int length, uint8_t attr) {
   for (int i = 0; i < length && x + i < kScreenCols; i++)
-    textpage[(y * kScreenCols + x + i) * 2 + 1] = attr;
+    Cell(x + i, y)[1] = attr;
 }

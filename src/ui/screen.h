@@ -7,7 +7,10 @@
 #include "platform/platform.h"
 #include "ui/pup.h"
 
-extern char errorstring[80];
+// The character byte of a cell (0-based column and row); its attribute
+// follows.
+inline uint8_t *Cell(int x, int y) { return textpage + (y * kScreenCols + x) * 2; }
+
 // Clears the screen, writes `string` and ends the program with status 1.
 [[noreturn]] void Error(const char *string);
 
@@ -34,8 +37,9 @@ struct radiogroup_t {
   const radio_t *radios;
   int16_t amount;
   int16_t *master;
-  int16_t fgcolor, bgcolor;
 };
+// A radio's colours, marked or not.
+inline constexpr uint8_t kRadioAttr = Attr(WHITE, BLUE);
 
 void DrawRadios(const radiogroup_t *group);
 

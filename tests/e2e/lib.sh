@@ -77,3 +77,25 @@ exit_status() {
 
 # The key name $1, $2 times over, for keys: keys $(rep Down 18) Enter
 rep() { for _ in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
+
+# For the runs in the DOS emulator: skips (77) without dosbox or the DOS
+# stubs nasm builds, runs it headless and silent, and gives the game's
+# directory the DOS stand-ins named and a player's dosbox.conf.
+DOS=$(dirname "$BIN")/dos
+dos_game() {
+  command -v dosbox >/dev/null && [ -f "$DOS/gorx2.exe" ] || { echo "dosbox or nasm missing: skipped"; exit 77; }
+  export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$GAME/home" XDG_RUNTIME_DIR="$GAME/run"
+  mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  for prog in "$@"; do cp "$DOS/$prog" "$GAME/$prog"; done
+  printf '[mixer]\r\nnosound=true\r\n' > "$GAME/DOSBOX.CONF"
+}
+
+# Waits up to 20 s for a file a DOS program writes (it is whole once the
+# emulator has ended).
+wait_file() {
+  for _ in $(seq 1 200); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "never written: $1"
+}

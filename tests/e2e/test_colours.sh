@@ -2,7 +2,8 @@
 # The PC's colours as each kind of terminal gets them, decoded back from
 # what tmux holds: the VGA palette as direct colour, its nearest 256-colour
 # entries, the terminal's own sixteen, eight with bold; inside tmux itself
-# its own sixteen unless the palette is forced.  The main menu's
+# direct colour, which tmux converts for its clients; inside screen the 256
+# colours where its TERM has them.  The main menu's
 # bar is bright white on light grey (7F) in all of them, and outside the
 # centred page the screen is black.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
@@ -24,8 +25,10 @@ direct colour, forced|$own GORX_COLORS=vga|48;2;170;170;170m|38;5;
 256 colours|$own COLORTERM=|48;5;248m|38;2;
 the terminal's own colours|$own COLORTERM=truecolor GORX_COLORS=terminal|[47m|8;[25];
 8 colours|$own TERM=screen COLORTERM=truecolor|[47m|8;[25];
-inside the multiplexer, its own colours|COLORTERM=truecolor|[47m|8;[25];
-inside the multiplexer, forced|GORX_COLORS=vga|48;2;170;170;170m|38;5;"
+inside tmux, direct colour it converts|COLORTERM=|48;2;170;170;170m|38;5;
+inside tmux, its own colours kept|GORX_COLORS=terminal|[47m|8;[25];
+screen with 8 colours|-u TMUX STY=1.pts-0.host TERM=screen COLORTERM=truecolor|[47m|8;[25];
+screen with 256 colours|-u TMUX STY=1.pts-0.host TERM=screen-256color COLORTERM=truecolor|48;5;248m|38;2;"
 
 while IFS='|' read -r -u 3 what env bar never; do
   $T -f /dev/null new-session -d -s e2e -x 100 -y 30 \

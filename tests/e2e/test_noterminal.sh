@@ -16,6 +16,7 @@ standard output not a terminal|'$BIN' > out.txt
 an unknown TERM|TERM=nosuchterm '$BIN'
 no TERM|env -u TERM '$BIN'
 a TERM that cannot move the cursor|TERM=dumb '$BIN'
+a TERM of 5000 characters|TERM=$(printf '%05000d' 0) '$BIN'
 a window asked for with no display|GORX_DISPLAY=window '$BIN'
 the desktop entry's start with no display|'$BIN' --window
 a window asked for on a Wayland without its runtime directory|env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 GORX_DISPLAY=window '$BIN'
@@ -41,7 +42,7 @@ while IFS='|' read -r what how; do
   [ "$(exit_status)" = 2 ] || fail "$what: exit status"
   [ "$(wc -l < "$GAME/err.txt")" = 1 ] || fail "$what: not one line: $(cat "$GAME/err.txt")"
   grep -q -e '^gorxsetup: .*80x24' -e '^gorxsetup: .*, as \(GORX_DISPLAY=window\|--window\) asks\.$' \
-    -e '^gorxsetup: GORX_DISPLAY=WINDOW is unknown; it may be window or terminal' "$GAME/err.txt" ||
+    -e '^gorxsetup: GORX_DISPLAY="WINDOW" is unknown; it may be window or terminal' "$GAME/err.txt" ||
     fail "$what: message $(cat "$GAME/err.txt")"
   [ ! -s "$GAME/out.txt" ] || fail "$what: something on standard output"
   [ "$(screen | grep -c .)" = 1 ] || fail "$what: the terminal was written to"
@@ -49,6 +50,12 @@ while IFS='|' read -r what how; do
   cmp -s "$GAME/stty-before.txt" "$GAME/stty-after.txt" || fail "$what: the terminal's modes changed"
   [ "$(ls "$GAME" | grep -v -e '^stty-' -e '^err.txt$' -e '^out.txt$' | tr '\n' ' ')" = "before.cfg default.cfg " ] ||
     fail "$what: files made: $(ls "$GAME")"
+  case $what in
+  *5000*)
+    [ "$(wc -c < "$GAME/err.txt")" -lt 300 ] && grep -qF '…" is unknown' "$GAME/err.txt" ||
+      fail "$what: not cut with a mark: $(head -c 300 "$GAME/err.txt")"
+    ;;
+  esac
   echo "$what: $(cat "$GAME/err.txt")"
 done <<<"$CASES"
 if $SPLIT; then

@@ -83,7 +83,7 @@ if [ "$(id -u)" = 0 ]; then
   within_a_second "avant de quitter?"
   keys Enter # "Oui": the file could not be read, so it is kept
   [ "$(exit_status)" = 0 ] || fail "no read permission: exit status"
-  screen | grep -qF "gorxsetup: default.cfg not saved: it could not be read" ||
+  screen | grep -qF 'gorxsetup: "default.cfg" not saved: it could not be read' ||
     fail "no read permission: the note after the terminal is given back"
   printf 'snd_musicdevice 5\r\n' | cmp -s - "$GAME/default.cfg" || fail "no read permission: the file was replaced"
   rm -f /tmp/gorxe2e-stty.$$
@@ -116,22 +116,47 @@ for kind in fifo zero; do
   quit_without_saving "MODEM.STR as $kind"
 done
 
-# A joystick device that is no joystick: the capture window still takes Esc.
-fresh
-: > "$GAME/default.cfg"
-$T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
-  "cd '$GAME' && GORX_JOYSTICK=/dev/zero '$BIN'; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
-$T set-option -t e2e status off >/dev/null
-within_a_second "Menu Principal"
-keys Down Down Down Enter
-within_a_second "Configuration du contr"
-keys Down Down Enter
-within_a_second "Joystick/Gravis Gamepad"
-keys Enter
-within_a_second "Click the new Button"
-keys Escape
-within_a_second "Joystick/Gravis Gamepad"
-keys Escape
-within_a_second "Menu Principal"
-quit_without_saving "the joystick as /dev/zero"
+# Joystick devices that are no joystick: /dev/zero, the terminal itself
+# (whose keys are the program's) and a FIFO fed endlessly with joystick
+# records.  The capture window takes the first Esc, and the program stays
+# idle meanwhile.
+for dev in /dev/zero /dev/tty fifo; do
+  fresh
+  : > "$GAME/default.cfg"
+  path=$dev feeder=""
+  if [ $dev = fifo ]; then
+    path="$GAME/js0"
+    mkfifo "$path"
+    # An axis record (time, value, type 2, number 0) over and over.
+    python3 -c 'import sys
+with open(sys.argv[1], "wb", buffering=0) as f:
+    while True: f.write(b"\0\0\0\0\1\0\2\0" * 512)' "$path" 2>/dev/null &
+    feeder=$!
+  fi
+  $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
+    "cd '$GAME' && GORX_JOYSTICK='$path' '$BIN'; echo \"[exit \$?]\"; stty -a > stty-after.txt; sleep 600"
+  $T set-option -t e2e status off >/dev/null
+  within_a_second "Menu Principal"
+  keys Down Down Down Enter
+  within_a_second "Configuration du contr"
+  keys Down Down Enter
+  within_a_second "Joystick/Gravis Gamepad"
+  keys Enter
+  within_a_second "Click the new Button"
+  if [ -n "$feeder" ]; then
+    pid=$(pgrep -P "$($T display -p -t e2e '#{pane_pid}')" | head -n 1)
+    ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+    t0=$(ticks)
+    sleep 2
+    share=$(( ($(ticks) - t0) * 100 / (2 * $(getconf CLK_TCK)) ))
+    echo "the joystick as a flooded FIFO: the program at ${share}% of a core over 2 s"
+    [ "$share" -le 5 ] || fail "a flooded FIFO as the joystick: ${share}% of a core"
+  fi
+  keys Escape
+  within_a_second "Joystick/Gravis Gamepad"
+  keys Escape
+  within_a_second "Menu Principal"
+  quit_without_saving "the joystick as $dev"
+  [ -z "$feeder" ] || kill "$feeder" 2>/dev/null || true
+done
 echo ok

@@ -1,8 +1,11 @@
 #!/bin/bash
-# A stock xterm under Xvfb, at the 80x24 it opens with: the main menu shows
-# and its bar moves, read from screenshots.  With GORX_COLORS=vga the bar is
-# the PC's: bright white (#FFFFFF) on light grey (#AAAAAA), over the blue
-# (#0000AA) of the menu.  Skipped (77) where X or xterm cannot start.
+# A stock xterm (TERM=xterm, 8 colours in its description) and mlterm under
+# Xvfb, at the size they open with: the main menu shows and its bar moves,
+# read from screenshots.  Left to itself the bar is as readable as the PC's
+# (2.3:1 at least: the terminal answered its palette, so it gets the 256
+# colours); with GORX_COLORS=vga it is the PC's: bright white (#FFFFFF) on
+# light grey (#AAAAAA), over the blue (#0000AA) of the menu.  Skipped (77)
+# where X or xterm cannot start.
 set -eu
 BIN=$(readlink -f "$1")
 SRC=$(readlink -f "$2")
@@ -52,42 +55,81 @@ print(rows[0], rows[-1], colours(a), colours(b))
 PY
 }
 
-for colours in vga terminal; do
+# The contrast of the bar: its text (#FFFFFF) on the lightest other colour
+# of the rows it left (the others are the menu's blue and its shading).
+contrast() {
+  python3 - "$1" <<'PY'
+import sys
+def lum(hexv):
+    def ch(v):
+        c = v / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (int(hexv[i:i + 2], 16) for i in (0, 2, 4))
+    return 0.2126 * ch(r) + 0.7152 * ch(g) + 0.0722 * ch(b)
+bar = max((c for c in sys.argv[1].split(",") if c != "FFFFFF"), key=lum)
+print(bar, "%.2f" % ((lum("FFFFFF") + 0.05) / (lum(bar) + 0.05)))
+PY
+}
+
+# A terminal as installed: its own size (80x24), font and TERM; only the
+# locale (UTF-8) and the colours asked for are ours.  "default": no
+# GORX_COLORS, the terminal recognised by its answers.
+run() {
+  term=$1 colours=$2
+  shift 2
   printf 'snd_musicdevice 0\r\n' > "$GAME/default.cfg"
   rm -f "$GAME/status"
-  # xterm as installed: its own size (80x24), font and TERM; only the
-  # locale (UTF-8) and the colours asked for are ours.
-  LANG=C.UTF-8 GORX_COLORS=$colours xterm -title gorxxterm \
-    -e sh -c "cd '$GAME' && '$BIN'; echo \$? > status" >/dev/null 2>&1 &
+  (
+    [ "$colours" = default ] && unset GORX_COLORS || export GORX_COLORS=$colours
+    LANG=C.UTF-8 "$@" sh -c "cd '$GAME' && '$BIN'; echo \$? > status" >/dev/null 2>&1 &
+  )
   WIN=""
   for _ in $(seq 1 100); do
-    WIN=$(xdotool search --name gorxxterm 2>/dev/null | tail -1 || true)
+    WIN=$(xdotool search --name gorxterm 2>/dev/null | tail -1 || true)
     [ -n "$WIN" ] && break
     sleep 0.1
   done
-  [ -n "$WIN" ] || { echo "skip: xterm does not start under Xvfb"; exit 77; }
-  sleep 1.5 # the first frame, and xterm's drawing of it
+  [ -n "$WIN" ] || { echo "skip: $term does not start under Xvfb"; exit 77; }
+  sleep 1.5 # the first frame, the answers' repaint, and the drawing of it
   xdotool windowfocus --sync "$WIN" 2>/dev/null || true
   shot "$GAME/a.ppm"
   xdotool key Down
   sleep 0.5
   shot "$GAME/b.ppm"
   read -r top bottom before after <<< "$(differ "$GAME/a.ppm" "$GAME/b.ppm")"
-  [ "$top" != none ] || fail "$colours: Down changed nothing: no main menu at 80x24"
+  [ "$top" != none ] || fail "$term $colours: Down changed nothing: no main menu at 80x24"
   # Two bar rows change: the old one loses the bar, the new one takes it.
   height=$((bottom - top + 1))
-  [ "$height" -ge 16 ] && [ "$height" -le 60 ] || fail "$colours: $height pixel rows changed, not two text rows"
-  echo "$colours: rows $top-$bottom changed; before: $before; after: $after"
-  if [ "$colours" = vga ]; then
+  [ "$height" -ge 16 ] && [ "$height" -le 60 ] || fail "$term $colours: $height pixel rows changed, not two text rows"
+  read -r bar ratio <<< "$(contrast "$before")"
+  echo "$term $colours: rows $top-$bottom changed; before: $before; after: $after; bar #$bar, $ratio:1"
+  case $colours in
+  vga)
     for c in AAAAAA FFFFFF 0000AA; do
-      case ",$before," in *",$c,"*) ;; *) fail "vga: no #$c where the bar was: $before" ;; esac
+      case ",$before," in *",$c,"*) ;; *) fail "$term vga: no #$c where the bar was: $before" ;; esac
     done
-  fi
+    ;;
+  default)
+    # The PC's grey, or its nearest of the 256 colours: readable as the PC's.
+    python3 -c "import sys; sys.exit(0 if float('$ratio') >= 2.3 else 1)" ||
+      fail "$term: the bar #$bar gives $ratio:1, under the PC's 2.3:1"
+    ;;
+  esac
   xdotool key Escape
   sleep 0.3
   xdotool key Down Return # Non: leave without saving
   for _ in $(seq 1 50); do [ -s "$GAME/status" ] && break; sleep 0.1; done
-  [ "$(cat "$GAME/status" 2>/dev/null)" = 0 ] || fail "$colours: exit status $(cat "$GAME/status" 2>/dev/null)"
-  for _ in $(seq 1 50); do xdotool search --name gorxxterm >/dev/null 2>&1 || break; sleep 0.1; done
+  [ "$(cat "$GAME/status" 2>/dev/null)" = 0 ] || fail "$term $colours: exit status $(cat "$GAME/status" 2>/dev/null)"
+  for _ in $(seq 1 50); do xdotool search --name gorxterm >/dev/null 2>&1 || break; sleep 0.1; done
+}
+
+for colours in default vga terminal; do
+  run xterm "$colours" xterm -title gorxterm -e
 done
+# mlterm, where installed: TERM=mlterm, 8 colours in its description.
+if command -v mlterm >/dev/null; then
+  run mlterm default mlterm --title gorxterm -e
+else
+  echo "mlterm: not installed"
+fi
 echo ok

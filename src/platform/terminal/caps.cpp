@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/shown.h"
+
 // term.h alone: curses.h would turn getch() and friends into macros.  Last:
 // it defines the capability names (lines, buttons...) as macros.
 #include <term.h>
@@ -51,12 +53,12 @@ std::string TerminalProblem() {
   int err = 0;
   if (setupterm(term, 1, &err) != 0) {
     set_curterm(old);
-    return std::string("terminal type \"") + term + "\" is unknown to terminfo";
+    return std::string("terminal type ") + Shown(term).text + " is unknown to terminfo";
   }
   if (old)
     del_curterm(old);
   if (Str("cup").empty())
-    return std::string("terminal type \"") + term + "\" cannot move the cursor";
+    return std::string("terminal type ") + Shown(term).text + " cannot move the cursor";
   return {};
 }
 
@@ -157,10 +159,12 @@ bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
     return true;
   // Entries of terminals that speak the xterm mouse modes but whose
   // description (or the one installed here) lacks kmous.
-  static constexpr const char *kXtermLike[] = {"xterm",   "rxvt",       "urxvt",  "screen",  "tmux",    "alacritty",
-                                               "foot",    "kitty",      "st",     "wezterm", "konsole", "gnome",
-                                               "vte",     "putty",      "mintty", "iterm",   "iTerm2",  "contour",
-                                               "ghostty", "terminator", "mlterm", "Eterm",   "aterm"};
+  // clang-format off
+  static constexpr const char *kXtermLike[] = {
+      "xterm",   "rxvt",    "urxvt",   "screen",     "tmux",   "alacritty", "foot",   "kitty",
+      "st",      "wezterm", "konsole", "gnome",      "vte",    "putty",     "mintty", "iterm",
+      "iTerm2",  "contour", "ghostty", "terminator", "mlterm", "Eterm",     "aterm"};
+  // clang-format on
   for (const char *name : kXtermLike)
     if (family(name))
       return true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/terminal/encoding.h"
 #include "platform/vga.h"
 
 namespace {
@@ -19,75 +20,6 @@ struct ByteCount {
   void Add(const std::string &s) { len += s.size(); }
 };
 
-// DOS colour numbers have red in bit 2 and blue in bit 0; ANSI the reverse.
-int Ansi(int dos) { return (dos & 8) | ((dos & 1) << 2) | (dos & 2) | ((dos & 4) >> 2); }
-
-// The terminal's line-drawing set: the VT100 character standing for each
-// code page 437 glyph it can draw (the doubled lines as single ones).
-char AcsFor(uint8_t c) {
-  switch (c) {
-  case 0xB3:
-  case 0xBA: return 'x';
-  case 0xC4:
-  case 0xCD: return 'q';
-  case 0xB4:
-  case 0xB5:
-  case 0xB6:
-  case 0xB9: return 'u';
-  case 0xC3:
-  case 0xC6:
-  case 0xC7:
-  case 0xCC: return 't';
-  case 0xBF:
-  case 0xB7:
-  case 0xB8:
-  case 0xBB: return 'k';
-  case 0xDA:
-  case 0xC9:
-  case 0xD5:
-  case 0xD6: return 'l';
-  case 0xC0:
-  case 0xC8:
-  case 0xD3:
-  case 0xD4: return 'm';
-  case 0xD9:
-  case 0xBC:
-  case 0xBD:
-  case 0xBE: return 'j';
-  case 0xC1:
-  case 0xCA:
-  case 0xCF:
-  case 0xD0: return 'v';
-  case 0xC2:
-  case 0xCB:
-  case 0xD1:
-  case 0xD2: return 'w';
-  case 0xC5:
-  case 0xCE:
-  case 0xD7:
-  case 0xD8: return 'n';
-  case 0xB0:
-  case 0xB1:
-  case 0xB2: return 'a';
-  case 0xDB: return '0';
-  case 0xF8: return 'f';
-  case 0xF1: return 'g';
-  case 0x07:
-  case 0xF9:
-  case 0xFA: return '~';
-  case 0xF3: return 'y';
-  case 0xF2: return 'z';
-  case 0xE3: return '{';
-  case 0x9C: return '}';
-  case 0x04: return '`';
-  case 0x18: return '-';
-  case 0x19: return '.';
-  case 0x1A: return '+';
-  case 0x1B: return ',';
-  default: return 0;
-  }
-}
-
 } // namespace
 
 void OutBuf::Add(const char *s, size_t n) {
@@ -99,78 +31,12 @@ void OutBuf::Add(const char *s, size_t n) {
 
 void OutBuf::Add(const char *s) { Add(s, std::strlen(s)); }
 
-namespace {
-
-// The depth the description gives: the terminal's own colours.
-ColourDepth OwnColours(const TermCaps &caps) {
-  bool any = (!caps.setaf.empty() && !caps.setab.empty()) || (!caps.setf.empty() && !caps.setb.empty());
-  if (any && caps.colors >= 16)
-    return ColourDepth::Sixteen;
-  if (any && caps.colors >= 8)
-    return ColourDepth::Eight;
-  return ColourDepth::Mono;
-}
-
-bool Is(const char *value, const char *word) { return value && std::strcmp(value, word) == 0; }
-
-// The 256-colour entry nearest to an RGB value: of the 6x6x6 cube (16-231)
-// and the grey ramp (232-255); the first sixteen are the terminal's own.
-int Nearest256(VgaRgb c) {
-  static constexpr int kLevel[6] = {0, 95, 135, 175, 215, 255};
-  auto dist = [](int r, int g, int b, VgaRgb v) {
-    return (r - v.r) * (r - v.r) + (g - v.g) * (g - v.g) + (b - v.b) * (b - v.b);
-  };
-  int best = 16, bestDist = 1 << 30;
-  for (int i = 0; i < 216; i++) {
-    int d = dist(kLevel[i / 36], kLevel[i / 6 % 6], kLevel[i % 6], c);
-    if (d < bestDist) {
-      best = 16 + i;
-      bestDist = d;
-    }
-  }
-  for (int i = 0; i < 24; i++) {
-    int v = 8 + 10 * i, d = dist(v, v, v, c);
-    if (d < bestDist) {
-      best = 232 + i;
-      bestDist = d;
-    }
-  }
-  return best;
-}
-
-} // namespace
-
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer) {
-  ColourDepth own = OwnColours(caps);
-  bool af = !caps.setaf.empty() && !caps.setab.empty();
-  if (Is(gorxColors, "terminal") || own == ColourDepth::Mono)
-    return own;
-  if (Is(gorxColors, "vga"))
-    return ColourDepth::Direct;
-  // A multiplexer keeps the pane and sends it on to every client attached,
-  // each with colours of its own, and its captures read it back: there the
-  // sixteen named colours are the ones that mean the same everywhere.
-  if (multiplexer)
-    return own;
-  // Eight-colour terminals (the Linux console) keep their bold colours;
-  // setf-only ones know no colour numbers beyond their own.
-  if (own != ColourDepth::Sixteen || !af)
-    return own;
-  if (Is(colorterm, "truecolor") || Is(colorterm, "24bit") || caps.rgb)
-    return ColourDepth::Direct;
-  if (caps.colors >= 256)
-    return ColourDepth::Cube256;
-  return own;
-}
-
 void ScreenWriter::Init(const TermCaps &c, bool utf8Out) { Init(c, utf8Out, OwnColours(c)); }
 
 void ScreenWriter::Init(const TermCaps &c, bool utf8Out, ColourDepth depth) {
   caps = c;
   utf8 = utf8Out;
-  bool af = !caps.setaf.empty() && !caps.setab.empty();
-  useSetf = !af && depth != ColourDepth::Direct;
-  colour = depth;
+  SetDepth(depth);
   for (int i = 0; i < 16; i++)
     cube[i] = Nearest256(kVgaPalette[i]);
   // rep prints its character with %c; a UTF-8 glyph can stand in for it
@@ -217,6 +83,14 @@ void ScreenWriter::SetGeometry(int c, int r) {
   valid = false;
 }
 
+void ScreenWriter::SetDepth(ColourDepth depth, bool dark) {
+  bool af = !caps.setaf.empty() && !caps.setab.empty();
+  useSetf = !af && depth != ColourDepth::Direct;
+  colour = depth;
+  darkBar = dark;
+  valid = false;
+}
+
 void ScreenWriter::AssumeCleared(bool cursorVisible) {
   cursorShown = cursorVisible;
   valid = false;
@@ -241,6 +115,8 @@ ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
   case ColourDepth::Sixteen:
     p.fg = useSetf ? fg : Ansi(fg);
     p.bg = useSetf ? bg : Ansi(bg);
+    if (darkBar && bg == 7 && fg >= 8)
+      p.bg = 8; // the same in both numberings
     break;
   case ColourDepth::Eight:
     p.fg = useSetf ? fg & 7 : Ansi(fg & 7);
@@ -278,14 +154,19 @@ template <class Out> void ScreenWriter::ApplyPen(const Pen &want, Pen &p, Out &o
   p.bold = want.bold;
   p.rev = want.rev;
   bool fg = want.fg >= 0 && want.fg != p.fg, bg = want.bg >= 0 && want.bg != p.bg;
-  if (colour == ColourDepth::Direct && (fg || bg)) {
-    // One SGR for both: terminfo has no string for direct colour that
-    // every terminal taking it understands, and this form they all do.
+  // One SGR for both: terminfo has no string for direct colour that every
+  // terminal taking it understands, and this form they all do; nor for 256
+  // colours in the description of a terminal found to take them.
+  const bool direct = colour == ColourDepth::Direct;
+  if ((direct || (colour == ColourDepth::Cube256 && caps.colors < 256)) && (fg || bg)) {
     char sgr[48];
     int n = 0;
     auto part = [&](int code, int v) {
-      n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code, v >> 16 & 255,
-                         v >> 8 & 255, v & 255);
+      if (direct)
+        n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;2;%d;%d;%d", n > 2 ? ";" : "", code, v >> 16 & 255,
+                           v >> 8 & 255, v & 255);
+      else
+        n += std::snprintf(sgr + n, sizeof sgr - n, "%s%d;5;%d", n > 2 ? ";" : "", code, v);
     };
     n = std::snprintf(sgr, sizeof sgr, "\x1b[");
     if (fg)

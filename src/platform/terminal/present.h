@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/terminal/caps.h"
+#include "platform/terminal/encoding.h"
 
 // A growing byte string of fixed capacity (no allocation while running).
 struct OutBuf {
@@ -19,21 +20,6 @@ struct OutBuf {
   void AddChar(char c) { Add(&c, 1); }
 };
 
-// How the sixteen colours of the page reach the terminal.
-enum class ColourDepth {
-  Mono,    // none: reverse video and bold stand in
-  Eight,   // eight colours, bright ones in bold
-  Sixteen, // the terminal's own sixteen colours
-  Cube256, // the nearest of the 256-colour cube and grey ramp to the VGA palette
-  Direct,  // the VGA palette's own values as direct colour
-};
-
-// What the terminal is given: GORX_COLORS ("terminal": its own colours,
-// "vga": the VGA palette whatever it says) first; inside a terminal
-// multiplexer its own colours; else COLORTERM and the description (RGB, Tc,
-// the colour count).  Null strings count as unset.
-ColourDepth ChooseColours(const TermCaps &caps, const char *colorterm, const char *gorxColors, bool multiplexer);
-
 // Turns what the terminal shows into a new text page with as few bytes as
 // the terminal's capabilities allow.
 class ScreenWriter {
@@ -42,6 +28,10 @@ public:
   void Init(const TermCaps &caps, bool utf8);
   void Init(const TermCaps &caps, bool utf8, ColourDepth depth);
   ColourDepth Depth() const { return colour; }
+  // Another depth, once the terminal has told more of itself; darkBar:
+  // bright text on light grey takes the dark grey (see ColoursFromPalette).
+  // The next frame repaints all.
+  void SetDepth(ColourDepth depth, bool darkBar = false);
   // The terminal's size; the page sits centred when it is larger.  With
   // 24 rows it shows page rows 1-24: row 0 holds only the version line.
   void SetGeometry(int cols, int rows);
@@ -106,6 +96,7 @@ private:
   bool utf8 = true;
   static constexpr int kRgb = 1 << 24;
   ColourDepth colour = ColourDepth::Mono;
+  bool darkBar = false;
   int cube[16];               // Cube256: the entry standing for each DOS colour
   bool useSetf = false;       // setf/setb take DOS colour numbers as they are
   bool repGlyphFirst = false; // rep's form lets a glyph stand before it

@@ -34,13 +34,18 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
 // protocol's flags; xterm's metaSendsEscape (DECRQM of mode 1036); xterm's
 // modifyOtherKeys (XTQMODKEYS).  The SGR reset after them puts right a
 // terminal that took the last query for an SGR.
-constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
+constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m";
+// The palette entries that tell whether a terminal described with its own
+// colours has more (248, of the 256-colour grey ramp) and how the bar's
+// colours look (15 on 7), asked where only its own colours were chosen.
+constexpr char kPaletteQuery[] = "\x1b]4;248;?\x1b\\\x1b]4;15;?\x1b\\\x1b]4;7;?\x1b\\";
+constexpr char kDeviceAttributes[] = "\x1b[c";
 // The Linux console takes "CSI ? 4 m" for its selection colours and shows
 // the final byte of the DECRQM: it is asked about kitty's protocol alone.
 constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
 // kitty (TERM xterm-kitty) logs "CSI ? 4 m" as an error on its own standard
 // error, and has its own protocol instead of modifyOtherKeys.
-constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p\x1b[c";
+constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p";
 // kitty's flags pushed once it is known: disambiguate, report event types,
 // alternate keys (the base layout key), all keys as escape codes (so that
 // Ctrl, Alt and Shift alone are reported), the text a key types (what
@@ -66,16 +71,21 @@ void Terminal::Start() {
   utf8 = Utf8Locale();
   caps = TermCaps::FromTerminfo();
   const char *term = std::getenv("TERM");
-  bool multiplexer = std::getenv("TMUX") || std::getenv("STY") ||
-                     (term && (std::strncmp(term, "screen", 6) == 0 || std::strncmp(term, "tmux", 4) == 0));
-  writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), std::getenv("GORX_COLORS"), multiplexer));
+  const Multiplexer mux = MultiplexerFrom(std::getenv("TMUX"), std::getenv("STY"), term);
+  const bool multiplexer = mux != Multiplexer::None;
+  const char *gorxColors = std::getenv("GORX_COLORS");
+  writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), gorxColors, mux));
   decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
   }
+  // The Linux console would print an OSC it does not know.
+  askPalette = !linuxConsole && PaletteWorthAsking(caps, gorxColors, mux, writer.Depth());
+  palette = {};
 
   mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
+  mouseOn = false;
   keyboardPush.clear();
   keyboardPop.clear();
   keyModesOn.clear();
@@ -87,6 +97,7 @@ void Terminal::Start() {
   writer.AssumeCleared(false);
   ReadSize();
   asked = false;
+  TtySettleOnGiveBack(false);
   // The terminal multiplexers repeat only ASCII; a terminal itself repeats
   // what it was given.  The first frame goes by that, the terminal's answer
   // to the probe settles it (and repaints what it got wrong).
@@ -100,13 +111,13 @@ void Terminal::BuildSequences(const std::string &sendNow) {
   // way out and back (exit, exec, signals, SIGTSTP), so a mode added here
   // is undone on all of them.
   std::string enter = caps.smcup + keyboardPush + keyModesOn;
-  if (mouse)
+  if (mouseOn)
     enter += kMouseOn;
   enter += caps.smkx + caps.enacs + caps.civis;
-  std::string restore = caps.rmacs + caps.sgr0;
-  if (caps.smcup.empty())
-    restore += caps.clear; // nothing to return to: leave it clean
-  restore += caps.cnorm + caps.rmkx;
+  // Cleared even with an alternate screen to leave: GNU screen (altscreen
+  // off, its default) and xterm's titeInhibit ignore it, and the shell's
+  // prompt or the program started would land on the last frame.
+  std::string restore = caps.rmacs + caps.sgr0 + caps.clear + caps.cnorm + caps.rmkx;
   if (mouse)
     restore += kMouseOff;
   restore += keyModesOff + keyboardPop + caps.rmcup;
@@ -139,11 +150,19 @@ bool Terminal::Answer(const InputEvent &e) {
     meta = e.param2;
   } else if (e.prefix == '>' && e.final == 'm' && e.param == 4) {
     modifyOtherKeys = e.param2 < 0 ? 0 : e.param2;
+  } else if (e.prefix == ']' && e.final == '4') {
+    (e.param == 248 ? palette.grey : e.param == 15 ? palette.white : palette.light) = e.param2;
   } else if (e.prefix == '?' && e.final == 'c') {
     answered = true;
     if (writer.GlyphsRepeated() && !repeats) {
       // The first frames were sent on a guess that was wrong: again, right.
       writer.Invalidate();
+      repaint = true;
+    }
+    bool darkBar = false;
+    const ColourDepth depth = askPalette ? ColoursFromPalette(writer.Depth(), palette, &darkBar) : writer.Depth();
+    if (depth != writer.Depth() || darkBar) {
+      writer.SetDepth(depth, darkBar);
       repaint = true;
     }
     writer.RepeatGlyphs(repeats);
@@ -163,8 +182,10 @@ bool Terminal::Answer(const InputEvent &e) {
       std::snprintf(back, sizeof back, "\x1b[>4;%dm", modifyOtherKeys);
       keyModesOff = back + keyModesOff;
     }
-    if (!keyboardPush.empty() || !keyModesOn.empty())
+    if (!keyboardPush.empty() || !keyModesOn.empty()) {
       BuildSequences(keyboardPush + keyModesOn);
+      TtySettleOnGiveBack(true);
+    }
     UseConsoleKeyCodes();
   } else {
     return false;
@@ -247,15 +268,26 @@ void Terminal::Present() {
   }
   if (!asked) {
     writer.PlainPen(out); // the questions end with an SGR reset
-    const char *term = std::getenv("TERM");
-    const bool kitty = term && std::strncmp(term, "xterm-kitty", 11) == 0;
-    out.Add(linuxConsole ? kConsoleQuery : kitty ? kKittyQuery : kKeyboardQuery);
+    if (linuxConsole) {
+      out.Add(kConsoleQuery);
+    } else {
+      const char *term = std::getenv("TERM");
+      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
+      if (askPalette)
+        out.Add(kPaletteQuery);
+      out.Add(kDeviceAttributes);
+    }
     asked = true;
   }
   Flush();
 }
 
 void Terminal::Pump(int timeout_ms) {
+  // Waiting for a key, the program reads no buttons: mouse reports off, so
+  // that the terminal's own selection works and GNU screen does not hold a
+  // typed Esc back for a report that might follow.
+  if (timeout_ms < 0)
+    ReportMouse(false);
   int64_t start = NowMs();
   bool woke = false;
   for (;;) {
@@ -365,12 +397,21 @@ bool Terminal::Take(const InputEvent &e) {
   }
 }
 
+void Terminal::ReportMouse(bool on) {
+  if (!mouse || on == mouseOn)
+    return;
+  mouseOn = on;
+  latch.ResetButtons(); // reports tell changes: what was held while off is unknown
+  BuildSequences(TtyTaken() ? (on ? kMouseOn : kMouseOff) : "");
+}
+
 int Terminal::MouseReset() {
   latch.ResetButtons();
   return mouse ? 0xFFFF : 0;
 }
 
 int Terminal::MouseButtons() {
+  ReportMouse(true);
   const int b = latch.TakeButtons();
   return tooSmall ? 0 : b;
 }

@@ -11,6 +11,7 @@
 #include "platform/latch.h"
 #include "platform/rawkeys.h"
 #include "platform/terminal/caps.h"
+#include "platform/terminal/encoding.h"
 #include "platform/terminal/present.h"
 
 class Terminal : public Backend {
@@ -37,7 +38,8 @@ public:
   int PollWaitMs() const override { return linuxConsole && !keyCodes ? kPollWaitMs : 250; }
 
   // What the terminal was found to offer and switched on (the keyboard's
-  // modes once it has answered the first frame's questions).
+  // modes once it has answered the first frame's questions; mouse reports
+  // only while the program reads the buttons).
   bool MouseReporting() const { return mouse; }
   bool KeyboardProtocol() const { return !keyboardPush.empty(); }
   bool ConsoleKeyCodes() const { return keyCodes; }
@@ -54,6 +56,8 @@ private:
   bool Answer(const InputEvent &e);
   // On the Linux console, once it has answered: the keyboard as key codes.
   void UseConsoleKeyCodes();
+  // Mouse reporting on or off, where the terminal has it.
+  void ReportMouse(bool on);
   // A decoded event: true when the program should look again (a key, a
   // button or a modifier changed).
   bool Take(const InputEvent &e);
@@ -73,7 +77,8 @@ private:
   bool linuxConsole = false; // TIOCLINUX answers the shift state
   int cols = 80, rows = 25;
   bool tooSmall = false, tooSmallShown = false;
-  bool mouse = false; // mouse reporting switched on
+  bool mouse = false;   // the terminal reports the mouse
+  bool mouseOn = false; // and reporting is switched on: only while buttons are read
   // The buttons as last reported and what was clicked or tapped (kitty
   // reports modifiers alone) since the program last looked.
   InputLatch latch;
@@ -89,5 +94,7 @@ private:
   bool repeats = false;                // the cursor report said a glyph was repeated
   int meta = -1, modifyOtherKeys = -1; // the key modes as the terminal told them
   bool repaint = false;                // an answer changed what the frames may use
+  bool askPalette = false;             // the palette is asked for with the first frame
+  Palette palette;                     // what the terminal told of it
   OutBuf out;
 };

@@ -12,9 +12,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/kd.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -28,8 +30,47 @@ struct termios origTermios, rawTermios;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0, continued = 0;
 int wakePipe[2] = {-1, -1};
-int kbFound = -1; // the console keyboard's mode as found; -1: key codes not in use
-int guardFd = -1; // the guardian's pipe: its end closing tells it to restore
+int kbFound = -1;                 // the console keyboard's mode as found; -1: key codes not in use
+volatile sig_atomic_t settle = 0; // the terminal answers the device attributes
+int guardFd = -1;                 // the guardian's pipe: its end closing tells it to restore
+
+// Reads and drops what the terminal sent before it took the strings just
+// written (kitty's reports of keys let go meanwhile, in the format now
+// popped): its answer to the device attributes comes after all of it.
+// Gives up after a fifth of a second, as a terminal that stopped reading
+// would hold it.
+void Settle() {
+  static constexpr char kAsk[] = "\x1b[c";
+  if (!WriteAll(kTtyOut, kAsk, sizeof kAsk - 1))
+    return;
+  struct timespec start, now;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  int state = 0; // 0 anything, 1 ESC, 2 ESC [, 3 ESC [ ?, then parameters up to 'c'
+  for (;;) {
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long left = 200 - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+    struct pollfd in = {kTtyIn, POLLIN, 0};
+    if (left <= 0 || poll(&in, 1, static_cast<int>(left)) <= 0 || !(in.revents & POLLIN))
+      return;
+    char buf[256];
+    const ssize_t n = read(kTtyIn, buf, sizeof buf);
+    if (n <= 0)
+      return;
+    for (ssize_t i = 0; i < n; i++) {
+      const char c = buf[i];
+      if (state == 3 && c == 'c')
+        return;
+      if (c == 0x1B)
+        state = 1;
+      else if (state == 1)
+        state = c == '[' ? 2 : 0;
+      else if (state == 2)
+        state = c == '?' ? 3 : 0;
+      else if (state == 3 && !((c >= '0' && c <= '9') || c == ';'))
+        state = 0;
+    }
+  }
+}
 
 void GiveBack() {
   if (!active)
@@ -38,11 +79,15 @@ void GiveBack() {
   if (kbFound >= 0)
     ioctl(kTtyIn, KDSKBMODE, kbFound);
   WriteAll(kTtyOut, restoreSeq, static_cast<size_t>(restoreLen));
+  if (settle)
+    Settle();
   tcsetattr(kTtyIn, TCSAFLUSH, &origTermios);
 }
 
 void TakeAgain() {
-  tcsetattr(kTtyIn, TCSAFLUSH, &rawTermios);
+  // Keys typed before are kept, as the PC's keyboard buffer kept what was
+  // typed while a program loaded.
+  tcsetattr(kTtyIn, TCSADRAIN, &rawTermios);
   if (kbFound >= 0) {
     ioctl(kTtyIn, KDSKBMODE, K_MEDIUMRAW);
     tcflush(kTtyIn, TCIFLUSH); // what was typed before came in the other mode
@@ -199,8 +244,11 @@ void HandleUnlessIgnored(int sig, void (*fn)(int), int flags) {
 // The other signals whose default action ends the program: each gives the
 // terminal back, then takes its default course (a core, or the end by that
 // signal, which the parent sees as it would have).
-constexpr int kFatalSignals[] = {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,  SIGILL, SIGSYS, SIGTRAP,  SIGXCPU,
-                                 SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO,  SIGPWR, SIGSTKFLT};
+// clang-format off
+constexpr int kFatalSignals[] = {SIGQUIT,   SIGSEGV, SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSYS,
+                                 SIGTRAP,   SIGXCPU, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                 SIGIO,     SIGPWR,  SIGSTKFLT};
+// clang-format on
 
 void Copy(char *buf, int *len, const std::string &s) {
   size_t n = s.size() < size_t(kSeqMax) ? s.size() : size_t(kSeqMax);
@@ -264,6 +312,8 @@ void TtySetSequences(const std::string &enter, const std::string &restore, const
 }
 
 void TtyTake() { TakeAgain(); }
+
+void TtySettleOnGiveBack(bool on) { settle = on; }
 
 bool TtyUseKeyCodes() {
   int mode = -1;

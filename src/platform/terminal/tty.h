@@ -18,6 +18,10 @@ void TtyPrepare();
 // taken, so that no handler gives back a mode not yet switched on.
 void TtySetSequences(const std::string &enter, const std::string &restore, const std::string &sendNow = {});
 void TtyTake();
+// Once the terminal has answered the device attributes and a keyboard mode
+// of its own was switched on: giving it back waits for a second answer,
+// dropping what came in the mode's format before it.
+void TtySettleOnGiveBack(bool on);
 // Harmless when the terminal is not taken.
 void TtyGiveBack();
 bool TtyTaken();

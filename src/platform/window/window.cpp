@@ -292,13 +292,14 @@ void Window::TakeText(const char *utf8) {
     return;
   }
   const uint8_t *p = reinterpret_cast<const uint8_t *>(utf8);
-  while (*p) {
-    char32_t u = *p++;
-    int more = u >= 0xF0 ? 3 : u >= 0xE0 ? 2 : u >= 0xC0 ? 1 : 0;
-    u &= more ? 0x3F >> more : 0x7F;
-    for (; more > 0 && (*p & 0xC0) == 0x80; more--)
-      u = u << 6 | (*p++ & 0x3F);
-    const int c = Cp437FromUnicode(u);
+  for (size_t left = std::strlen(utf8); left > 0;) {
+    const Utf8Char ch = Utf8Decode(p, left);
+    const size_t used = ch.size > 0 ? ch.size : left; // a cut character ends the text
+    p += used;
+    left -= used;
+    if (ch.bad || ch.size == 0)
+      continue;
+    const int c = Cp437FromUnicode(ch.code);
     if (c <= 0)
       continue;
     // The first character is the pending key's; any others (an input

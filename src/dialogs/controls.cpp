@@ -1,6 +1,6 @@
 // The device chooser, the keyboard, mouse and joystick binding editors with
 // their capture windows, and the key names they show.
-#include "dialogs/config.h"
+#include "dialogs/controls.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "ui/images.h"
 #include "platform/keys.h"
 #include "ui/message.h"
-#include "ui/screens.h"
+#include "ui/registry.h"
 
 namespace {
 
@@ -37,47 +37,48 @@ constexpr char joybuts[4][20] = {"BUTTON 1", "BUTTON 2", "BUTTON 3", "BUTTON 4"}
 constexpr int16_t kMouseSlots[] = {0, 2, 1};
 constexpr int16_t kJoySlots[] = {0, 2, 3, 1};
 
-struct ButtonEditor {
-  const Pup *pup;
-  menu_t *menu;
-  const char (*names)[20];
-  int16_t numnames;
-  const int16_t *slots; // by row
-  int16_t rows;
-  bool mouse; // which array of CONTS
-  int (*capture)();
-};
-
-const char *ButtonName(const ButtonEditor &e, int button) {
-  return button >= 0 && button < e.numnames ? e.names[button] : "";
+template <size_t N> const char *ButtonName(const char (&names)[N][20], int button) {
+  return button >= 0 && button < static_cast<int>(N) ? names[button] : "";
 }
 
-void IDConfigButtons(const ButtonEditor &e) {
+// ---- the binding editor --------------------------------------------------
+
+// A binding editor: a row per binding of `menu` over `pup`, each edited by
+// what `capture` gives (-1 for nothing), on a copy of the bindings that F10
+// keeps and Esc drops.
+struct BindingEditor {
+  const Pup *pup;
+  menu_t *menu;
+  int16_t &(*slot)(CONTS &work, int row);
+  const char *(*name)(int value);
+  int (*capture)();
+  bool unique; // one button does one thing: the row it left is cleared
+};
+
+void EditBindings(const BindingEditor &e) {
   SaveScreen();
   DrawPup(*e.pup);
   CONTS work = curk;
-  int16_t *buttons = e.mouse ? work.mouse : work.joy;
-  textcolor(15);
-  textbackground(1);
-  for (int row = 0; row < e.rows; row++)
-    ShowField(&e.menu->items[row], ButtonName(e, buttons[e.slots[row]]));
-  gotoxy(1, 25);
+  const auto show = [&](int row) { ShowField(&e.menu->items[row], e.name(e.slot(work, row))); };
+  TextColors(WHITE, BLUE);
+  for (int row = 0; row < e.menu->maxitems; row++)
+    show(row);
+  ParkCursor();
   for (;;) {
     SetupMenu(e.menu);
     const int row = GetMenuInput();
     if (menukey == MK_ENTER) {
-      const int button = e.capture();
-      if (button >= 0) {
-        buttons[e.slots[row]] = static_cast<int16_t>(button);
-        ShowField(&e.menu->items[row], ButtonName(e, button));
-        // One button does one thing.
-        for (int other = 0; other < e.rows; other++)
-          if (other != row && buttons[e.slots[other]] == button) {
-            buttons[e.slots[other]] = -1;
+      const int value = e.capture();
+      if (value >= 0) {
+        e.slot(work, row) = static_cast<int16_t>(value);
+        show(row);
+        for (int other = 0; e.unique && other < e.menu->maxitems; other++)
+          if (other != row && e.slot(work, other) == value) {
+            e.slot(work, other) = -1;
             Clear(&e.menu->items[other]);
           }
       }
-      gotoxy(1, 25);
+      ParkCursor();
     } else if (menukey == MK_F10) {
       curk = work;
       break;
@@ -100,7 +101,7 @@ void ConfigControl() {
   SaveScreen();
   DrawPup(consel);
   for (;;) {
-    SetupMenu(&conselmenu);
+    SetupMenu(&menus.consel);
     const int item = GetMenuInput();
     if (menukey == MK_ESC)
       break;
@@ -153,32 +154,11 @@ int GetScanCode() {
 }
 
 void IDConfigKeyboard() {
-  SaveScreen();
-  DrawPup(idkeysel);
-  CONTS work = curk;
-  textcolor(15);
-  textbackground(1);
-  for (int row = 0; row < 10; row++)
-    ShowField(&idkeyselitems[row], KeyName(work.*kKeyFields[row]));
-  gotoxy(1, 25);
-  for (;;) {
-    SetupMenu(&idkeyselmenu);
-    const int row = GetMenuInput();
-    if (menukey == MK_ENTER) {
-      work.*kKeyFields[row] = static_cast<int16_t>(GetScanCode());
-      ShowField(&idkeyselitems[row], KeyName(work.*kKeyFields[row]));
-      gotoxy(1, 25);
-    } else if (menukey == MK_F10) {
-      curk = work;
-      break;
-    } else if (menukey == MK_ESC) {
-      break;
-    }
-  }
-  RestoreScreen();
+  EditBindings({&idkeysel, &menus.idkeysel, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
+                GetScanCode, false});
 }
 
-// ---- mouse and joystick ----------------------------------------------------
+// ---- mouse and joystick --------------------------------------------------
 
 int GetMouseButton() {
   // No flush first: an Esc typed ahead cancels at once.
@@ -236,10 +216,14 @@ int GetJoyButton() {
 }
 
 void IDConfigMouse() {
-  IDConfigButtons({&idmousel, &idmouselmenu, mousebuts, 3, kMouseSlots, 3, true, GetMouseButton});
+  EditBindings({&idmousel, &menus.idmousel, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
+                [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true});
 }
 
-void IDConfigJoy() { IDConfigButtons({&idjoysel, &idjoyselmenu, joybuts, 4, kJoySlots, 4, false, GetJoyButton}); }
+void IDConfigJoy() {
+  EditBindings({&idjoysel, &menus.idjoysel, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
+                [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true});
+}
 
 // ---- key names -----------------------------------------------------------
 

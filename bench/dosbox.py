@@ -1,0 +1,132 @@
+"""The time from F10 on "Sauver les parametres et lancer GORX II" to the first
+instruction of the game as a DOS program in the DOS emulator, beside the
+emulator started directly with the same configuration and commands.
+
+The DOS stand-in creates C:\\STAMP.TXT first thing; its modification time is
+the moment.  Runs alternate between the two ways, so that a change of load
+weighs on both alike; the medians are compared.
+"""
+
+import argparse
+import os
+import pty
+import select
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+F10 = b"\x1b[21~"
+DOWN = b"\x1b[B"
+
+
+def drain(fd, seconds, until=None):
+    """Reads the pty for `seconds`, or until `until` has been seen."""
+    seen, end = b"", time.monotonic() + seconds
+    while time.monotonic() < end:
+        r, _, _ = select.select([fd], [], [], 0.02)
+        if r:
+            try:
+                seen += os.read(fd, 65536)
+            except OSError:
+                break
+            if until and until in seen:
+                break
+    return seen
+
+
+def spawn(argv, cwd, env):
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(cwd)
+        os.execve(argv[0], argv, env)
+    return pid, fd
+
+
+def finish(pid, fd):
+    while True:
+        drain(fd, 0.05)
+        done, _ = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+    os.close(fd)
+
+
+def stamp_after(game, start_ns, pid, fd, timeout=20):
+    path = os.path.join(game, "STAMP.TXT")
+    end = time.monotonic() + timeout
+    while not os.path.exists(path):
+        if time.monotonic() > end:
+            sys.exit("the DOS program never started")
+        drain(fd, 0.002)
+    ms = (os.stat(path).st_mtime_ns - start_ns) / 1e6
+    finish(pid, fd)
+    os.remove(path)
+    return ms
+
+
+def through_setup(binary, game, env):
+    pid, fd = spawn([binary], game, env)
+    drain(fd, 5, until=b"Menu Principal")
+    os.write(fd, DOWN * 4)
+    drain(fd, 0.3)
+    start = time.time_ns()
+    os.write(fd, F10)
+    return stamp_after(game, start, pid, fd)
+
+
+def direct(argv, game, env):
+    start = time.time_ns()
+    pid, fd = spawn(argv, game, env)
+    return stamp_after(game, start, pid, fd)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--binary", default="build/gorxsetup")
+    ap.add_argument("--runs", type=int, default=15)
+    args = ap.parse_args()
+    binary = os.path.abspath(args.binary)
+    stub = os.path.join(os.path.dirname(binary), "dos", "gorx2.exe")
+    emulator = shutil.which("dosbox")
+    if not emulator or not os.path.exists(stub):
+        print("DOS launch: dosbox or the DOS stand-in (nasm) missing: not measured")
+        return
+    top = tempfile.mkdtemp(prefix="gorxbench.")
+    game = os.path.join(top, "game")
+    os.makedirs(os.path.join(top, "run"), mode=0o700)
+    os.makedirs(game)
+    shutil.copy(stub, os.path.join(game, "gorx2.exe"))
+    open(os.path.join(game, "default.cfg"), "w").close()
+    with open(os.path.join(game, "dosbox.conf"), "w") as f:
+        f.write("[mixer]\nnosound=true\n")
+    env = dict(os.environ, TERM="xterm-256color", SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+               HOME=top, XDG_RUNTIME_DIR=os.path.join(top, "run"))
+    env.pop("GORX_DOSBOX", None)
+    # One start through a recorder keeps the emulator's argument vector and
+    # a copy of its configuration, for the direct starts.
+    recorder = os.path.join(top, "record")
+    with open(recorder, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\0" "$@" > "%s/argv"\n' % top +
+                'for a; do case $a in */dosbox-*.conf) cp "$a" "%s/direct.conf";; esac; done\n' % top +
+                'exec %s "$@"\n' % emulator)
+    os.chmod(recorder, 0o755)
+    through_setup(binary, game, dict(env, GORX_DOSBOX=recorder))
+    with open(os.path.join(top, "argv")) as f:
+        words = f.read().split("\0")[:-1]
+    argv = [emulator] + [os.path.join(top, "direct.conf") if "/dosbox-" in w else w for w in words]
+    setup, alone = [], []
+    for i in range(args.runs):
+        setup.append(through_setup(binary, game, env))
+        alone.append(direct(argv, game, env))
+        print("  run %2d: through the setup %6.1f ms, the emulator alone %6.1f ms" % (i + 1, setup[-1], alone[-1]))
+    a, b = statistics.median(setup), statistics.median(alone)
+    print("DOS launch: F10 to the DOS program's first instruction %.1f ms (median of %d), the emulator "
+          "started directly %.1f ms: %.3fx (goal at most 1.1x) %s" % (a, args.runs, b, a / b,
+                                                                     "ok" if a / b <= 1.1 else "MISSED"))
+    shutil.rmtree(top)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,279 @@
+// The DOS emulator's configuration and DOS session for a machine, and what
+// kind of program a file is.
+#include "platform/dosbox.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+progkind_t ProgramKind(const char *path) {
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    return PROG_NONE;
+  unsigned char head[4] = {};
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return PROG_NATIVE; // unreadable: only the system can tell
+  const ssize_t n = read(fd, head, sizeof head);
+  close(fd);
+  static const unsigned char elf[4] = {0x7F, 'E', 'L', 'F'};
+  if (n == 4 && std::memcmp(head, elf, 4) == 0)
+    return PROG_NATIVE;
+  if (n >= 2 && head[0] == '#' && head[1] == '!')
+    return PROG_NATIVE;
+  return PROG_DOS;
+}
+
+namespace {
+
+// Where the emulator's cards can sit.  The setup offers Sound Blaster
+// ports the emulator has not (210, 230, 250); its MPU-401 is at 330 only.
+constexpr int kCardPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2A0, 0x2C0, 0x2E0, 0x300};
+constexpr int kMpuPort = 0x330;
+
+bool CardPort(int port) {
+  for (int p : kCardPorts)
+    if (p == port)
+      return true;
+  return false;
+}
+
+std::string Format(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+// Whole, however long: a path cut short would mount another directory.
+std::string Format(const char *fmt, ...) {
+  va_list ap, again;
+  va_start(ap, fmt);
+  va_copy(again, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, ap);
+  va_end(ap);
+  std::string text(static_cast<size_t>(n > 0 ? n : 0), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+  va_end(again);
+  return text;
+}
+
+struct conf_t {
+  std::string &text;
+  void Section(const char *name) { text += Format("[%s]\n", name); }
+  void Key(const char *name, const std::string &value) { text += Format("%s=%s\n", name, value.c_str()); }
+  void Key(const char *name, bool on) { Key(name, std::string(on ? "true" : "false")); }
+  // A setting that is not set (-1) is left as the emulator has it.
+  void Number(const char *name, int value, const char *fmt = "%d") {
+    if (value >= 0)
+      Key(name, Format(fmt, value));
+  }
+};
+
+// ---- the links the player names -------------------------------------------
+
+// "WORD[:PORT]": `local` (this machine's own end) or a host name, and a TCP
+// or UDP port.  What goes into a configuration line or a DOS command is
+// kept to the characters of a host name and a number.
+struct endpoint_t {
+  bool local;
+  std::string host;
+  int port; // 0: the emulator's own
+};
+
+bool ParsePort(const char *text, int &port) {
+  if (!*text || std::strlen(text) > 5)
+    return false;
+  for (const char *c = text; *c; c++)
+    if (!std::isdigit(static_cast<unsigned char>(*c)))
+      return false;
+  port = std::atoi(text);
+  return port >= 1 && port <= 65535;
+}
+
+bool ParseEndpoint(const char *text, const char *local, endpoint_t &e) {
+  const char *colon = std::strchr(text, ':');
+  e.host.assign(text, colon ? static_cast<size_t>(colon - text) : std::strlen(text));
+  e.port = 0;
+  if (colon && !ParsePort(colon + 1, e.port))
+    return false;
+  e.local = e.host == local;
+  if (e.host.empty() || e.host.size() > 253)
+    return false;
+  for (char c : e.host)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+      return false;
+  return true;
+}
+
+// A serial device for a real cable: "/dev/..." in the characters of a
+// device's name; the emulator takes it without "/dev/".
+bool ParseDevice(const char *text, std::string &realport) {
+  if (std::strncmp(text, "/dev/", 5) != 0 || !text[5])
+    return false;
+  for (const char *c = text + 5; *c; c++)
+    if (!std::isalnum(static_cast<unsigned char>(*c)) && !std::strchr("._-/", *c))
+      return false;
+  realport = text + 5;
+  return true;
+}
+
+bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::string &line, std::string &error) {
+  if (pc.com[n] == COM_MODEM) {
+    int port = 0;
+    if (links.modemport && !ParsePort(links.modemport, port)) {
+      error = "GORX_MODEM_PORT must be a port number, 1 to 65535";
+      return false;
+    }
+    line = port ? Format("modem listenport:%d", port) : "modem";
+    return true;
+  }
+  if (pc.com[n] != COM_CABLE || !links.serial)
+    return true; // the emulator's own
+  std::string realport;
+  endpoint_t e;
+  if (links.serial[0] == '/') {
+    if (!ParseDevice(links.serial, realport)) {
+      error = "GORX_SERIAL names no serial device under /dev";
+      return false;
+    }
+    line = "directserial realport:" + realport;
+  } else if (ParseEndpoint(links.serial, "listen", e)) {
+    line = e.local ? "nullmodem" : "nullmodem server:" + e.host;
+    if (e.port)
+      line += Format(" port:%d", e.port);
+  } else {
+    error = "GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device such as /dev/ttyS0";
+    return false;
+  }
+  return true;
+}
+
+// ---- the configuration ----------------------------------------------------
+
+// A card's port, where the emulator can put it.
+void Base(conf_t &conf, const char *key, int port, const char *card, std::vector<std::string> &notes) {
+  if (CardPort(port))
+    conf.Number(key, port, "%x");
+  else if (port >= 0)
+    notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
+}
+
+bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
+  conf_t conf{s.conf};
+  static const char *const sbtypes[] = {"none", "sbpro2", "sb16"};
+  conf.Section("sblaster");
+  conf.Key("sbtype", std::string(sbtypes[pc.sb.model]));
+  if (pc.sb.model != SB_NONE) {
+    Base(conf, "sbbase", pc.sb.port, "Sound Blaster", s.notes);
+    conf.Number("irq", pc.sb.irq);
+    conf.Number("dma", pc.sb.dma);
+  }
+  conf.Key("oplmode", std::string(pc.sb.model != SB_NONE ? "auto" : pc.opl ? "opl2" : "none"));
+  conf.Section("gus");
+  conf.Key("gus", pc.gus.on);
+  if (pc.gus.on) {
+    Base(conf, "gusbase", pc.gus.port, "UltraSound", s.notes);
+    conf.Number("gusirq", pc.gus.irq);
+    conf.Number("gusdma", pc.gus.dma);
+  }
+  conf.Section("midi");
+  conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
+  if (pc.mpuport && pc.mpuport != kMpuPort)
+    s.notes.push_back(Format("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
+  conf.Section("speaker");
+  conf.Key("pcspeaker", pc.speaker);
+  conf.Section("joystick");
+  conf.Key("joysticktype", std::string(pc.joystick ? "auto" : "none"));
+  for (int n = 0; n < 4; n++) {
+    std::string line;
+    if (!SerialLine(pc, n, links, line, s.error))
+      return false;
+    if (line.empty())
+      continue;
+    conf.Section("serial");
+    conf.Key(Format("serial%d", n + 1).c_str(), line);
+  }
+  if (pc.ipx) {
+    conf.Section("ipx");
+    conf.Key("ipx", true);
+  }
+  return true;
+}
+
+// ---- the DOS session ------------------------------------------------------
+
+// The directory's name goes in quotes on a DOS command line of its own.
+bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
+  for (const char *c = dir; *c; c++) {
+    if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
+      s.error =
+          Format("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
+      return false;
+    }
+  }
+  s.commands.push_back(Format("mount %c \"%s\"%s", drive, dir, how));
+  return true;
+}
+
+bool Network(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
+  if (!pc.ipx || !links.ipx)
+    return true;
+  endpoint_t e;
+  if (!ParseEndpoint(links.ipx, "serve", e)) {
+    s.error = "GORX_IPX must be serve[:PORT] or HOST[:PORT]";
+    return false;
+  }
+  std::string command = e.local ? "ipxnet startserver" : "ipxnet connect " + e.host;
+  if (e.port)
+    command += Format(" %d", e.port);
+  s.commands.push_back(command);
+  return true;
+}
+
+// The command tail as DOS hands it on: each argument after a blank.  The
+// session's batch file would take '%' for its own, so it is doubled there;
+// the shell's redirections cannot be passed at all.
+bool Tail(const char *program, const char *const argv[], dossession_t &s) {
+  std::string tail, line = program;
+  for (int i = 1; argv[i]; i++) {
+    tail += ' ';
+    line += ' ';
+    for (const char *c = argv[i]; *c; c++) {
+      if (std::strchr("<>|", *c) || static_cast<unsigned char>(*c) < ' ') {
+        s.error = Format("DOS cannot pass an argument holding <, >, | or a control character to %s", program);
+        return false;
+      }
+      tail += *c;
+      line += *c == '%' ? "%%" : std::string(1, *c);
+    }
+  }
+  if (tail.size() > kDosTailMax) {
+    s.error = Format("the command line of %s is %zu characters long, and DOS passes at most %zu", program, tail.size(),
+                     kDosTailMax);
+    return false;
+  }
+  s.commands.push_back(line);
+  return true;
+}
+
+} // namespace
+
+bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdrives_t &drives, const char *program,
+                   const char *const argv[], dossession_t &s) {
+  s = dossession_t{};
+  if (!MakeConf(pc, links, s))
+    return false;
+  if (pc.cdrom) {
+    if (!Mount('c', drives.driveC, "", s) || !Mount('d', drives.game, " -t cdrom", s))
+      return false;
+    s.commands.push_back("d:");
+  } else {
+    if (!Mount('c', drives.game, "", s))
+      return false;
+    s.commands.push_back("c:");
+  }
+  if (!Network(pc, links, s) || !Tail(program, argv, s))
+    return false;
+  s.commands.push_back("exit");
+  return true;
+}

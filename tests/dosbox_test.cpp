@@ -1,0 +1,460 @@
+// DOS programs in the emulator: what a file is, the machine the setup
+// describes and the emulator's keys for it, the session's commands, and
+// the launches that cannot start.
+#include "harness.h"
+
+#include <sys/stat.h>
+
+#include "platform/dosbox.h"
+#include "state/pc.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---- what a file is --------------------------------------------------------
+
+TEST(ProgramKind, ByTheFirstBytes) {
+  char tmpl[] = "/tmp/gorxkind.XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  const struct {
+    const char *name;
+    const char *bytes; // nullptr: a directory
+    size_t size;
+    progkind_t kind;
+  } cases[] = {
+      {"elf",
+       "\x7f"
+       "ELF\x02\x01\x01",
+       7, PROG_NATIVE},
+      {"script", "#!/bin/sh\n", 10, PROG_NATIVE},
+      {"mz", "MZ\x90\x00\x03\x00", 6, PROG_DOS},
+      {"zm", "ZM\x90\x00\x03\x00", 6, PROG_DOS},
+      {"com image", "\xb4\x4c\xcd\x21", 4, PROG_DOS},
+      {"one byte", "\xc3", 1, PROG_DOS},
+      {"empty", "", 0, PROG_NONE},
+      {"directory", nullptr, 0, PROG_NONE},
+  };
+  for (const auto &c : cases) {
+    const fs::path p = dir / c.name;
+    if (c.bytes)
+      std::ofstream(p, std::ios::binary).write(c.bytes, static_cast<std::streamsize>(c.size));
+    else
+      fs::create_directory(p);
+    EXPECT_EQ(ProgramKind(p.c_str()), c.kind) << c.name;
+  }
+  EXPECT_EQ(ProgramKind((dir / "missing").c_str()), PROG_NONE);
+  fs::remove_all(dir);
+}
+
+// ---- the machine and the emulator's keys -------------------------------------
+
+const dosdrives_t kDrives{"/games/gorx", "/home/p/drive_c"};
+const char *const kNoArgs[] = {"gorx2.exe", nullptr};
+
+dossession_t Session(const dosmachine_t &pc, const doslinks_t &links = {}, const char *const *argv = kNoArgs) {
+  dossession_t s;
+  DosboxSession(pc, links, kDrives, "GORX2.EXE", argv, s);
+  return s;
+}
+
+std::vector<std::string> Lines(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);)
+    lines.push_back(l);
+  return lines;
+}
+
+// Each of `want` is a line of the configuration; none of `absent` begins one.
+void ExpectKeys(const std::string &conf, const std::vector<std::string> &want, const std::vector<std::string> &absent,
+                const std::string &what) {
+  const std::vector<std::string> lines = Lines(conf);
+  for (const std::string &w : want)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), w), lines.end()) << what << ": no " << w << " in\n" << conf;
+  for (const std::string &a : absent)
+    for (const std::string &l : lines)
+      EXPECT_NE(l.rfind(a, 0), 0u) << what << ": " << l;
+}
+
+struct SoundCase {
+  const char *name;
+  DMXCARD m, d;
+  std::vector<std::string> want, absent, notes;
+};
+
+TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
+  const int16_t x = -1;
+  const SoundCase cases[] = {
+      {"none",
+       {M_NONE, 0x220, 0x330, x, x},
+       {M_NONE, 0x220, x, 5, 1},
+       {"sbtype=none", "oplmode=none", "gus=false", "mpu401=none", "pcspeaker=false"},
+       {"sbbase", "gusbase"}},
+      {"Sound Blaster, the file's port, IRQ and DMA",
+       {M_SB, 0x240, 0x330, x, x},
+       {M_SB, 0x240, x, 7, 3},
+       {"sbtype=sb16", "sbbase=240", "irq=7", "dma=3", "oplmode=auto", "gus=false", "mpu401=none"}},
+      {"Sound Blaster for effects only, the port of the effects' record",
+       {M_NONE, x, x, x, x},
+       {M_SB, 0x260, x, 5, 1},
+       {"sbtype=sb16", "sbbase=260", "irq=5", "dma=1"}},
+      {"Pro Audio Spectrum: its Sound Blaster side",
+       {M_PAS, 0x220, x, x, x},
+       {M_PAS, 0x220, x, 5, 1},
+       {"sbtype=sbpro2", "sbbase=220"}},
+      {"AWE32: a Sound Blaster and its MIDI port",
+       {M_SBAWE32, 0x220, 0x330, x, x},
+       {M_SB, 0x220, x, 5, 1},
+       {"sbtype=sb16", "mpu401=intelligent"}},
+      {"UltraSound",
+       {M_GUS, 0x240, x, x, x},
+       {M_GUS, 0x240, x, 11, 1},
+       {"sbtype=none", "gus=true", "gusbase=240", "gusirq=11", "gusdma=1"}},
+      {"UltraSound music beside a Sound Blaster: its own record",
+       {M_GUS, 0x240, x, 11, 5},
+       {M_SB, 0x220, x, 7, 1},
+       {"sbtype=sb16", "sbbase=240", "irq=7", "dma=1", "gus=true", "gusirq=11", "gusdma=5"},
+       {"gusbase"}},
+      {"General MIDI", {M_GMIDI, 0x220, 0x330, x, x}, {M_NONE, x, x, x, x}, {"mpu401=intelligent", "sbtype=none"}},
+      {"Sound Canvas", {M_CANVAS, 0x220, 0x330, x, x}, {M_NONE, x, x, x, x}, {"mpu401=intelligent"}},
+      {"WaveBlaster, no MIDI port chosen: at 330",
+       {M_WAVE, 0x220, x, x, x},
+       {M_NONE, x, x, x, x},
+       {"mpu401=intelligent"},
+       {},
+       {}},
+      {"Adlib: the FM chip alone",
+       {M_ADLIB, 0x220, x, x, x},
+       {M_NONE, x, x, x, x},
+       {"sbtype=none", "oplmode=opl2", "mpu401=none"}},
+      {"PC speaker", {M_NONE, 0x220, x, x, x}, {M_PC, x, x, x, x}, {"pcspeaker=true", "sbtype=none"}},
+      {"a port the emulator has not",
+       {M_SB, 0x210, x, x, x},
+       {M_SB, 0x210, x, 5, 1},
+       {"sbtype=sb16", "irq=5"},
+       {"sbbase"},
+       {"the emulator has no Sound Blaster at port 210: it stays at its own"}},
+      {"a MIDI port the emulator has not",
+       {M_GMIDI, 0x220, 0x300, x, x},
+       {M_NONE, x, x, x, x},
+       {"mpu401=intelligent"},
+       {},
+       {"the emulator's MPU-401 is at port 330, not 300"}},
+      {"an IRQ or DMA not set is the emulator's",
+       {M_SB, 0x220, x, x, x},
+       {M_SB, 0x220, x, x, x},
+       {"sbbase=220"},
+       {"irq=", "dma="}},
+  };
+  for (const SoundCase &c : cases) {
+    newc.m = c.m;
+    newc.d = c.d;
+    newc.control = C_KEY;
+    const dossession_t s = Session(DescribePC(false, PC_ALONE));
+    ExpectKeys(s.conf, c.want, c.absent, c.name);
+    EXPECT_EQ(s.notes, c.notes) << c.name;
+  }
+}
+
+TEST(DescribePC, TheJoystickWhenTheControllerIsOne) {
+  newc = DMXINFO{};
+  for (int16_t control : {C_KEY, C_MOUSE, C_JOYSTICK}) {
+    newc.control = control;
+    const std::string want = control == C_JOYSTICK ? "joysticktype=auto" : "joysticktype=none";
+    ExpectKeys(Session(DescribePC(false, PC_ALONE)).conf, {want}, {}, want);
+  }
+}
+
+struct LinkCase {
+  const char *name;
+  pcuse_t use;
+  int comport;
+  doslinks_t links;
+  std::vector<std::string> want, absent;
+  std::string command; // the one before the program's, "" for none
+  std::string error;
+};
+
+TEST(DescribePC, TheLinksOfEachMultiplayerGame) {
+  const LinkCase cases[] = {
+      {"the game alone", PC_ALONE, 0, {"serve", "listen", "2323"}, {}, {"serial", "ipx", "[serial]", "[ipx]"}, ""},
+      {"serial cable, not said where", PC_CABLE, 2, {}, {}, {"serial", "[serial]"}, ""},
+      {"serial, listening", PC_CABLE, 2, {nullptr, "listen", nullptr}, {"serial2=nullmodem"}, {"serial1"}, ""},
+      {"serial, listening on a port",
+       PC_CABLE,
+       1,
+       {nullptr, "listen:5000", nullptr},
+       {"serial1=nullmodem port:5000"},
+       {},
+       ""},
+      {"serial, to a host", PC_CABLE, 3, {nullptr, "10.0.0.2", nullptr}, {"serial3=nullmodem server:10.0.0.2"}, {}, ""},
+      {"serial, to a host's port",
+       PC_CABLE,
+       4,
+       {nullptr, "gorx-2.example:7000", nullptr},
+       {"serial4=nullmodem server:gorx-2.example port:7000"},
+       {},
+       ""},
+      {"serial, a real cable",
+       PC_CABLE,
+       1,
+       {nullptr, "/dev/ttyUSB0", nullptr},
+       {"serial1=directserial realport:ttyUSB0"},
+       {},
+       ""},
+      {"modem, answering on the emulator's port", PC_MODEM, 3, {}, {"serial3=modem"}, {}, ""},
+      {"modem, answering on a port",
+       PC_MODEM,
+       2,
+       {nullptr, nullptr, "2323"},
+       {"serial2=modem listenport:2323"},
+       {},
+       ""},
+      {"IPX, not said where", PC_IPX, 0, {}, {"ipx=true"}, {"serial"}, ""},
+      {"IPX, serving", PC_IPX, 0, {"serve", nullptr, nullptr}, {"ipx=true"}, {}, "ipxnet startserver"},
+      {"IPX, serving a port", PC_IPX, 0, {"serve:3000", nullptr, nullptr}, {}, {}, "ipxnet startserver 3000"},
+      {"IPX, to a server", PC_IPX, 0, {"10.1.1.1:3000", nullptr, nullptr}, {}, {}, "ipxnet connect 10.1.1.1 3000"},
+  };
+  newc = DMXINFO{};
+  for (const LinkCase &c : cases) {
+    const dossession_t s = Session(DescribePC(false, c.use, c.comport), c.links);
+    ExpectKeys(s.conf, c.want, c.absent, c.name);
+    ASSERT_GE(s.commands.size(), 4u) << c.name;
+    const std::string before = s.commands[s.commands.size() - 3];
+    EXPECT_EQ(before == "c:" ? "" : before, c.command) << c.name;
+  }
+}
+
+TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
+  const struct {
+    pcuse_t use;
+    doslinks_t links;
+    const char *error;
+  } cases[] = {
+      {PC_CABLE, {nullptr, "listen:", nullptr}, "GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device"},
+      {PC_CABLE, {nullptr, "listen:70000", nullptr}, "GORX_SERIAL must be"},
+      {PC_CABLE, {nullptr, "host port:99", nullptr}, "GORX_SERIAL must be"},
+      {PC_CABLE, {nullptr, "h;x", nullptr}, "GORX_SERIAL must be"},
+      {PC_CABLE, {nullptr, "/etc/passwd", nullptr}, "GORX_SERIAL names no serial device under /dev"},
+      {PC_CABLE, {nullptr, "/dev/tty S0", nullptr}, "GORX_SERIAL names no serial device under /dev"},
+      {PC_MODEM, {nullptr, nullptr, "telnet"}, "GORX_MODEM_PORT must be a port number, 1 to 65535"},
+      {PC_MODEM, {nullptr, nullptr, "0"}, "GORX_MODEM_PORT must be"},
+      {PC_IPX, {"serve:", nullptr, nullptr}, "GORX_IPX must be serve[:PORT] or HOST[:PORT]"},
+      {PC_IPX, {"10.1.1.1 5", nullptr, nullptr}, "GORX_IPX must be"},
+  };
+  newc = DMXINFO{};
+  for (const auto &c : cases) {
+    dossession_t s;
+    EXPECT_FALSE(DosboxSession(DescribePC(false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
+  }
+}
+
+// ---- the session's commands ----------------------------------------------------
+
+TEST(DosboxSession, TheDrivesThenTheProgramWithItsTailThenTheEnd) {
+  dosmachine_t pc{};
+  EXPECT_EQ(Session(pc).commands, (std::vector<std::string>{"mount c \"/games/gorx\"", "c:", "GORX2.EXE", "exit"}));
+  pc.cdrom = true;
+  const char *const argv[] = {"gorx2.exe", "-warp", "3", "3", "-cdrom", nullptr};
+  EXPECT_EQ(Session(pc, {}, argv).commands,
+            (std::vector<std::string>{"mount c \"/home/p/drive_c\"", "mount d \"/games/gorx\" -t cdrom",
+                                      "d:", "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
+}
+
+TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
+  const std::string longest(125, 'x'); // with its blank, as long as DOS allows
+  const struct {
+    std::vector<std::string> args;
+    std::string line, error;
+  } cases[] = {
+      {{"comrig.exe ", "-skill", "3", "-com2"}, "GORX2.EXE -skill 3 -com2", ""},
+      {{"comrig.exe ", "-dial", ""}, "GORX2.EXE -dial ", ""},
+      {{"gorx2.exe", "50%", "%1"}, "GORX2.EXE 50%% %%1", ""},
+      {{"gorx2.exe", longest}, "GORX2.EXE " + longest, ""},
+      {{"gorx2.exe", longest + "x"},
+       "",
+       "the command line of GORX2.EXE is 127 characters long, and DOS passes at most 126"},
+      {{"gorx2.exe", "a", longest}, "", "the command line of GORX2.EXE is 128 characters long"},
+      {{"gorx2.exe", "a>b"}, "", "DOS cannot pass an argument holding <, >, | or a control character to GORX2.EXE"},
+      {{"gorx2.exe", "x|y"}, "", "DOS cannot pass"},
+      {{"gorx2.exe", "x\ry"}, "", "DOS cannot pass"},
+  };
+  for (const auto &c : cases) {
+    std::vector<const char *> argv;
+    for (const std::string &a : c.args)
+      argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    dossession_t s;
+    const bool made = DosboxSession(dosmachine_t{}, {}, kDrives, "GORX2.EXE", argv.data(), s);
+    EXPECT_EQ(made, c.error.empty()) << c.line << s.error;
+    if (made)
+      EXPECT_EQ(s.commands[s.commands.size() - 2], c.line);
+    else
+      EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
+  }
+}
+
+TEST(DosboxSession, ADirectoryNameTheEmulatorCannotMountIsRefused) {
+  for (const char *game : {"/games/\"gorx\"", "/games/gorx\nexit"}) {
+    dossession_t s;
+    EXPECT_FALSE(DosboxSession(dosmachine_t{}, {}, {game, ""}, "GORX2.EXE", kNoArgs, s)) << game;
+    EXPECT_EQ(s.error, "the emulator cannot mount a directory whose name holds '\"' or a control character as c:");
+  }
+  // A long one is mounted whole.
+  const std::string deep = "/games/" + std::string(600, 'd');
+  dossession_t s;
+  ASSERT_TRUE(DosboxSession(dosmachine_t{}, {}, {deep.c_str(), ""}, "GORX2.EXE", kNoArgs, s));
+  EXPECT_EQ(s.commands[0], "mount c \"" + deep + "\"");
+}
+
+// ---- launches through the emulator ------------------------------------------------
+
+// The game and its drivers as DOS programs, started through a stand-in for
+// the emulator that the headless backend does not run.
+class Emulated : public Scenario {
+protected:
+  void SetUp() override {
+    Scenario::SetUp();
+    mkdir((dir / "run").c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
+    MakeProgram("emu");
+    setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "GORX_IPX", "GORX_SERIAL", "GORX_MODEM_PORT"})
+      unsetenv(name);
+    WriteFile("gorx2.exe", "MZ\x90");
+  }
+  void TearDown() override {
+    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "SDL_VIDEODRIVER", "GORX_SERIAL"})
+      unsetenv(name);
+    Scenario::TearDown();
+  }
+  // Accepts "Sauver les parametres et lancer GORX II".
+  End Play(std::vector<std::string> args = {}) {
+    hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
+    return Run(std::move(args));
+  }
+  // The configuration the emulator was handed last: the setup's.
+  std::string Conf() const { return hl.execConfs.empty() ? "" : hl.execConfs.back(); }
+};
+
+TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
+  WriteFile("default.cfg", "snd_musicdevice 3\nsnd_sfxdevice 3\nsnd_sbport 0x240\nsnd_sbirq 7\nsnd_sbdma 3\n");
+  EXPECT_EQ(Play({"-x"}), End::Exec);
+  const std::string conf = dir / "run/gorxsetup" / ("dosbox-" + std::to_string(getpid()) + ".conf");
+  EXPECT_EQ(hl.execPath, (dir / "emu").string());
+  EXPECT_EQ(hl.execArgv, (std::vector<std::string>{(dir / "emu").string(), "-conf", conf, "-noautoexec", "-c",
+                                                   "mount c \"" + dir.string() + "\"", "-c", "c:", "-c", "gorx2.exe -x",
+                                                   "-c", "exit"}));
+  ExpectKeys(Conf(), {"[sblaster]", "sbtype=sb16", "sbbase=240", "irq=7", "dma=3"}, {}, "the file's card");
+  EXPECT_EQ(fs::status(dir / "run/gorxsetup").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(hl.errors.empty()) << hl.errors;
+}
+
+TEST_F(Emulated, ThePlayersOwnConfigurationComesFirst) {
+  WriteFile("default.cfg", "");
+  WriteFile("DOSBox.CONF", "[cpu]\ncycles=max\n");
+  EXPECT_EQ(Play(), End::Exec);
+  ASSERT_GE(hl.execArgv.size(), 5u);
+  EXPECT_EQ(hl.execArgv[1], "-conf");
+  EXPECT_EQ(hl.execArgv[2], (dir / "DOSBox.CONF").string());
+  EXPECT_EQ(hl.execArgv[3], "-conf");
+  ASSERT_EQ(hl.execConfs.size(), 2u);
+  EXPECT_EQ(hl.execConfs[0], "[cpu]\ncycles=max\n");
+  ExpectKeys(hl.execConfs[1], {"[sblaster]"}, {"cycles"}, "the setup's after it");
+}
+
+TEST_F(Emulated, TheSerialGameLinksItsPort) {
+  setenv("GORX_SERIAL", "listen:5000", 1);
+  WriteFile("default.cfg", "");
+  WriteFile("comrig.exe", "MZ");
+  // Multiplayer, "Liaison sarie", COM2, Go.
+  Press(Downs(5) + Keys{key::Enter} + Downs(2) + Keys{key::Enter} + Downs(7) + Keys{key::Enter, key::F10});
+  EXPECT_EQ(Run(), End::Exec);
+  ExpectKeys(Conf(), {"serial2=nullmodem port:5000"}, {"serial1"}, "COM2");
+  EXPECT_NE(std::find(hl.execArgv.begin(), hl.execArgv.end(), "comrig.exe -skill 3 -com2"), hl.execArgv.end());
+}
+
+TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {
+  const std::string tooLong(130, 'a');
+  const char *const message = "Problem EXECing GORX II!  Probably not in same directory!\n";
+  const struct {
+    const char *name;
+    std::function<void()> setup;
+    std::vector<std::string> args;
+    std::string errors;
+  } cases[] = {
+      {"no emulator",
+       [] {
+         unsetenv("GORX_DOSBOX");
+         setenv("PATH", "/nonexistent", 1);
+       },
+       {},
+       "gorxsetup: the DOS emulator is needed to start gorx2.exe: install the dosbox package, or name one in "
+       "GORX_DOSBOX\n"},
+      {"an emulator that does not start",
+       [this] { setenv("GORX_DOSBOX", (dir / "missing-emu --fast").c_str(), 1); },
+       {},
+       "gorxsetup: could not start the DOS emulator " + (dir / "missing-emu").string() +
+           ": No such file or directory\n"},
+      {"no display",
+       [] { unsetenv("SDL_VIDEODRIVER"); },
+       {},
+       "gorxsetup: the DOS emulator needs a display to start gorx2.exe, and neither DISPLAY nor WAYLAND_DISPLAY is "
+       "set\n"},
+      {"a tail too long",
+       [] {},
+       {tooLong},
+       "gorxsetup: the command line of gorx2.exe is 131 characters long, and DOS passes at most 126\n"},
+  };
+  const std::string path = std::getenv("PATH");
+  for (const auto &c : cases) {
+    Fresh();
+    WriteFile("default.cfg", "");
+    c.setup();
+    EXPECT_EQ(Play(c.args), End::Exit) << c.name;
+    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(hl.output, message) << c.name;
+    EXPECT_EQ(hl.errors, c.errors) << c.name;
+    setenv("PATH", path.c_str(), 1);
+    setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+  }
+}
+
+TEST_F(Emulated, AWarpThatCannotStartEndsItsMessagesLineFirst) {
+  WriteFile("default.cfg", "");
+  unsetenv("SDL_VIDEODRIVER");
+  hl.Keys({key::F1, key::Down, key::Down, key::Down, key::Enter});
+  EXPECT_EQ(Run(), End::Exit);
+  EXPECT_EQ(hl.output, "Problem EXECing GORX II for netplay. Need to be in same directory!");
+  EXPECT_EQ(hl.errors.substr(0, 12), "\ngorxsetup: ");
+}
+
+TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
+  const struct {
+    const char *name;
+    std::function<void()> make;
+    std::string note;
+  } cases[] = {
+      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: dosbox.conf left out: it is not a regular file\n"},
+      {"a directory", [] { fs::create_directory("dosbox.conf"); },
+       "gorxsetup: dosbox.conf left out: it is not a regular file\n"},
+      {"a link to nothing", [] { fs::create_symlink("gone.conf", "dosbox.conf"); },
+       "gorxsetup: dosbox.conf left out: it could not be read\n"},
+  };
+  for (const auto &c : cases) {
+    Fresh();
+    fs::remove_all("dosbox.conf");
+    WriteFile("default.cfg", "");
+    c.make();
+    EXPECT_EQ(Play(), End::Exec) << c.name;
+    EXPECT_EQ(hl.errors, c.note) << c.name;
+    EXPECT_EQ(hl.execArgv.at(1), "-conf") << c.name;
+    EXPECT_EQ(hl.execArgv.at(3), "-noautoexec") << c.name;
+  }
+}
+
+} // namespace
