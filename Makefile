@@ -1,16 +1,28 @@
-# make run: build the utility and the demo stubs, start it in a demo game
-# directory.
-# make test: build and run every test, on every core.
-# make screenshots: draw the README's pictures in doc/screens again.
-# make package: a Debian package in build-deb, linked to the system's
-# libraries.
-# make bench: build, then measure the utility in a pseudo-terminal beside
-# dialog and whiptail (RUNS=15 measured runs after a warm-up), and the start
-# of a DOS game in the DOS emulator beside the emulator started directly.
-# make bench-window: the same for window mode, on an Xvfb of its own.
-# make fuzz: build the fuzz targets with clang and run each for FUZZ_SECONDS.
-# make valgrind: an end-to-end run of the real binary under memcheck.
-# make soak: a long random walk (SOAK_KEYS steps) under the sanitizers.
+# The targets (`make help` prints this list):
+#   make               build the utility, the demo stubs and, once make test
+#                      has run in the build directory, the tests
+#   make program       build the utility and the demo stubs only
+#   make run           build, lay out a demo game directory in build/game
+#                      and start the utility there (ARGS="..." for it)
+#   make test          build and run every test (unit, scenario, end-to-end),
+#                      on JOBS cores (all by default), as every build here
+#   make test-sanitize the suite again under ASan and UBSan, in build-san
+#   make screenshots   draw the README's pictures in doc/screens again
+#   make package       the Debian package, built by dpkg-buildpackage from
+#                      debian/ in a copy of the tree under build-deb
+#   make changelog     write debian/changelog again from CHANGELOG.md
+#   make bench         measure the utility in a pseudo-terminal beside
+#                      dialog and whiptail (RUNS=15 runs after a warm-up),
+#                      and the start of a DOS game in the DOS emulator
+#                      beside the emulator started directly
+#   make bench-window  the same for window mode, on an Xvfb of its own
+#   make fuzz          build the fuzz targets with clang, run each for
+#                      FUZZ_SECONDS
+#   make valgrind      an end-to-end run of the real binary under memcheck
+#   make soak          a long random walk (SOAK_KEYS steps) under the
+#                      sanitizers
+#   make clean         remove every build directory (build, build-*)
+#   make help          this list
 BUILD ?= build
 GAME  ?= $(BUILD)/game
 
@@ -21,19 +33,19 @@ SOAK_KEYS ?= 500000
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all build program run test testbuild screenshots package bench bench-window test-sanitize sanbuild fuzz valgrind \
-	soak clean
+.PHONY: all build program run test testbuild screenshots package changelog bench bench-window test-sanitize sanbuild \
+	fuzz valgrind soak clean help
 
 all: build
 
 # The build directory keeps whether it holds the tests (BUILD_TESTING).
 build:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 program:
 	@cmake -S . -B $(BUILD) -G Ninja >/dev/null
-	@cmake --build $(BUILD) --target gorxsetup stub dosstubs
+	@cmake --build $(BUILD) -j$(JOBS) --target gorxsetup stub dosstubs
 
 run: program
 	@sh demo/layout.sh $(GAME) $(BUILD)/gorxsetup
@@ -41,20 +53,24 @@ run: program
 
 testbuild:
 	@cmake -S . -B $(BUILD) -G Ninja -DBUILD_TESTING=ON >/dev/null
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 test: testbuild
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 screenshots: testbuild
-	@cmake --build $(BUILD) --target screenshots
+	@cmake --build $(BUILD) -j$(JOBS) --target screenshots
 
+# dpkg-buildpackage writes beside the tree it builds: a copy of it in
+# build-deb keeps the package (and dh's files) there.
 package:
-	@cmake -S . -B build-deb -G Ninja -DGORX_STATIC_RUNTIME=OFF -DBUILD_TESTING=OFF \
-	  -DCMAKE_INSTALL_BINDIR=games -DCMAKE_STRIP=$(CURDIR)/pkg/strip.sh >/dev/null
-	@cmake --build build-deb
-	@cd build-deb && cpack -G DEB >/dev/null
+	@rm -rf build-deb && mkdir -p build-deb/gorxsetup
+	@tar --exclude='./build*' --exclude=./.git -cf - . | tar -C build-deb/gorxsetup -xf -
+	@cd build-deb/gorxsetup && DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc -b >../build.log 2>&1 || { tail -n 40 ../build.log; exit 1; }
 	@ls build-deb/gorxsetup_*.deb
+
+changelog:
+	@sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$$(sed -n 's/^Maintainer: //p' debian/control)" >debian/changelog
 
 RUNS ?= 15
 bench: program
@@ -70,12 +86,12 @@ test-sanitize:
 
 sanbuild:
 	@cmake -S . -B $(BUILD) -G Ninja -DGORX_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
-	@cmake --build $(BUILD)
+	@cmake --build $(BUILD) -j$(JOBS)
 
 # One target after another, under nice: the machine is shared.
 fuzz:
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DGORX_FUZZ=ON >/dev/null
-	@nice -n 19 cmake --build build-fuzz --target fuzzers
+	@nice -n 19 cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) sh fuzz/run.sh build-fuzz $(FUZZ_TARGETS)
 
 soak:
@@ -86,8 +102,11 @@ soak:
 # this one is built as the package builds it.
 valgrind:
 	@cmake -S . -B build-vg -G Ninja -DGORX_STATIC_RUNTIME=OFF >/dev/null
-	@cmake --build build-vg --target gorxsetup stub
+	@cmake --build build-vg -j$(JOBS) --target gorxsetup stub
 	@bash tests/e2e/valgrind.sh build-vg/gorxsetup .
 
 clean:
-	rm -rf build build-san build-fuzz build-deb build-vg
+	rm -rf build build-*
+
+help:
+	@sed -n '/^# The targets/,/^[^#]/s/^#//p' Makefile

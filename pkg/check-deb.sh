@@ -1,7 +1,9 @@
 #!/bin/sh
 # The Debian package as a user meets it: installed with dpkg -i, started from
-# where it was installed, its files checked against pkg/files.txt, removed
-# with dpkg -r leaving nothing behind.  Then lintian's verdict.  Needs root.
+# where it was installed, its manual page found by man, its desktop entry and
+# AppStream metadata passing their validators, its files checked against
+# pkg/files.txt, removed with dpkg -r leaving nothing behind.  Then
+# lintian's verdict.  Needs root.
 # Usage: pkg/check-deb.sh PACKAGE.deb
 set -eu
 deb=$(readlink -f "$1")
@@ -34,6 +36,10 @@ printf '%s\n' "$installed" | sed 's|^/usr/||' | sh "$here/check-files.sh" "$here
 got=$(/usr/games/gorxsetup --version) || status=1
 [ "$got" = "gorxsetup $version" ] || { echo "check-deb: --version said: $got"; status=1; }
 echo "/usr/games/gorxsetup --version: $got"
+page=$(man -w gorxsetup) || status=1
+[ "$page" = /usr/share/man/man6/gorxsetup.6.gz ] || { echo "check-deb: man -w gorxsetup: $page"; status=1; }
+desktop-file-validate /usr/share/applications/gorxsetup.desktop || status=1
+appstreamcli validate --no-net --pedantic /usr/share/metainfo/org.example.gorxsetup.metainfo.xml || status=1
 dpkg_wait dpkg -r "$name" >/dev/null
 for p in $installed /usr/share/doc/$name; do
   [ -e "$p" ] && { echo "check-deb: left behind: $p"; status=1; }
@@ -42,14 +48,12 @@ dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q "installed" &&
   { echo "check-deb: dpkg still knows $name: $(dpkg-query -W -f='${Status}' "$name")"; status=1; }
 [ $status = 0 ] && echo "check-deb: installed, started, removed cleanly"
 
-# lintian's every tag is shown; an error or a warning fails the check. The
-# one tag left, desktop-entry-lacks-icon-entry (info, window mode's desktop
-# entry), stays while the program has no icon.
+# lintian's every tag is shown, pedantic ones too; any tag fails the check.
 report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges") ||
   true
 printf '%s\n' "$report"
-if printf '%s\n' "$report" | grep -qE '^[EW]: '; then
-  echo "check-deb: lintian reports errors or warnings"
+if printf '%s\n' "$report" | grep -qE '^[EWIPX]: '; then
+  echo "check-deb: lintian reports tags"
   status=1
 fi
 exit $status

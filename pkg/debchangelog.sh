@@ -1,11 +1,12 @@
 #!/bin/sh
-# Writes CHANGELOG.md in the form of a Debian changelog, gzipped the way
-# Debian ships it (no name or time stamp in the gzip header, so the package
-# builds the same twice).
-# Usage: pkg/debchangelog.sh CHANGELOG.md OUT.gz PACKAGE "MAINTAINER <mail>"
+# Writes the released versions of CHANGELOG.md (Keep a Changelog form) as a
+# Debian changelog on standard output: a version's items, whatever their
+# group, dated at the start of its day (UTC), which is also what the
+# package's builds take as their time (SOURCE_DATE_EPOCH).
+# Usage: pkg/debchangelog.sh CHANGELOG.md PACKAGE "MAINTAINER <mail>"
 set -eu
-in=$1 out=$2 pkg=$3 maint=$4
-awk -v pkg="$pkg" -v maint="$maint" '
+in=$1 pkg=$2 maint=$3
+LC_ALL=C awk -v pkg="$pkg" -v maint="$maint" '
 function close_entry() {
   if (version == "") return
   cmd = "date -u -R -d " date
@@ -14,11 +15,12 @@ function close_entry() {
   printf "\n -- %s  %s\n", maint, stamp
   version = ""
 }
-/^## [0-9]/ {
+/^## / {
   close_entry()
+  if ($2 !~ /^\[[0-9]/) next # Unreleased
   version = $2
-  date = $3
-  gsub(/[()]/, "", date)
+  gsub(/[][]/, "", version)
+  date = $4
   if (n++) printf "\n"
   printf "%s (%s) unstable; urgency=medium\n\n", pkg, version
   next
@@ -26,5 +28,4 @@ function close_entry() {
 version != "" && /^- / { sub(/^- /, ""); printf "  * %s\n", $0; next }
 version != "" && /^  +[^ ]/ { sub(/^ +/, ""); printf "    %s\n", $0; next }
 END { close_entry() }
-' "$in" | gzip -9n > "$out.tmp"
-mv "$out.tmp" "$out"
+' "$in"

@@ -27,20 +27,26 @@ namespace {
 constexpr char kUsage[] = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
                           "Sets up the sound, the controls and the multiplayer games of GORX.\n"
                           "Run it in the game's directory, in a terminal of at least 80x24, or in a\n"
-                          "window of its own: GORX_DISPLAY=window, or started from a desktop.\n"
+                          "window of its own: GORX_DISPLAY=window, --window, or started from a desktop.\n"
                           "\n"
                           "  -config FILE  read and write FILE instead of default.cfg\n"
                           "  -cdrom        use c:\\gorxdata\\default.cfg and pass -cdrom on\n"
                           "\n"
                           "Every argument is passed on unchanged to the game and the driver programs.\n"
-                          "--help and --version are answered only when each is the sole argument.\n"
+                          "--help, --version and --window count only when each is the sole argument.\n"
                           "See gorxsetup(6).\n";
 
-// The window could not be opened, for reason `why`.
-int NoWindow(const std::string &why) {
+// What asked for the window: --window, GORX_DISPLAY, or nothing (a start
+// from a desktop, found by its standard input).
+const char *WindowRequest(bool option) {
   const char *asked = std::getenv("GORX_DISPLAY");
-  if (asked && std::strcmp(asked, "window") == 0)
-    std::fprintf(stderr, "gorxsetup: no window could be opened (%s), as GORX_DISPLAY=window asks.\n", why.c_str());
+  return option ? "--window" : asked && std::strcmp(asked, "window") == 0 ? "GORX_DISPLAY=window" : nullptr;
+}
+
+// The window could not be opened, for reason `why`.
+int NoWindow(const std::string &why, const char *request) {
+  if (request)
+    std::fprintf(stderr, "gorxsetup: no window could be opened (%s), as %s asks.\n", why.c_str(), request);
   else
     std::fprintf(stderr,
                  "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x24.\n",
@@ -57,14 +63,15 @@ int Answer(const char *text) {
 }
 
 #ifdef GORX_WINDOW
-int RunInWindow(int argc, char **argv) {
+// `desktop`: started by the desktop (its entry, or without a terminal).
+int RunInWindow(int argc, char **argv, const char *request, bool desktop) {
   static Window window; // large: the picture and the page copy
   std::string lost, why;
-  const bool found = EnterGameDir(true, !StdinIsTerminal(), &lost);
+  const bool found = EnterGameDir(true, desktop, &lost);
   if (!found)
     std::fputs(lost.c_str(), stderr);
   if (!window.Start(&why))
-    return found ? NoWindow(why) : 2;
+    return found ? NoWindow(why, request) : 2;
   SetBackend(&window);
   if (!found) {
     // Nothing is written where the game is not.
@@ -81,29 +88,34 @@ int RunInWindow(int argc, char **argv) {
 } // namespace
 
 int main(int argc, char **argv) {
-  // The game's own arguments go through untouched, so these two count only
+  // The game's own arguments go through untouched, so these count only
   // alone on the command line.
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
+  const bool alone = argc == 2;
+  if (alone && std::strcmp(argv[1], "--version") == 0)
     return Answer("gorxsetup " GORX_VERSION "\n");
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+  if (alone && std::strcmp(argv[1], "--help") == 0)
     return Answer(kUsage);
+  // The desktop entry's start: a window, whatever standard input is.
+  const bool windowOption = alone && std::strcmp(argv[1], "--window") == 0;
   SetCurrentLayout(LayoutFromEnvironment());
-  switch (ChooseDisplay()) {
+  switch (windowOption ? Display::Window : ChooseDisplay()) {
   case Display::Unknown:
     std::fprintf(stderr, "gorxsetup: GORX_DISPLAY=%s is unknown; it may be window or terminal.\n",
                  Shown(std::getenv("GORX_DISPLAY")).text);
     return 2;
   case Display::Window: {
+    const char *request = WindowRequest(windowOption);
 #ifdef GORX_WINDOW
-    return RunInWindow(argc, argv);
+    if (windowOption)
+      argv[--argc] = nullptr; // not the game's
+    return RunInWindow(argc, argv, request, windowOption || !StdinIsTerminal());
 #elif defined(GORX_WINDOW_PROGRAM)
     std::string why;
-    StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why);
-    return NoWindow(why);
+    StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why); // --window goes on
+    return NoWindow(why, request);
 #else
-    const char *asked = std::getenv("GORX_DISPLAY");
-    if (asked && std::strcmp(asked, "window") == 0) {
-      std::fputs("gorxsetup: built without window mode (SDL2), which GORX_DISPLAY=window asks for.\n", stderr);
+    if (request) {
+      std::fprintf(stderr, "gorxsetup: built without window mode (SDL2), which %s asks for.\n", request);
       return 2;
     }
 #endif

@@ -45,6 +45,9 @@ using Clock = std::chrono::steady_clock;
 using Env = std::vector<std::pair<std::string, std::string>>;
 
 constexpr char kQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
+// kitty's own terminal type is not asked about modifyOtherKeys, which it
+// reports as an error.
+constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p\x1b[c";
 constexpr char kPush[] = "\x1b[>31u";
 constexpr char kPop[] = "\x1b[<u";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
@@ -193,7 +196,8 @@ public:
     int m = 0;
     ASSERT_EQ(std::sscanf(started.c_str(), "%d %d", &startMs, &m), 2) << started;
     mouse = m;
-    ASSERT_TRUE(WaitFor(kQuery)) << "the keyboard query never came";
+    ASSERT_TRUE(WaitFor(std::strcmp(term, "xterm-kitty") == 0 ? kKittyQuery : kQuery))
+        << "the keyboard query never came";
     if (answer)
       Send(answer);
     // The protocol is pushed once the answer is read; any other answer
@@ -433,6 +437,18 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
       EXPECT_EQ(p.out.find(kPop), std::string::npos);
     }
   }
+}
+
+// kitty takes the question about modifyOtherKeys for an error and says so
+// on its own standard error: on its terminal type that one is not asked.
+TEST(TerminalPty, KittyIsNotAskedWhatItTakesForAnError) {
+  PtyProgram p;
+  p.Run("xterm-kitty", kKittyAnswer, ReadOneKey);
+  EXPECT_TRUE(p.keyboard);
+  p.Send("a");
+  p.Await("key");
+  ASSERT_TRUE(p.End());
+  EXPECT_EQ(p.out.find("\x1b[?4m"), std::string::npos);
 }
 
 // xterm's keyboard modes go on only where the terminal told they are off,

@@ -5,7 +5,7 @@
 
 // Where a run starts: in GORX_GAME_DIR when that is set, else here.  In a
 // window (`window`), here only if it holds the game or a default.cfg; else,
-// started without a terminal (`desktop`), the directory of the last run that
+// started by the desktop (`desktop`), the directory of the last run that
 // found the game, as kept under XDG_STATE_HOME.  False with the message to
 // show when there is no such directory: nothing may be written then.
 // A directory entered that holds the game is kept for the next desktop start.

@@ -43,7 +43,7 @@ start_kitty() {
   rm -f "$SOCK"
   env LIBGL_ALWAYS_SOFTWARE=1 "$@" kitty --config NONE -o allow_remote_control=yes \
     -o remember_window_size=no -o initial_window_width=84c -o initial_window_height=27c \
-    --listen-on "$SOCK" sh -c "cd '$GAME' && '$BIN'; echo \"[exit \$?]\"; sleep 600" >/dev/null 2>&1 &
+    --listen-on "$SOCK" sh -c "cd '$GAME' && '$BIN'; echo \"[exit \$?]\"; sleep 600" >/dev/null 2>"$GAME/kitty.log" &
   KPID=$!
   answered=""
   for _ in $(seq 1 150); do
@@ -80,6 +80,8 @@ finish() { # the editor's F10, the quit, and the bindings as saved
   keys Return
   wait_for "[exit 0]"
   stop_kitty
+  # What the program asked at start-up is nothing kitty calls an error.
+  ! grep -F "PARSE ERROR" "$GAME/kitty.log" || fail "kitty logged a parse error"
 }
 bound() { # field scan what
   grep -q $'^'"$1"$'\t\t'"$2"$'\r$' "$GAME/default.cfg" || fail "$3: $(grep "$1" "$GAME/default.cfg")"

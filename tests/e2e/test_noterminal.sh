@@ -18,6 +18,7 @@ no TERM|env -u TERM '$BIN'
 a TERM that cannot move the cursor|TERM=dumb '$BIN'
 a TERM of 5000 characters|TERM=$(printf '%05000d' 0) '$BIN'
 a window asked for with no display|GORX_DISPLAY=window '$BIN'
+the desktop entry's start with no display|'$BIN' --window
 a window asked for on a Wayland without its runtime directory|env -u XDG_RUNTIME_DIR WAYLAND_DISPLAY=wayland-0 GORX_DISPLAY=window '$BIN'
 an unknown GORX_DISPLAY|GORX_DISPLAY=WINDOW '$BIN'"
 # Where window mode is a program of its own, the program copied alone says
@@ -40,7 +41,7 @@ while IFS='|' read -r what how; do
   $T set-option -t e2e status off >/dev/null
   [ "$(exit_status)" = 2 ] || fail "$what: exit status"
   [ "$(wc -l < "$GAME/err.txt")" = 1 ] || fail "$what: not one line: $(cat "$GAME/err.txt")"
-  grep -q -e '^gorxsetup: .*80x24' -e '^gorxsetup: .*as GORX_DISPLAY=window asks' \
+  grep -q -e '^gorxsetup: .*80x24' -e '^gorxsetup: .*, as \(GORX_DISPLAY=window\|--window\) asks\.$' \
     -e '^gorxsetup: GORX_DISPLAY="WINDOW" is unknown; it may be window or terminal' "$GAME/err.txt" ||
     fail "$what: message $(cat "$GAME/err.txt")"
   [ ! -s "$GAME/out.txt" ] || fail "$what: something on standard output"

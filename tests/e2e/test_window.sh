@@ -31,9 +31,10 @@ fail() {
 }
 
 # Starts the utility with no terminal on standard input, as a desktop does,
-# in $HERE (the game's directory unless set); its window's id in WID.
+# in $HERE (the game's directory unless set), with the environment's
+# additions in the arguments and its own in $ARGS; its window's id in WID.
 launch() {
-  (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+  (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" ${ARGS:-} </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
   WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup - ' | head -n 1) ||
     fail "no window"
@@ -135,12 +136,11 @@ grep -q $'^mouseb_fire\t\t1\r$' "$GAME/default.cfg" || fail "mouseb_fire: $(grep
 
 # Started as the desktop entry starts it (its Exec, a terminal or not),
 # with the class it names; starting the game: the window closes, the game
-# takes the process.
+# takes the process, without the entry's option.
 DESKTOP=$SRC/data/gorxsetup.desktop
 exec_line=$(sed -n 's/^Exec=//p' "$DESKTOP")
-[[ $exec_line == "env "*" gorxsetup" ]] || fail "Exec=$exec_line"
-exec_env=${exec_line#env }
-launch ${exec_env% gorxsetup}
+[[ $exec_line == "gorxsetup "* ]] || fail "Exec=$exec_line"
+ARGS=${exec_line#gorxsetup } launch
 wait_for "Menu Principal"
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
 [ "$(xdotool search --class "^$wm_class\$")" = "$WID" ] || fail "the window's class is not $wm_class"

@@ -43,6 +43,9 @@ constexpr char kDeviceAttributes[] = "\x1b[c";
 // The Linux console takes "CSI ? 4 m" for its selection colours and shows
 // the final byte of the DECRQM: it is asked about kitty's protocol alone.
 constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
+// kitty (TERM xterm-kitty) logs "CSI ? 4 m" as an error on its own standard
+// error, and has its own protocol instead of modifyOtherKeys.
+constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p";
 // kitty's flags pushed once it is known: disambiguate, report event types,
 // alternate keys (the base layout key), all keys as escape codes (so that
 // Ctrl, Alt and Shift alone are reported), the text a key types (what
@@ -283,7 +286,8 @@ void Terminal::Present() {
     if (linuxConsole) {
       out.Add(kConsoleQuery);
     } else {
-      out.Add(kKeyboardQuery);
+      const char *term = std::getenv("TERM");
+      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
       if (askPalette)
         out.Add(kPaletteQuery);
       out.Add(kDeviceAttributes);
