@@ -7,34 +7,19 @@
 %include "mz.inc"
 %include "dos.inc"
 
-RESENDS equ 4               ; lines sent after the other side's came
-EVERY   equ 9               ; ticks between lines (half a second)
-PATIENCE equ 364            ; ticks before giving up (20 s)
-
 start:  BEGIN
         call taketail
         call findport
         call uartinit
         call modem
-        call ticks
-        mov [began], ax
-        mov [lastsent], ax
-        sub word [lastsent], EVERY  ; the first line at once
+        call pacestart
 .loop:  call receive
-        call ticks
-        mov bx, ax
-        sub bx, [began]
-        cmp bx, PATIENCE
-        jae .done
-        mov bx, ax
-        sub bx, [lastsent]
-        cmp bx, EVERY
+        call pace
+        cmp al, 1
+        ja .done
         jb .loop
-        mov [lastsent], ax
         call sendline
-        cmp byte [got], 0
-        je .loop
-        dec byte [resends]
+        call enough
         jnz .loop
 .done:  mov dx, output
         call create
@@ -287,10 +272,6 @@ sendchar:
 
 bases:    dw 0x3F8, 0x2F8, 0x3E8, 0x2E8
 base:     dw 0x3F8
-began:    dw 0
-lastsent: dw 0
-resends:  db RESENDS
-got:      db 0
 inline:   db 0
 rxlen:    dw 0
 linelen:  dw 0

@@ -6,9 +6,6 @@
 %include "mz.inc"
 %include "dos.inc"
 
-RESENDS equ 4
-EVERY   equ 9
-PATIENCE equ 364
 SOCKET  equ 0x5347          ; bytes 47h 53h: socket 4753h, as IPX orders it
 
 start:  BEGIN
@@ -36,29 +33,18 @@ start:  BEGIN
         mov dx, SOCKET
         call far [ipx]
         call listen
-        call ticks
-        mov [began], ax
-        mov [lastsent], ax
-        sub word [lastsent], EVERY
+        call pacestart
 .loop:  mov bx, 0x0A                ; the driver's turn
         call far [ipx]
         call received
-        call ticks
-        mov bx, ax
-        sub bx, [began]
-        cmp bx, PATIENCE
-        jae .done
-        mov bx, ax
-        sub bx, [lastsent]
-        cmp bx, EVERY
+        call pace
+        cmp al, 1
+        ja .done
         jb .loop
-        cmp byte [sendecb + 8], 0   ; the last one still going
+        cmp byte [sendecb + 8], 0   ; the last one still going: this line skipped
         jne .loop
-        mov [lastsent], ax
         call send
-        cmp byte [got], 0
-        je .loop
-        dec byte [resends]
+        call enough
         jnz .loop
 .done:  mov si, got_label
         call puts
@@ -141,10 +127,6 @@ received:
 .out:   ret
 
 ipx:      dd 0
-began:    dw 0
-lastsent: dw 0
-resends:  db RESENDS
-got:      db 0
 rxlen:    dw 0
 txlen:    dw 0
 output:   db 'C:\NET.TXT', 0
