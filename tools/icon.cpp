@@ -12,10 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/headless.h"
+#include "firstwait.h"
 #include "platform/platform.h"
 #include "platform/window/raster.h"
-#include "shell/main.h"
 
 namespace {
 
@@ -37,14 +36,7 @@ std::vector<uint32_t> DrawPage() {
     std::exit(1);
   }
   static Headless headless;
-  SetBackend(&headless);
-  char name[] = "gorxsetup";
-  char *args[] = {name, nullptr};
-  try {
-    SetupMain(1, args);
-  } catch (const HeadlessDry &) {
-  } catch (const HeadlessEnd &) {
-  }
+  RunUntilItWaits(headless);
   fs::remove_all(dir);
   for (int y = kTop; y < kTop + kRows; y++)
     for (int x : {kLeft - 2, kLeft - 1, kLeft + kCols, kLeft + kCols + 1}) {

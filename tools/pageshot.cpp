@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "firstwait.h"
 #include "platform/cp437.h"
-#include "platform/headless.h"
 #include "platform/keys.h"
-#include "shell/main.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
 
@@ -323,19 +322,17 @@ int TakeShot(const Shot &shot, const fs::path &demo, const fs::path &out) {
   static Headless hl;
   for (uint16_t k : shot.keys)
     hl.Key(k);
-  SetBackend(&hl);
-  char name[] = "gorxsetup";
-  char *argv[] = {name, nullptr};
   int status = 0;
-  try {
-    SetupMain(1, argv);
+  switch (RunUntilItWaits(hl)) {
+  case Run::Waits: std::ofstream(out, std::ios::binary) << RenderPage(textpage); break;
+  case Run::Returned:
     std::fprintf(stderr, "pageshot: %s: the program returned\n", shot.name.c_str());
     status = 1;
-  } catch (const HeadlessDry &) {
-    std::ofstream(out, std::ios::binary) << RenderPage(textpage);
-  } catch (const HeadlessEnd &) {
+    break;
+  case Run::Ended:
     std::fprintf(stderr, "pageshot: %s: the keys end the program\n", shot.name.c_str());
     status = 1;
+    break;
   }
   fs::remove_all(game, ec);
   _exit(status);

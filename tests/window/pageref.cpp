@@ -7,9 +7,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "platform/headless.h"
+#include "firstwait.h"
 #include "platform/platform.h"
-#include "shell/main.h"
 #include "platform/vga.h"
 #include "platform/window/vgafont.h"
 
@@ -19,16 +18,8 @@ int main(int argc, char **argv) {
     return 2;
   }
   static Headless headless;
-  SetBackend(&headless);
-  char name[] = "gorxsetup";
-  char *args[] = {name, nullptr};
-  try {
-    SetupMain(1, args);
-    return 1; // it returned without waiting
-  } catch (const HeadlessDry &) {
-  } catch (const HeadlessEnd &) {
+  if (RunUntilItWaits(headless) != Run::Waits)
     return 1;
-  }
   std::fwrite(textpage, 1, kPageBytes, stdout);
   std::fwrite(kVgaFont, 1, sizeof kVgaFont, stdout);
   for (const VgaRgb &c : kVgaPalette) {
