@@ -17,9 +17,11 @@ Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere
   return !stdinTerminal && displayThere ? Display::Window : Display::Terminal;
 }
 
-Display ChooseDisplay() {
+Display ChooseDisplay() { return ChooseDisplay(std::getenv("GORX_DISPLAY"), StdinIsTerminal(), DisplayThere()); }
+
+bool DisplayThere() {
   const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
-  return ChooseDisplay(std::getenv("GORX_DISPLAY"), StdinIsTerminal(), (x && *x) || (w && *w));
+  return (x && *x) || (w && *w);
 }
 
 bool StdinIsTerminal() { return isatty(0) != 0; }

@@ -13,6 +13,8 @@ enum class Display { Terminal, Window, Unknown };
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere);
 // The same from this process's environment and standard input.
 Display ChooseDisplay();
+// Whether a desktop's display is named (DISPLAY or WAYLAND_DISPLAY set).
+bool DisplayThere();
 // Whether standard input is a terminal (a start from a desktop has none).
 bool StdinIsTerminal();
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/display.h"
 #include "platform/dosbox.h"
 #include "platform/dospath.h"
 #include "platform/fdio.h"
@@ -53,11 +54,19 @@ bool FindEmulator(std::vector<std::string> &words) {
   return false;
 }
 
+// The emulator opens a window of its own, unless SDL is given a driver that
+// needs no display (dummy, as headless runs use).
 bool HasDisplay() {
-  for (const char *v : {std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("SDL_VIDEODRIVER")})
-    if (v && *v)
-      return true;
-  return false;
+  const char *driver = std::getenv("SDL_VIDEODRIVER");
+  return DisplayThere() || (driver && *driver);
+}
+
+// In this program's place, the terminal or window given back first.
+void ExecInPlace(const char *path, const char *const argv[]) {
+  Backend *backend = CurrentBackend();
+  backend->Restore();
+  TellNotes();
+  backend->Exec(path, argv);
 }
 
 // A directory of this user's own for the configuration:
@@ -178,10 +187,7 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   for (const std::string &a : args)
     vector.push_back(a.c_str());
   vector.push_back(nullptr);
-  Backend *backend = CurrentBackend();
-  backend->Restore();
-  TellNotes();
-  backend->Exec(vector[0], vector.data());
+  ExecInPlace(vector[0], vector.data());
   DosLateNote("could not start the DOS emulator %s: %s", vector[0], std::strerror(errno));
 }
 
@@ -201,8 +207,5 @@ void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc)
     return;
   std::strcpy(local, "./");
   std::strcat(local, path);
-  Backend *backend = CurrentBackend();
-  backend->Restore();
-  TellNotes();
-  backend->Exec(local, argv);
+  ExecInPlace(local, argv);
 }
