@@ -271,6 +271,11 @@ std::vector<Target> Targets() {
     std::filesystem::remove("default.cfg");
     return why.empty() ? attrs : "";
   }();
+  // The ACL and the attribute as they were laid out, or what they became.
+  static const auto aclKept = [] {
+    const std::string now = Attributes("default.cfg");
+    return now == acl ? "" : "now " + now + ", was " + acl;
+  };
   static int lock = -1; // the save of another run, still under way
   const std::string veryLong = "nodir/" + std::string(150, 'N') + "/" + std::string(150, 'N') + ".cfg";
   return {
@@ -279,7 +284,7 @@ std::vector<Target> Targets() {
        [] { LayAcl(); },
        false,
        true,
-       [] { return Attributes("default.cfg") == acl ? "" : "now " + Attributes("default.cfg") + ", was " + acl; },
+       aclKept,
        "",
        "",
        [] { return LayAcl(); }},
@@ -288,7 +293,7 @@ std::vector<Target> Targets() {
        [] { LayAcl(); },
        true,
        true,
-       [] { return Attributes("default.cfg") == acl ? "" : "now " + Attributes("default.cfg") + ", was " + acl; },
+       aclKept,
        "",
        "",
        [] { return LayAcl(); }},
