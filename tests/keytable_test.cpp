@@ -343,7 +343,7 @@ TEST(KeyTable, AnUnknownLayoutIsSaid) {
   unsetenv("GORX_KEYBOARD");
   TellNotes();
   SetBackend(before);
-  EXPECT_EQ(h.errors, "gorxsetup: GORX_KEYBOARD=azerty: no such layout (known: us, uk (gb), fr, be, de, ch, es, "
+  EXPECT_EQ(h.errors, "gorxsetup: GORX_KEYBOARD=\"azerty\": no such layout (known: us, uk (gb), fr, be, de, ch, es, "
                       "it); the system's layout was used\n");
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/fdio.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool EnterGameDir(bool window, bool desktop, std::string *message) {
   std::string dir;
   if (setting && *setting) {
     if (chdir(setting) != 0) {
-      *message = std::string("gorxsetup: GORX_GAME_DIR=") + setting + ": " + std::strerror(errno) + "\n";
+      *message = std::string("gorxsetup: GORX_GAME_DIR=") + Shown(setting).text + ": " + std::strerror(errno) + "\n";
       return false;
     }
   } else if (window && !Holds(".", true)) {

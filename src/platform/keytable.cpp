@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ Layout LayoutFromEnvironment(const char *settingsFile) {
     for (const char *name : kLayoutNames)
       std::snprintf(known + std::strlen(known), sizeof known - std::strlen(known), "%s%s", *known ? ", " : "",
                     std::strcmp(name, "uk") == 0 ? "uk (gb)" : name);
-    DosNote("GORX_KEYBOARD=%s: no such layout (known: %s); the system's layout was used", asked, known);
+    DosNote("GORX_KEYBOARD=%s: no such layout (known: %s); the system's layout was used", Shown(asked).text, known);
   }
   if (std::FILE *f = settingsFile ? std::fopen(settingsFile, "r") : nullptr) {
     char line[256];
