@@ -4,8 +4,8 @@
 // a length byte, a byte of milliseconds to wait (its top bit: a flush of the
 // key buffer after it), and its bytes.
 #include "common.h"
-#include "platform/keydecode.h"
-#include "platform/rawkeys.h"
+#include "platform/input/keydecode.h"
+#include "platform/input/consolekeys.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/gamedir.h"
-#include "platform/keytable.h"
+#include "platform/dos/gamedir.h"
+#include "platform/input/keytable.h"
 #include "platform/platform.h"
-#include "platform/shown.h"
+#include "platform/quoted.h"
 #include "shell/main.h"
 #include "platform/terminal/terminal.h"
 #ifdef GORX_WINDOW

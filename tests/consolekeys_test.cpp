@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/rawkeys.h"
+#include "platform/input/consolekeys.h"
 #include "platform/terminal/terminal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "platform/dosbox.h"
+#include "platform/emulator/dosbox.h"
 #include "state/pc.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dospath.h"
+#include "platform/dos/dospath.h"
 
 namespace {
 

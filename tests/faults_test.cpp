@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dosfault.h"
+#include "platform/dos/dosfault.h"
 #include "harness.h"
 
 namespace {

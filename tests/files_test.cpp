@@ -10,7 +10,7 @@
 #include <chrono>
 #include <set>
 
-#include "platform/dosfault.h"
+#include "platform/dos/dosfault.h"
 #include "harness.h"
 
 namespace {

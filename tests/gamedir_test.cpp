@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/gamedir.h"
+#include "platform/dos/gamedir.h"
 
 namespace {
 

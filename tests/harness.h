@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "dialogs/controls.h"
-#include "dialogs/control.h"
+#include "dialogs/bindings.h"
+#include "dialogs/controllertype.h"
 #include "state/default.h"
 #include "ui/field.h"
 #include "platform/headless.h"

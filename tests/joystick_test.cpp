@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/joystick.h"
+#include "platform/input/joystick.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keydecode.h"
+#include "platform/input/keydecode.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 

@@ -33,8 +33,8 @@
 #include <linux/joystick.h>
 
 #include "platform/backend.h"
-#include "dialogs/controls.h"
-#include "platform/joystick.h"
+#include "dialogs/bindings.h"
+#include "platform/input/joystick.h"
 #include "platform/platform.h"
 #include "ui/screen.h"
 #include "platform/terminal/terminal.h"

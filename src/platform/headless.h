@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/keydecode.h"
+#include "platform/input/keydecode.h"
 
 // Thrown when the program ends (an exec that "succeeds", or an exit).
 struct HeadlessEnd {

@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/dosmachine.h"
+#include "platform/emulator/dosmachine.h"
 
 // ---- text page ---------------------------------------------------------
 

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "dialogs/controls.h"
-#include "dialogs/control.h"
+#include "dialogs/bindings.h"
+#include "dialogs/controllertype.h"
 #include "state/default.h"
 #include "ui/images.h"
 #include "state/launch.h"

@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/shown.h"
+#include "platform/quoted.h"
 
 // term.h alone: curses.h would turn getch() and friends into macros.  Last:
 // it defines the capability names (lines, buttons...) as macros.

@@ -18,7 +18,7 @@
 
 #include "platform/cp437.h"
 #include "platform/fdio.h"
-#include "platform/joystick.h"
+#include "platform/input/joystick.h"
 #include "platform/platform.h"
 #include "platform/terminal/tty.h"
 

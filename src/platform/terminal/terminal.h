@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/keydecode.h"
-#include "platform/latch.h"
-#include "platform/rawkeys.h"
+#include "platform/input/keydecode.h"
+#include "platform/input/inputlatch.h"
+#include "platform/input/consolekeys.h"
 #include "platform/terminal/caps.h"
 #include "platform/terminal/encoding.h"
 #include "platform/terminal/present.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/latch.h"
+#include "platform/input/inputlatch.h"
 #include "platform/window/raster.h"
 #include "platform/window/winaudio.h"
 #include "platform/window/winjoy.h"

@@ -1,5 +1,5 @@
 // What the keys of the PC keyboard table give, and the layout in use.
-#include "platform/keytable.h"
+#include "platform/input/keytable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 #include "platform/cp437.h"
 #include "platform/platform.h"
-#include "platform/shown.h"
+#include "platform/quoted.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Kernel key codes to PC key words through the keyboard table.
-#include "platform/rawkeys.h"
+#include "platform/input/consolekeys.h"
 
 #include "platform/platform.h"
 

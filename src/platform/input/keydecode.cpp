@@ -1,6 +1,6 @@
 // Terminal input decoding: CSI and SS3 keys of the common terminals, xterm
 // modifiers, kitty keyboard reports, SGR and X10 mouse reports, UTF-8 text.
-#include "platform/keydecode.h"
+#include "platform/input/keydecode.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,9 +8,9 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "platform/keytable.h"
+#include "platform/input/keytable.h"
 #include "platform/platform.h"
-#include "platform/seqkeys.h"
+#include "platform/input/escapekeys.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The joystick device behind the game port: the Linux joystick API, opened
 // non-blocking, looked for again while missing.
-#include "platform/joystick.h"
+#include "platform/input/joystick.h"
 
 #include <cerrno>
 #include <cstdint>

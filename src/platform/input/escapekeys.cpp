@@ -1,5 +1,5 @@
 // The keys of the terminals' CSI, SS3 and kitty sequences, by table.
-#include "platform/seqkeys.h"
+#include "platform/input/escapekeys.h"
 
 #include <iterator>
 

@@ -1,6 +1,6 @@
 // Names and values from outside as the messages show them: quoted, no
 // control byte let through to the terminal, a long one cut with a mark.
-#include "platform/shown.h"
+#include "platform/quoted.h"
 
 #include <cstring>
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dosrecord.h"
-#include "platform/shown.h"
+#include "platform/dos/dosrecord.h"
+#include "platform/quoted.h"
 
 const char kTooLarge[] = "it is larger than 1 MiB, more than is read of it: shorten it, or name another file";
 

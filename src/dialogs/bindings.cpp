@@ -1,6 +1,6 @@
 // The device chooser, the keyboard, mouse and joystick binding editors with
 // their capture windows, and the key names they show.
-#include "dialogs/controls.h"
+#include "dialogs/bindings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The DOS emulator's configuration and DOS session for a machine, and what
 // kind of program a file is.
-#include "platform/dosbox.h"
+#include "platform/emulator/dosbox.h"
 
 #include <cctype>
 #include <cstdarg>

@@ -8,7 +8,7 @@
 #include <cstddef>
 
 #include "platform/platform.h"
-#include "platform/shown.h"
+#include "platform/quoted.h"
 
 struct stat;
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/keydecode.h"
-#include "platform/keytable.h"
+#include "platform/input/keydecode.h"
+#include "platform/input/keytable.h"
 
 class ConsoleKeys {
 public:

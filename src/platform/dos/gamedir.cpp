@@ -1,5 +1,5 @@
 // Finding the game's directory, and keeping it for the next desktop start.
-#include "platform/gamedir.h"
+#include "platform/dos/gamedir.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/fdio.h"
-#include "platform/shown.h"
+#include "platform/quoted.h"
 
 namespace {
 

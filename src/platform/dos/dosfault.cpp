@@ -1,6 +1,6 @@
 // The fault hook of the DOS files, linked into tests only: counts the steps
 // of a save and fails the one asked for.
-#include "platform/dosfault.h"
+#include "platform/dos/dosfault.h"
 
 namespace {
 

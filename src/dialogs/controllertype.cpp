@@ -1,5 +1,5 @@
 // The controller type.
-#include "dialogs/control.h"
+#include "dialogs/controllertype.h"
 
 #include "state/default.h"
 #include "ui/images.h"

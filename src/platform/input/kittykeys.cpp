@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "platform/cp437.h"
-#include "platform/keydecode.h"
-#include "platform/keytable.h"
+#include "platform/input/keydecode.h"
+#include "platform/input/keytable.h"
 #include "platform/platform.h"
-#include "platform/seqkeys.h"
+#include "platform/input/escapekeys.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/dosbox.h"
-#include "platform/dospath.h"
+#include "platform/emulator/dosbox.h"
+#include "platform/dos/dospath.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
 

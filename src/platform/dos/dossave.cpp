@@ -16,9 +16,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/dosfault.h"
-#include "platform/dospath.h"
-#include "platform/dosrecord.h"
+#include "platform/dos/dosfault.h"
+#include "platform/dos/dospath.h"
+#include "platform/dos/dosrecord.h"
 
 bool (*saveFault)();
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 
 #include "platform/backend.h"
-#include "platform/dospath.h"
-#include "platform/dosrecord.h"
+#include "platform/dos/dospath.h"
+#include "platform/dos/dosrecord.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/dospath.h"
+#include "platform/dos/dospath.h"
 
 namespace {
 
