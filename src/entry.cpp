@@ -70,7 +70,7 @@ int RunInWindow(int argc, char **argv, const char *request, bool desktop) {
   const bool found = EnterGameDir(true, desktop, &lost);
   if (!found)
     std::fputs(lost.c_str(), stderr);
-  if (!window.Start(&why))
+  if (!window.Start(&why, found))
     return found ? NoWindow(why, request) : 2;
   SetBackend(&window);
   if (!found) {

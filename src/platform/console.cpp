@@ -22,6 +22,7 @@ int curx = 0, cury = 0; // 0-based
 bool cursorOn = false;
 int focusx = -1, focusy = -1; // SetFocus
 bool breakOn = true;
+bool closeQuits = false;
 
 // The BIOS keeps 15 keystrokes; a terminal can deliver a burst (a paste), so
 // ours holds more.
@@ -143,6 +144,8 @@ bool ConsoleFocus(int *x, int *y) {
   return focusx >= 0;
 }
 void AllowBreak(bool on) { breakOn = on; }
+void CloseQuits(bool on) { closeQuits = on; }
+bool ClosingQuits() { return closeQuits; }
 
 void textcolor(int color) { fg = color & 15; }
 void textbackground(int color) { bg = color & 7; }

@@ -6,6 +6,8 @@ the font and palette of a pageref file.
                                every cell against REF's page: its pixels must
                                be the font's glyph in the cell's colours (the
                                picture N times the page's size, when given)
+  window.py close WID          asks the X window to close, as a window
+                               manager's close button does (WM_DELETE_WINDOW)
 """
 import array
 import struct
@@ -129,8 +131,45 @@ def text(ref, shot):
     return 0
 
 
+def close(wid):
+    """Sends the window the WM_PROTOCOLS message of WM_DELETE_WINDOW."""
+    import ctypes
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):  # XEvent: 24 longs
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    d = x.XOpenDisplay(None)
+    if not d:
+        raise SystemExit("no X display")
+    e = Event()
+    e.xclient.type = 33  # ClientMessage
+    e.xclient.window = int(wid, 0)
+    e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    e.xclient.format = 32
+    e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(d, e.xclient.window, 0, 0, ctypes.byref(e))
+    x.XFlush(d)
+    x.XCloseDisplay(d)
+    return 0
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
+    if args[:1] == ["close"] and len(args) == 2:
+        sys.exit(close(args[1]))
     if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--scale":
         sys.exit(compare(args[1], args[2], int(args[4])))
     if len(args) != 3 or args[0] not in ("text", "compare"):

@@ -108,10 +108,14 @@ bool EnterGameDir(bool window, bool desktop, std::string *message) {
   } else if (window && !Holds(".", true)) {
     const std::string here = Cwd(), kept = desktop ? Remembered() : "";
     if (kept.empty() || !Holds(kept, true) || chdir(kept.c_str()) != 0) {
+      // A directory the game was found in before, and is no longer (moved,
+      // or on a disk not mounted), is named: that is the news.
+      const std::string before = !desktop       ? ""
+                                 : kept.empty() ? ",\nnor in a directory where the game was found before"
+                                                : ",\nnor in " + kept + ", where the game was found before";
       *message = "gorxsetup: the game's directory was not found.\n"
                  "Neither gorx2.exe, gorx.exe nor default.cfg is in " +
-                 here + (desktop ? ",\nnor in a directory where the game was found before" : "") +
-                 ".\nSet GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n";
+                 here + before + ".\nSet GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n";
       return false;
     }
   }

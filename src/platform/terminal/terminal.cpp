@@ -316,8 +316,7 @@ void Terminal::Pump(int timeout_ms) {
     if (esc >= 0 && (wait < 0 || esc < wait))
       wait = esc;
     // The joystick is watched only once the program has read the game port
-    // (which opens it): a missing pad is looked for by the game port reads
-    // of the capture loop, which polls every PollWaitMs() anyway.
+    // (which opens it, or watches for it while it is missing).
     struct pollfd fds[3];
     nfds_t nfds = 0;
     fds[nfds++] = {kTtyIn, POLLIN, 0};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr char kWindowClass[] = "gorxsetup";
+// A node in the directory where SDL finds the pads.
+constexpr char kPadPath[] = "/dev/input/event0";
 
 int64_t NowMs() {
   timespec ts;
@@ -48,6 +51,8 @@ void SetHints() {
   sdl.SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A close is the window's event alone (an Esc), not a second one to quit.
+  sdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Joysticks are read when the game port is: left to SDL, an open pad
   // would turn every wait into a loop of 1-ms sleeps.
   sdl.SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
@@ -70,7 +75,8 @@ void SetHints() {
 
 } // namespace
 
-bool Window::Start(std::string *why) {
+bool Window::Start(std::string *why, bool inGameDir) {
+  named = inGameDir;
   if (!LoadSdl(why))
     return false;
   SetHints();
@@ -98,9 +104,11 @@ bool Window::Start(std::string *why) {
   if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0)
     while (kPixW * (scale + 1) <= usable.w * 9 / 10 && kPixH * (scale + 1) <= usable.h * 9 / 10)
       scale++;
-  char title[PATH_MAX + 32];
+  // The title names the game's directory, and none where it was not found.
+  char title[PATH_MAX + 32] = "gorxsetup";
   char cwd[PATH_MAX];
-  std::snprintf(title, sizeof title, "gorxsetup - %s", getcwd(cwd, sizeof cwd) ? cwd : "?");
+  if (named && getcwd(cwd, sizeof cwd))
+    std::snprintf(title, sizeof title, "gorxsetup - %s", cwd);
   window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
                                 SDL_WINDOW_RESIZABLE);
   if (window)
@@ -122,6 +130,7 @@ bool Window::Start(std::string *why) {
   valid = false;
   audio.Reset();
   joystick.Open();
+  displayFd = DisplayFd(window);
   return true;
 }
 
@@ -154,6 +163,7 @@ void Window::Present() {
   shownCx = cx;
   shownCy = cy;
   shownCursorOn = cursorOn;
+  shownCursor = ConsoleCursorShown();
   shownBlinkOff = blinkOff;
   blinking = count;
   valid = true;
@@ -200,23 +210,45 @@ void Window::Pump(int timeout_ms) {
         return;
       wait = wait < 0 || left < wait ? static_cast<int>(left) : wait;
     }
-    if (sdl.SDL_WaitEventTimeout(&e, wait) == 1) {
-      if (Take(e)) {
-        if (pending)
-          continue; // its character follows in the same batch
-        NoteInput();
+    bool came;
+    if (WatchingPads()) {
+      came = WaitWithPads(wait);
+      if (joystick.Opened()) {
+        NoteInput(); // a pad came: the loop that reads the port is to know
         return;
       }
-    } else {
-      Present(); // a blink
+    } else if ((came = sdl.SDL_WaitEventTimeout(&e, wait) == 1) && Take(e)) {
+      if (pending)
+        continue; // its character follows in the same batch
+      NoteInput();
+      return;
     }
+    if (!came)
+      Present(); // a blink
   }
+}
+
+bool Window::WaitWithPads(int ms) {
+  // While SDL may still be about to hear of a device that appeared, it is
+  // asked again a few times a second.
+  constexpr int kPadLookMs = 100, kPadLookSpanMs = 1000;
+  const bool looking = NowMs() < padLooksUntil;
+  if (looking && (ms < 0 || ms > kPadLookMs))
+    ms = kPadLookMs;
+  pollfd fds[2] = {{displayFd, POLLIN, 0}, {padWatch.Fd(), POLLIN, 0}};
+  const int r = poll(fds, 2, ms);
+  const bool appeared = r > 0 && fds[1].revents != 0 && padWatch.Take();
+  if (appeared)
+    padLooksUntil = NowMs() + kPadLookSpanMs;
+  if (appeared || looking)
+    joystick.Update();
+  return r > 0 && fds[0].revents != 0;
 }
 
 int Window::WaitMs(int64_t now) const {
   // A cursor or characters that blink are drawn again at each change.
   int wait = -1;
-  if (shownCx >= 0 && !(shownCx == 0 && shownCy == kScreenRows - 1))
+  if (shownCursor)
     wait = ToNextBlink(now, kCursorBlinkMs);
   if (blinking > 0) {
     const int c = ToNextBlink(now, kCharBlinkMs);
@@ -340,6 +372,11 @@ int Window::MouseReset() {
 int Window::MouseButtons() { return latch.TakeButtons(); }
 
 uint8_t Window::GamePort() {
+  if (active && !portRead) {
+    // From now on a pad plugged in is to be noticed.
+    portRead = true;
+    padWatch.Watch(kPadPath);
+  }
   if (active && joystick.Update())
     NoteInput();
   return joystick.Port();
@@ -359,6 +396,9 @@ void Window::Restore() {
   active = false;
   audio.Close();
   joystick.Close();
+  padWatch.Close();
+  portRead = false;
+  displayFd = -1;
   sdl.SDL_DestroyTexture(texture);
   sdl.SDL_DestroyRenderer(renderer);
   sdl.SDL_DestroyWindow(window);
@@ -369,13 +409,19 @@ void Window::Restore() {
 }
 
 bool Window::Close() {
-  // Closing the window is hanging up: nothing is saved.  Where it shows the
-  // last message, it only ends the wait for a key.
-  if (!showing) {
+  // Where the window shows the last message, its close ends the wait for a
+  // key.  Elsewhere it is an Esc, which leaves a dialog and, in the main
+  // menu, asks whether to save; closed again while that is asked, the
+  // program ends without saving, so that a close always gets the user out.
+  if (showing) {
+    closed = true;
+  } else if (ClosingQuits()) {
     Restore();
-    _exit(1);
+    std::exit(0);
+  } else {
+    latch.KeyCame();
+    KeyPush({key::Esc, 0});
   }
-  closed = true;
   return true;
 }
 
@@ -393,6 +439,9 @@ void Window::Exit(int status) {
 void Window::WaitOnMessage() {
   if (!showing)
     return;
+  // How to leave, a line below what was said: nothing else on the screen
+  // tells that the program waits.
+  cprintf("%s\r\nPress a key or close the window to leave.", ConsoleCursorX() > 0 ? "\r\n" : "");
   KeyStroke k;
   Present();
   while (!closed && !KeyPop(&k))
@@ -413,7 +462,7 @@ void Window::ShowMessage(const char *text, int len) {
   if (len <= 0)
     return;
   std::string why;
-  if (!active && !Start(&why))
+  if (!active && !Start(&why, named))
     return;
   if (!showing) {
     showing = true;
