@@ -64,17 +64,22 @@ void NewLine() {
   }
 }
 
-// Polls that found nothing since the last key was taken.
+// Polls that found nothing since the last key was taken, and the input
+// noted so far (NoteInput).
 int emptypolls = 0;
+unsigned notedinputs = 0;
 
 // Fetches what input has arrived.  The first poll that finds nothing answers
 // at once (so emptying the buffer never waits); a poll loop's later polls
-// wait a little on the input instead of spinning.
+// wait on the input instead of spinning, for as long as it takes where all
+// input wakes the wait.  A poll that noted input (a modifier, a button)
+// found something: the flush that follows the capture it ends must not wait.
 bool KeyWaiting() {
   backend->Present();
+  const unsigned noted = notedinputs;
   if (keycount == 0)
     backend->Pump(0);
-  if (keycount == 0 && emptypolls++ > 0)
+  if (keycount == 0 && notedinputs == noted && emptypolls++ > 0)
     backend->Pump(backend->PollWaitMs());
   if (keycount == 0)
     return false;
@@ -119,7 +124,10 @@ bool KeyPop(KeyStroke *k) {
   return true;
 }
 
-void NoteInput() { emptypolls = 0; }
+void NoteInput() {
+  emptypolls = 0;
+  notedinputs++;
+}
 
 void KeyFlush() {
   keycount = 0;

@@ -206,9 +206,10 @@ TEST_F(WindowTest, TheSystemsSoundDriversSayNothingOnTheStandardError) {
 
 TEST_F(WindowTest, ThePictureIsDrawnOnlyWhenThePageChanged) {
   window.Present();
+  window.Pump(0); // the window's own events (shown, exposed) show it again
   const int draws = window.Draws();
   window.Present();
-  kbhit();
+  window.Pump(0);
   EXPECT_EQ(window.Draws(), draws);
   textpage[0] = 'A';
   window.Present();

@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/window/sdl.h"
+#include "platform/window/wayland.h"
 #include "platform/window/winkeys.h"
 
 namespace {
@@ -44,7 +45,7 @@ WinMods ModsOf(int m) {
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
 }
 
-void SetHints() {
+void SetHints(const char *drivers) {
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -65,13 +66,59 @@ void SetHints() {
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
-  // A window on the desktop or none: without a display SDL would fall back
-  // to drawing where nobody sees it.  Wayland is tried only where its
-  // socket can be found, as its library otherwise complains on the
-  // standard error.
   // SDL_VIDEODRIVER still chooses another.
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere() ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_DEFAULT);
 }
+
+// The video drivers to try, nullptr with the reason when none can be.  A
+// window on the desktop or none: without a display SDL would fall back to
+// drawing where nobody sees it.  Wayland's own where its socket can be
+// found (its library otherwise complains on the standard error) and its
+// compositor has a seat, X11 (XWayland, say) after it.
+const char *Drivers(std::string *why) {
+  const char *asked = std::getenv("SDL_VIDEODRIVER");
+  if (!WaylandThere() || (asked && *asked && !std::strstr(asked, "wayland")))
+    return "x11";
+  if (WaylandSeatThere(why))
+    return "wayland,x11";
+  const char *x = std::getenv("DISPLAY");
+  return x && *x ? "x11" : nullptr;
+}
+
+// What SDL and the libraries under it read from the environment while the
+// window opens, and the programs started later are not to get: each set
+// for the opening only, where the user has not set it.
+class OpeningEnvironment {
+public:
+  OpeningEnvironment() {
+    for (size_t i = 0; i < kCount; i++)
+      ours[i] = !std::getenv(kSettings[i].name) && setenv(kSettings[i].name, kSettings[i].value, 0) == 0;
+  }
+  ~OpeningEnvironment() {
+    for (size_t i = 0; i < kCount; i++)
+      if (ours[i])
+        unsetenv(kSettings[i].name);
+  }
+
+private:
+  struct Setting {
+    const char *name, *value;
+  };
+  static constexpr Setting kSettings[] = {
+      // The class the desktop entry names (StartupWMClass), whichever
+      // program opens the window.
+      {"SDL_VIDEO_X11_WMCLASS", kWindowClass},
+      {"SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass},
+      // On Wayland SDL has no buffer of its own for the picture: it draws
+      // through OpenGL ES, and without a GPU Mesa's software rasterizer
+      // would start a thread per CPU, its shader cache more, for a page
+      // that one thread draws at once.
+      {"LP_NUM_THREADS", "0"},
+      {"MESA_SHADER_CACHE_DISABLE", "true"},
+  };
+  static constexpr size_t kCount = sizeof kSettings / sizeof kSettings[0];
+  bool ours[kCount];
+};
 
 } // namespace
 
@@ -79,21 +126,12 @@ bool Window::Start(std::string *why, bool inGameDir) {
   named = inGameDir;
   if (!LoadSdl(why))
     return false;
-  SetHints();
-  // The class the desktop entry names (StartupWMClass), whichever program
-  // opens the window.  SDL reads it from the environment, which the
-  // programs started later do not get.
-  const bool classSet = std::getenv("SDL_VIDEO_X11_WMCLASS") || std::getenv("SDL_VIDEO_WAYLAND_WMCLASS");
-  if (!classSet) {
-    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
-  }
-  const int init = sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-  if (!classSet) {
-    unsetenv("SDL_VIDEO_X11_WMCLASS");
-    unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
-  }
-  if (init != 0) {
+  const char *drivers = Drivers(why);
+  if (!drivers)
+    return false;
+  SetHints(drivers);
+  OpeningEnvironment env;
+  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = sdl.SDL_GetError();
     sdl.SDL_Quit();
     return false;
@@ -266,8 +304,9 @@ bool Window::Take(const SDL_Event &e) {
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE)
       return Close();
-    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-      Show();
+    // Shown again whatever happened to the window: on Wayland a first frame
+    // drawn before the compositor took the window is not kept.
+    Show();
     return false;
   case SDL_KEYDOWN: TakeKey(e.key.keysym.scancode, e.key.keysym.mod, e.key.repeat != 0); return true;
   case SDL_TEXTINPUT: TakeText(e.text.text); return true;

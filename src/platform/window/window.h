@@ -43,9 +43,7 @@ public:
   // capture loop looks often enough that a press answers at once; without
   // one a pad plugged in wakes the wait through a watch on the devices'
   // directory, or is looked for as the terminal does where there is none.
-  int PollWaitMs() const override {
-    return !portRead || WatchingPads() ? kPollForever : joystick.Opened() ? 100 : 250;
-  }
+  int PollWaitMs() const override { return !portRead || WatchingPads() ? kPollForever : joystick.Opened() ? 100 : 250; }
 
   // For tests: the picture as last drawn (kPixW x kPixH, 0xAARRGGBB), how
   // often it was drawn, and the beeps queued on an audio device.
@@ -97,7 +95,7 @@ private:
   int shownCx = -1, shownCy = -1;
   bool shownCursorOn = false, shownBlinkOff = false;
   bool shownCursor = false; // the cursor is shown, and blinks
-  int blinking = 0; // cells with the blink bit on the page shown
+  int blinking = 0;         // cells with the blink bit on the page shown
   int draws = 0;
 
   // A key whose character is still to come from the text input.
