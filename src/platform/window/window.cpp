@@ -12,6 +12,7 @@
 #include "platform/fdio.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/quoted.h"
 #include "platform/window/sdl.h"
 #include "platform/window/winkeys.h"
 
@@ -88,7 +89,7 @@ bool Window::Start(std::string *why) {
     unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
   }
   if (init != 0) {
-    *why = sdl.SDL_GetError();
+    *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     return false;
   }
@@ -108,7 +109,7 @@ bool Window::Start(std::string *why) {
   if (renderer)
     texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
-    *why = sdl.SDL_GetError();
+    *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     window = nullptr;
     renderer = nullptr;
