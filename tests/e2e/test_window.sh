@@ -185,7 +185,7 @@ ended || fail "exit status $? from the remembered directory"
 rm -r "$XDG_STATE_HOME"
 HERE=$GAME/home launch
 wait_for "GORX_GAME_DIR"
-shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in $GAME/home" || fail "what was looked for"
+shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in \"$GAME/home\"" || fail "what was looked for"
 keys space
 status=0
 ended || status=$?
