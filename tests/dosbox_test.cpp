@@ -153,7 +153,7 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
     newc.m = c.m;
     newc.d = c.d;
     newc.control = C_KEY;
-    const dossession_t s = Session(DescribePC(false, PC_ALONE));
+    const dossession_t s = Session(DescribePC(newc, false, PC_ALONE));
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     EXPECT_EQ(s.notes, c.notes) << c.name;
   }
@@ -164,7 +164,7 @@ TEST(DescribePC, TheJoystickWhenTheControllerIsOne) {
   for (int16_t control : {C_KEY, C_MOUSE, C_JOYSTICK}) {
     newc.control = control;
     const std::string want = control == C_JOYSTICK ? "joysticktype=auto" : "joysticktype=none";
-    ExpectKeys(Session(DescribePC(false, PC_ALONE)).conf, {want}, {}, want);
+    ExpectKeys(Session(DescribePC(newc, false, PC_ALONE)).conf, {want}, {}, want);
   }
 }
 
@@ -220,7 +220,7 @@ TEST(DescribePC, TheLinksOfEachMultiplayerGame) {
   };
   newc = DMXINFO{};
   for (const LinkCase &c : cases) {
-    const dossession_t s = Session(DescribePC(false, c.use, c.comport), c.links);
+    const dossession_t s = Session(DescribePC(newc, false, c.use, c.comport), c.links);
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     ASSERT_GE(s.commands.size(), 4u) << c.name;
     const std::string before = s.commands[s.commands.size() - 3];
@@ -248,7 +248,7 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
   newc = DMXINFO{};
   for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(DescribePC(false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_FALSE(DosboxSession(DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
     EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
 }
@@ -491,15 +491,8 @@ protected:
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     root = tmpl;
     shared = root / "tmp";
-    const char *run = std::getenv("XDG_RUNTIME_DIR");
-    if (run)
-      saved = run;
-    unsetenv("XDG_RUNTIME_DIR");
   }
-  void TearDown() override {
-    saved.empty() ? unsetenv("XDG_RUNTIME_DIR") : setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    fs::remove_all(root);
-  }
+  void TearDown() override { fs::remove_all(root); }
   // A shared directory as /tmp is: everyone's, sticky.
   void Shared() {
     fs::remove_all(shared);
@@ -511,7 +504,6 @@ protected:
     return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700;
   }
   fs::path root, shared;
-  std::string saved;
 };
 
 TEST_F(Private, ADirectoryOfOursIsFoundOrMade) {
@@ -548,7 +540,7 @@ TEST_F(Private, ADirectoryOfOursIsFoundOrMade) {
     Shared();
     c.make();
     std::string dir, why;
-    ASSERT_TRUE(PrivateDir(shared.c_str(), &dir, &why)) << why;
+    ASSERT_TRUE(PrivateDir(nullptr, shared.c_str(), &dir, &why)) << why;
     if (c.usual)
       EXPECT_EQ(dir, usual.string());
     else
@@ -556,14 +548,12 @@ TEST_F(Private, ADirectoryOfOursIsFoundOrMade) {
     EXPECT_TRUE(Ours(dir)) << dir;
   }
   // The runtime directory, when it is named.
-  setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
   std::string dir, why;
-  ASSERT_TRUE(PrivateDir(shared.c_str(), &dir, &why)) << why;
+  ASSERT_TRUE(PrivateDir(root.c_str(), shared.c_str(), &dir, &why)) << why;
   EXPECT_EQ(dir, (root / "gorxsetup").string());
   // Nowhere to make one: the line says what to do.
-  unsetenv("XDG_RUNTIME_DIR");
   const fs::path none = root / "none";
-  EXPECT_FALSE(PrivateDir(none.c_str(), &dir, &why));
+  EXPECT_FALSE(PrivateDir(nullptr, none.c_str(), &dir, &why));
   EXPECT_EQ(why, "\"" + (none / usual.filename()).string() + "\" is not one of ours, and no other could be made in \"" +
                      none.string() + "\" (No such file or directory): set XDG_RUNTIME_DIR to a directory of your own");
 }
@@ -579,7 +569,7 @@ TEST_F(Private, FreshDirectoriesGoOnceTheirEmulatorsHaveEnded) {
   WriteBytes(ended / ("dosbox-" + std::to_string(EndedPid()) + ".conf"), "");
   WriteBytes(running / ("dosbox-" + std::to_string(getpid()) + ".conf"), "");
   std::string dir, why;
-  ASSERT_TRUE(PrivateDir(shared.c_str(), &dir, &why)) << why;
+  ASSERT_TRUE(PrivateDir(nullptr, shared.c_str(), &dir, &why)) << why;
   EXPECT_FALSE(fs::exists(ended));
   EXPECT_TRUE(fs::exists(running));
 }

@@ -112,7 +112,7 @@ TEST_F(GameDir, TheSettingThenHereThenTheRememberedDirectory) {
     c.setting ? setenv("GORX_GAME_DIR", (root + "/" + c.setting).c_str(), 1) : unsetenv("GORX_GAME_DIR");
     ASSERT_EQ(chdir((root + "/" + c.here).c_str()), 0);
     std::string message;
-    const bool entered = EnterGameDir(c.window, c.desktop, &message);
+    const bool entered = EnterGameDir(ReadSettings(), c.window, c.desktop, &message);
     EXPECT_EQ(entered, c.enters != nullptr) << message;
     EXPECT_EQ(Cwd(), root + "/" + (c.enters ? c.enters : c.here));
     if (!c.enters) {
@@ -139,7 +139,7 @@ TEST_F(GameDir, TheStateLiesUnderXdgStateHomeWhenThatIsAbsolute) {
   for (const auto &c : cases) {
     c.xdg ? setenv("XDG_STATE_HOME", c.xdg, 1) : unsetenv("XDG_STATE_HOME");
     c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-    EXPECT_EQ(GameDirStateFile(), c.file) << (c.xdg ? c.xdg : "-");
+    EXPECT_EQ(GameDirStateFile(ReadSettings()), c.file) << (c.xdg ? c.xdg : "-");
   }
 }
 
@@ -202,7 +202,7 @@ TEST_F(GameDir, TheKeptFileIsSavedAsEveryFileIs) {
     alarm(2);
     const auto start = std::chrono::steady_clock::now();
     std::string message;
-    EXPECT_TRUE(EnterGameDir(false, false, &message)) << message;
+    EXPECT_TRUE(EnterGameDir(ReadSettings(), false, false, &message)) << message;
     const auto took = std::chrono::steady_clock::now() - start;
     alarm(0);
     EXPECT_LT(took, std::chrono::seconds(1)) << "it waited";
@@ -231,7 +231,7 @@ TEST_F(GameDir, TheDirectoryLookedInIsQuoted) {
   ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
   ASSERT_EQ(chdir(odd.c_str()), 0);
   std::string message;
-  EXPECT_FALSE(EnterGameDir(true, true, &message));
+  EXPECT_FALSE(EnterGameDir(ReadSettings(), true, true, &message));
   EXPECT_NE(message.find("is in \"" + root + "/esc?]2;owned?\""), std::string::npos) << message;
   EXPECT_EQ(message.find_first_of("\x1b\x07"), std::string::npos);
 }

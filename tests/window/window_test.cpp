@@ -27,7 +27,7 @@ protected:
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    ASSERT_TRUE(window.Start(&why)) << why;
+    ASSERT_TRUE(window.Start(ReadSettings(), &why)) << why;
     SetBackend(&window);
     KeyFlush();
     SetVideoMode3();
@@ -469,7 +469,7 @@ TEST(WindowDisplay, TheWindowIsTakenWhenAskedOrWhenADesktopStartedIt) {
 TEST(WindowStart, SdlsReasonIsQuoted) {
   setenv("SDL_VIDEODRIVER", "esc\x1b]2;owned\x07", 1);
   std::string why;
-  EXPECT_FALSE(window.Start(&why));
+  EXPECT_FALSE(window.Start(ReadSettings(), &why));
   EXPECT_EQ(why, "\"esc?]2;owned? not available\"");
 }
 

@@ -47,8 +47,7 @@ std::string Cwd() {
 
 // The kept directory: "" when there is none, or the file is not a regular
 // one (a FIFO there is not waited on).
-std::string Remembered() {
-  const std::string file = GameDirStateFile();
+std::string Remembered(const std::string &file) {
   const int fd = file.empty() ? -1 : OpenRegular(file.c_str(), nullptr);
   if (fd < 0)
     return "";
@@ -82,9 +81,8 @@ void RemoveOldTemp(const std::string &file) {
 
 // Keeps `dir` for the next desktop start, saved as every file is.  Nothing
 // is written when it is kept already.
-void Remember(const std::string &dir) {
-  const std::string file = GameDirStateFile();
-  if (file.empty() || Remembered() == dir)
+void Remember(const std::string &file, const std::string &dir) {
+  if (file.empty() || Remembered(file) == dir)
     return;
   MakeParents(file);
   RemoveOldTemp(file);
@@ -94,19 +92,20 @@ void Remember(const std::string &dir) {
 
 } // namespace
 
-std::string GameDirStateFile() {
+std::string GameDirStateFile(const settings_t &settings) {
   // The XDG rules say a relative XDG_STATE_HOME is invalid and is ignored.
-  const char *state = std::getenv("XDG_STATE_HOME");
+  const char *state = settings.stateHome;
   if (state && state[0] == '/')
     return std::string(state) + "/gorxsetup/gamedir";
-  const char *home = std::getenv("HOME");
+  const char *home = settings.home;
   if (!home || home[0] != '/')
     return "";
   return std::string(home) + "/.local/state/gorxsetup/gamedir";
 }
 
-bool EnterGameDir(bool window, bool desktop, std::string *message) {
-  const char *setting = std::getenv("GORX_GAME_DIR");
+bool EnterGameDir(const settings_t &settings, bool window, bool desktop, std::string *message) {
+  const char *setting = settings.gamedir;
+  const std::string file = GameDirStateFile(settings);
   std::string dir;
   if (setting && *setting) {
     if (chdir(setting) != 0) {
@@ -114,7 +113,7 @@ bool EnterGameDir(bool window, bool desktop, std::string *message) {
       return false;
     }
   } else if (window && !Holds(".", true)) {
-    const std::string here = Cwd(), kept = desktop ? Remembered() : "";
+    const std::string here = Cwd(), kept = desktop ? Remembered(file) : "";
     if (kept.empty() || !Holds(kept, true) || chdir(kept.c_str()) != 0) {
       *message = std::string("gorxsetup: the game's directory was not found.\n"
                              "Neither gorx2.exe, gorx.exe nor default.cfg is in ") +
@@ -124,6 +123,6 @@ bool EnterGameDir(bool window, bool desktop, std::string *message) {
     }
   }
   if (Holds(".", false))
-    Remember(Cwd());
+    Remember(file, Cwd());
   return true;
 }

@@ -5,7 +5,6 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,10 +56,9 @@ void RemoveFreshDirs(const char *shared, const std::string &prefix) {
 
 } // namespace
 
-bool PrivateDir(const char *shared, std::string *dir, std::string *why) {
-  const char *run = std::getenv("XDG_RUNTIME_DIR");
+bool PrivateDir(const char *runtime, const char *shared, std::string *dir, std::string *why) {
   const std::string own = "gorxsetup-" + std::to_string(getuid());
-  *dir = run && run[0] == '/' ? std::string(run) + "/gorxsetup" : std::string(shared) + "/" + own;
+  *dir = runtime && runtime[0] == '/' ? std::string(runtime) + "/gorxsetup" : std::string(shared) + "/" + own;
   mkdir(dir->c_str(), 0700);
   RemoveFreshDirs(shared, own + ".");
   if (Ours(*dir))
