@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "state/default.h"
+#include "state/dialbook.h"
 #include "ui/field.h"
 #include "ui/images.h"
 #include "platform/keys.h"
@@ -131,6 +132,7 @@ void ShowPhoneNumber(const item_s &field) {
   M_SaveDefaults();
   RestoreScreen();
   arglist_t options{};
+  char dial[kDialMax + 1]; // what the emulated modem is to dial for the number
   ComposeComrig(options, modeminfo, map);
   if (modeminfo.phonenum[0]) // a known number always dials
     modeminfo.comtype = 2;
@@ -138,7 +140,7 @@ void ShowPhoneNumber(const item_s &field) {
     Arg(options, "-answer");
   } else if (modeminfo.comtype == 2) {
     Arg(options, "-dial");
-    Arg(options, modeminfo.phonenum);
+    Arg(options, DialString(modeminfo.phonenum, dial));
   }
   LaunchDriver(COMRIG, options, line, PC_MODEM, modeminfo.comport);
 }
