@@ -39,7 +39,7 @@
 #include "ui/registry.h"
 #include "dialogs/serial.h"
 #include "dialogs/sfx.h"
-#include "state/summary.h"
+#include "ui/summary.h"
 #include "dialogs/warp.h"
 
 // Key scripts, built as Keys{key::Enter} + Downs(3) + Typing("abc").

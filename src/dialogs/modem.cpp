@@ -19,6 +19,13 @@ char chosenPhoneNum[16];
 
 // ---- the modem database and the modem choice -----------------------------
 
+// A modem file that is not there: said on the status row, and a key waited for.
+static void NoFile(const char *message) {
+  StatusText(kStatusCol, "%s", message);
+  Beep();
+  WaitKey();
+}
+
 void BlitModemNames(int start) {
   const int last = start + kListRows - 1 < numModems - 1 ? start + kListRows - 1 : numModems - 1;
   TextColors(LIGHTCYAN, BLUE);
@@ -31,7 +38,7 @@ void BlitModemNames(int start) {
 
 void ChooseModem() {
   if (!ParseMOGORX())
-    return;
+    return NoFile("There's no MODEM.STR file!  Press a key.                      ");
   SaveScreen();
   DrawPup(modemchs);
   TextColors(BLACK, LIGHTGRAY);
@@ -73,8 +80,10 @@ void BlitPhoneNumbers(int start) {
 
 int ChooseOpponentInList() {
   chosenPhoneNum[0] = 0;
-  if (!ParseMOGORXList())
+  if (!ParseMOGORXList()) {
+    NoFile("There's no MODEM.NUM file!  Press a key.                     ");
     return 0;
+  }
   SaveScreen();
   DrawPup(phonelst);
   TextColors(LIGHTCYAN, BLUE);

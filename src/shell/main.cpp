@@ -14,7 +14,7 @@
 #include "state/scguess.h"
 #include "ui/registry.h"
 #include "dialogs/sfx.h"
-#include "state/summary.h"
+#include "ui/summary.h"
 #include "dialogs/warp.h"
 
 namespace {
