@@ -115,6 +115,23 @@ TEST_F(Dialling, BookLinesOfEveryShape) {
   }
 }
 
+// Every line of the sample book is an entry, for a number of the sample
+// phone list.
+TEST_F(Dialling, DemoBookCallsNumbersOfTheDemoList) {
+  const std::string demo = std::string(PUP_SOURCE_DIR) + "/../../demo/";
+  WriteFile("MODEM.ADR", ReadFile(demo + "MODEM.ADR"));
+  const std::string list = ReadFile(demo + "MODEM.NUM");
+  std::istringstream book(ReadFile("MODEM.ADR"));
+  int entries = 0;
+  for (std::string entry; std::getline(book, entry); entries++) {
+    const std::string number = entry.substr(0, entry.find("  "));
+    EXPECT_NE(list.find(number + "\r\n"), std::string::npos) << number;
+    char out[kDialMax + 1];
+    EXPECT_STRNE(DialString(number.c_str(), out), number.c_str()) << entry;
+  }
+  EXPECT_GE(entries, 2);
+}
+
 // The launch hands the driver what the modem is to dial, typed or picked;
 // the field goes on showing the number.
 TEST_F(Dialling, TheLaunchDialsTheAddress) {
