@@ -8,10 +8,6 @@ namespace {
 
 class Dialling : public Scenario {
 protected:
-  void SetUp() override {
-    Scenario::SetUp();
-    unsetenv("GORX_MODEM_PORT");
-  }
   void TearDown() override {
     unsetenv("GORX_MODEM_PORT");
     Scenario::TearDown();
@@ -80,12 +76,7 @@ TEST_F(Dialling, DialStrings) {
   };
   for (const DialCase &c : cases) {
     SCOPED_TRACE(std::string(c.number) + " with GORX_MODEM_PORT " + (c.answerport ? c.answerport : "unset"));
-    if (c.answerport)
-      setenv("GORX_MODEM_PORT", c.answerport, 1);
-    else
-      unsetenv("GORX_MODEM_PORT");
-    char out[kDialMax + 1];
-    EXPECT_STREQ(DialString(c.number, out), c.want);
+    EXPECT_EQ(DialString(c.number, c.answerport), c.want);
   }
 }
 
@@ -110,8 +101,7 @@ TEST_F(Dialling, BookLinesOfEveryShape) {
     std::filesystem::remove("MODEM.ADR");
     if (!c.book.empty())
       WriteFile("MODEM.ADR", c.book);
-    char out[kDialMax + 1];
-    EXPECT_STREQ(DialString("5550142", out), c.want ? c.want : "5550142");
+    EXPECT_EQ(DialString("5550142", nullptr), c.want ? c.want : "5550142");
   }
 }
 
@@ -126,8 +116,7 @@ TEST_F(Dialling, DemoBookCallsNumbersOfTheDemoList) {
   for (std::string entry; std::getline(book, entry); entries++) {
     const std::string number = entry.substr(0, entry.find("  "));
     EXPECT_NE(list.find(number + "\r\n"), std::string::npos) << number;
-    char out[kDialMax + 1];
-    EXPECT_STRNE(DialString(number.c_str(), out), number.c_str()) << entry;
+    EXPECT_NE(DialString(number.c_str(), nullptr), number) << entry;
   }
   EXPECT_GE(entries, 2);
 }
@@ -156,7 +145,7 @@ TEST_F(Dialling, TheLaunchDialsTheAddress) {
     WriteFile("MODEM.ADR", kBook);
     setenv("GORX_MODEM_PORT", "2323", 1);
     Press(c.keys);
-    ASSERT_EQ(Call([&] { ModemConfig(line); }), End::Exec);
+    ASSERT_EQ(Call([&] { Started(ModemConfig()); }), End::Exec);
     const std::vector<std::string> want = {"comrig.exe ", "-skill", "3", "-com1", "-dial", c.dial};
     EXPECT_EQ(hl.execArgv, want);
   }

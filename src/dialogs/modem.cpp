@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "state/default.h"
-#include "state/dialbook.h"
 #include "ui/field.h"
 #include "ui/images.h"
 #include "platform/keys.h"
@@ -136,27 +135,17 @@ void ShowPhoneNumber(const item_s &field) {
   ParkCursor();
 }
 
-[[noreturn]] void LaunchModem(int map, const commandline_t &line) {
+launch_t LaunchModem(int map) {
   modeminfo = minfo;
-  M_SaveDefaults();
-  RestoreScreen();
-  arglist_t options{};
-  char dial[kDialMax + 1]; // what the emulated modem is to dial for the number
-  ComposeComrig(options, modeminfo, map);
   if (modeminfo.phonenum[0]) // a known number always dials
     modeminfo.comtype = 2;
-  if (modeminfo.comtype == 1) {
-    Arg(options, "-answer");
-  } else if (modeminfo.comtype == 2) {
-    Arg(options, "-dial");
-    Arg(options, DialString(modeminfo.phonenum, dial));
-  }
-  LaunchDriver(COMRIG, options, line, PC_MODEM, modeminfo.comport);
+  RestoreScreen();
+  return {GAME_MODEM, static_cast<int16_t>(map)};
 }
 
 } // namespace
 
-int ModemConfig(const commandline_t &line) {
+launch_t ModemConfig() {
   // Whatever was chosen before: Normal skill, cooperative, COM1, waiting
   // for a call, no number.
   minfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1, .comtype = 1};
@@ -181,12 +170,12 @@ int ModemConfig(const commandline_t &line) {
         minfo.comtype = 2; // marked on the next round
       }
       break;
-    case MK_ESC: RestoreScreen(); return -1;
+    case MK_ESC: RestoreScreen(); return {};
     case MK_F1:
       if (const int map = WarpTime())
-        LaunchModem(map, line);
+        return LaunchModem(map);
       break;
-    case MK_F10: LaunchModem(0, line); // never returns
+    case MK_F10: return LaunchModem(0);
     }
   }
 }

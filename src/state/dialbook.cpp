@@ -45,13 +45,6 @@ long Port(const char *text, size_t len) {
   return port <= 65535 ? port : 0;
 }
 
-// The port the modem of this machine answers on, when the player set one:
-// the other side of a game is taken to answer on the same.
-long AnswerPort() {
-  const char *set = DosGetEnv("GORX_MODEM_PORT");
-  return set ? Port(set, std::strlen(set)) : 0;
-}
-
 // Numbers and dots, read as the system reads an IPv4 address (the last part
 // fills the bytes the others leave) but every part in decimal, into `quad`
 // as four decimal parts.  False for anything else, a dotless number
@@ -89,18 +82,26 @@ bool NumericHost(const char *host, size_t len, char (&quad)[16]) {
   return true;
 }
 
-// `host` (an IPv4 address in decimal or a host name) and `port` (0: none,
-// then the answering port) into `out`; false when it does not fit.
-bool Write(const char *host, long port, char (&out)[kDialMax + 1]) {
+// What is dialled, with the port this machine answers on (0 for none) for
+// an address given without one: the other side is taken to answer on the
+// same.
+struct dial_t {
+  long answer;
+  char out[kDialMax + 1];
+};
+
+// `host` (an IPv4 address in decimal or a host name) and `port` (0: none)
+// into the dial; false when it does not fit.
+bool Write(const char *host, long port, dial_t &d) {
   if (!port)
-    port = AnswerPort();
+    port = d.answer;
   const int n =
-      port ? std::snprintf(out, sizeof out, "%s:%ld", host, port) : std::snprintf(out, sizeof out, "%s", host);
-  return n > 0 && static_cast<size_t>(n) < sizeof out;
+      port ? std::snprintf(d.out, sizeof d.out, "%s:%ld", host, port) : std::snprintf(d.out, sizeof d.out, "%s", host);
+  return n > 0 && static_cast<size_t>(n) < sizeof d.out;
 }
 
 // "HOST" or "HOST:PORT", a host name or an IPv4 address, written out.
-bool Address(const char *text, char (&out)[kDialMax + 1]) {
+bool Address(const char *text, dial_t &d) {
   const char *colon = std::strchr(text, ':');
   const size_t len = colon ? static_cast<size_t>(colon - text) : std::strlen(text);
   long port = 0;
@@ -110,7 +111,7 @@ bool Address(const char *text, char (&out)[kDialMax + 1]) {
     return false;
   char quad[16];
   if (NumericHost(text, len, quad))
-    return Write(quad, port, out);
+    return Write(quad, port, d);
   bool letter = false;
   for (size_t i = 0; i < len; i++) {
     const char c = text[i];
@@ -124,12 +125,12 @@ bool Address(const char *text, char (&out)[kDialMax + 1]) {
   char host[kDialMax + 1];
   std::memcpy(host, text, len);
   host[len] = 0;
-  return Write(host, port, out);
+  return Write(host, port, d);
 }
 
 // The emulator's way of writing an address with digits alone: four parts of
 // three digits, then up to three of a port.
-bool TwelveDigits(const char *digits, char (&out)[kDialMax + 1]) {
+bool TwelveDigits(const char *digits, dial_t &d) {
   const size_t len = std::strlen(digits);
   if (len < 12 || len > 15 || std::strspn(digits, "0123456789") != len)
     return false;
@@ -139,7 +140,7 @@ bool TwelveDigits(const char *digits, char (&out)[kDialMax + 1]) {
   if (len > 12 && !(port = Port(digits + 12, len - 12)))
     return false;
   char quad[16];
-  return NumericHost(text, std::strlen(text), quad) && Write(quad, port, out);
+  return NumericHost(text, std::strlen(text), quad) && Write(quad, port, d);
 }
 
 // One line of the file without its end, false at the end of the file.  A
@@ -164,7 +165,7 @@ bool ReadLine(DosFile *f, char (&line)[kLineMax]) {
 
 // The address of the first line of the book whose number has the dialable
 // characters `digits`: a line is a phone number, blanks, and an address.
-bool Lookup(const char *digits, char (&out)[kDialMax + 1]) {
+bool Lookup(const char *digits, dial_t &d) {
   DosFile *f = DosOpenRead("MODEM.ADR");
   if (!f)
     return false;
@@ -177,7 +178,7 @@ bool Lookup(const char *digits, char (&out)[kDialMax + 1]) {
     if (address == line)
       continue;
     address[-1] = 0;
-    found = PhoneDigits(line, theirs) && std::strcmp(theirs, digits) == 0 && Address(address, out);
+    found = PhoneDigits(line, theirs) && std::strcmp(theirs, digits) == 0 && Address(address, d);
   }
   DosClose(f);
   return found;
@@ -185,9 +186,9 @@ bool Lookup(const char *digits, char (&out)[kDialMax + 1]) {
 
 } // namespace
 
-const char *DialString(const char *number, char (&out)[kDialMax + 1]) {
+std::string DialString(const char *number, const char *answerport) {
+  dial_t d{answerport ? Port(answerport, std::strlen(answerport)) : 0, {}};
   char digits[kLineMax];
-  if (PhoneDigits(number, digits))
-    return Lookup(digits, out) || TwelveDigits(digits, out) ? out : number;
-  return Address(number, out) ? out : number;
+  const bool dialled = PhoneDigits(number, digits) ? Lookup(digits, d) || TwelveDigits(digits, d) : Address(number, d);
+  return dialled ? d.out : number;
 }

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // The longest address the emulated modem takes in one dial command.
 inline constexpr size_t kDialMax = 100;
 
-// The text the modem is to dial for `number` (as typed or picked), in `out`
-// or `number` itself:
+// The text the modem is to dial for `number` (as typed or picked):
 // - a phone number the address book holds: its address;
 // - twelve to fifteen digits: the address of the four parts of three digits,
 //   the rest its port;
@@ -16,5 +16,5 @@ inline constexpr size_t kDialMax = 100;
 // - anything else (a plain number): `number` unchanged.
 // An IPv4 address comes out in decimal (a part written "010" is ten, never
 // octal eight), and an address without a port gets the port this machine
-// answers on, when GORX_MODEM_PORT names one.
-const char *DialString(const char *number, char (&out)[kDialMax + 1]);
+// answers on, `answerport` (GORX_MODEM_PORT), when it names one.
+std::string DialString(const char *number, const char *answerport);
