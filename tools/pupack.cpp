@@ -20,9 +20,9 @@
 //   menu mainitems      optional: '=' and '_' below mark the menu mainitems
 //   radios p netp 2 3 4 optional: 'p' marks the radios netp, of values 2 3 4
 //   field f phonefield  optional: 'f' marks the one field phonefield
-//   fields f rows       optional: 'f' marks the fields rows[]
-//   items
-//   | =====  ppp    |   optional: one mark per cell, ' ' for none
+//   fields n modemrows  optional: 'n' marks the fields modemrows[]
+//   items               optional: where the items lie
+//   |=== p fff|         one mark per cell, ' ' for none
 //   ...
 //
 // Art cells are UTF-8 characters as code page 437 draws them (box lines,
