@@ -539,7 +539,9 @@ TEST(PupItems, EveryMenuLiesOverTheBarsOfItsImage) {
       }
   for (int i = 0; i < kNumMenuScreens; i++) {
     const menuscreen_t &m = kMenuScreens[i];
-    const std::string image = kAllPupNames[std::find(kAllPups, kAllPups + kNumPups, m.pup) - kAllPups];
+    const auto pup = std::find(kAllPups, kAllPups + kNumPups, m.pup);
+    ASSERT_NE(pup, kAllPups + kNumPups) << m.name;
+    const std::string image = kAllPupNames[pup - kAllPups];
     SCOPED_TRACE(std::string(m.name) + " over " + image);
     ASSERT_TRUE(menuOf.count(image));
     const pupitems_t *c = FindTable(menuOf[image].name);
