@@ -21,12 +21,12 @@ struct settings_t {
   doslinks_t links;        // GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT
   const char *escdelay;    // ESCDELAY: how long a lone Esc is waited for
   // The session's.
-  const char *term, *colorterm, *tmux, *sty;    // the terminal and its multiplexer
-  const char *lcAll, *lcCtype, *lang;           // the locale
-  const char *x11, *wayland;                    // DISPLAY, WAYLAND_DISPLAY
+  const char *term, *colorterm, *tmux, *sty;            // the terminal and its multiplexer
+  const char *lcAll, *lcCtype, *lang;                   // the locale
+  const char *x11, *wayland;                            // DISPLAY, WAYLAND_DISPLAY
   const char *sdlVideo, *sdlX11Class, *sdlWaylandClass; // SDL_VIDEODRIVER, SDL_VIDEO_*_WMCLASS
-  const char *home, *path;                      // HOME, PATH
-  const char *dataHome, *stateHome, *runtimeDir; // XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
+  const char *home, *path;                              // HOME, PATH
+  const char *dataHome, *stateHome, *runtimeDir;        // XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
 };
 
 // The record of the process's environment.
