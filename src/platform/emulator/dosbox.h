@@ -22,7 +22,7 @@ struct doslinks_t {
   const char *modemport;
 };
 
-// Where the drives are on the host.
+// The directories of the drives, by the names the emulator is given.
 struct dosdrives_t {
   const char *game;   // the game's directory
   const char *driveC; // the directory standing for drive C: (with cdrom)
