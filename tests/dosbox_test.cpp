@@ -258,14 +258,13 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
 // Silent up to the game, which starts on a cleared screen.
 TEST(DosboxSession, TheDrivesThenTheProgramWithItsTailThenTheEnd) {
   dosmachine_t pc{};
-  EXPECT_EQ(Session(pc).commands, (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "c:", "cls",
-                                                            "GORX2.EXE", "exit"}));
+  EXPECT_EQ(Session(pc).commands,
+            (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "c:", "cls", "GORX2.EXE", "exit"}));
   pc.cdrom = true;
   const char *const argv[] = {"gorx2.exe", "-warp", "3", "3", "-cdrom", nullptr};
-  EXPECT_EQ(Session(pc, {}, argv).commands,
-            (std::vector<std::string>{"@echo off", "mount c \"/home/p/drive_c\" >NUL",
-                                      "mount d \"/games/gorx\" -t cdrom >NUL", "d:", "cls",
-                                      "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
+  EXPECT_EQ(Session(pc, {}, argv).commands, (std::vector<std::string>{"@echo off", "mount c \"/home/p/drive_c\" >NUL",
+                                                                      "mount d \"/games/gorx\" -t cdrom >NUL", "d:",
+                                                                      "cls", "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
 }
 
 TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {

@@ -228,8 +228,8 @@ bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
     BatchText(name, *c);
   }
   if (std::strlen(dir) > kMountMax) {
-    s.error = Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax,
-                     drive);
+    s.error =
+        Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax, drive);
     return false;
   }
   s.commands.push_back(Format("mount %c \"%s\"%s >NUL", drive, name.c_str(), how));

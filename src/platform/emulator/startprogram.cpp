@@ -249,8 +249,8 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   const std::string player = PlayerConf(game, handed);
   for (const std::string *name : {&player, &ours}) {
     if (name->size() > kConfNameMax) {
-      DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s",
-                  kConfNameMax, name->c_str());
+      DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s", kConfNameMax,
+                  name->c_str());
       return;
     }
   }
