@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <regex>
+#include <set>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 
 #include "platform/emulator/dosbox.h"
@@ -519,15 +521,28 @@ TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
 // A launch goes on where its usual directory is not one of ours: in a fresh
 // one of its own.
 TEST_F(Emulated, ALaunchGoesOnWhereItsDirectoryIsTaken) {
+  const auto fresh = [] {
+    const std::string own = "gorxsetup-" + std::to_string(getuid()) + ".";
+    std::set<fs::path> dirs;
+    for (const auto &e : fs::directory_iterator("/tmp"))
+      if (e.path().filename().string().rfind(own, 0) == 0)
+        dirs.insert(e.path());
+    return dirs;
+  };
+  const std::set<fs::path> before = fresh();
   WriteFile("run/gorxsetup", "");
   WriteFile("default.cfg", "");
   EXPECT_EQ(Play(), End::Exec);
-  ASSERT_GE(hl.execArgv.size(), 3u);
-  const fs::path conf = hl.execArgv[2];
-  EXPECT_EQ(conf.parent_path().string().rfind("/tmp/gorxsetup-" + std::to_string(getuid()) + ".", 0), 0u) << conf;
-  EXPECT_EQ(fs::status(conf.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+  ExpectKeys(Conf(), {"[sblaster]"}, {}, "the setup's");
   EXPECT_TRUE(hl.errors.empty()) << hl.errors;
-  fs::remove_all(conf.parent_path());
+  std::vector<fs::path> made;
+  for (const fs::path &d : fresh())
+    if (!before.count(d))
+      made.push_back(d);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(fs::status(made[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(made[0])) << "the configuration is removed once open";
+  fs::remove(made[0]);
 }
 
 void WriteBytes(const fs::path &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
@@ -616,19 +631,25 @@ TEST_F(Private, ADirectoryOfOursIsFoundOrMade) {
 }
 
 // What fresh directories earlier launches made holds is removed once its
-// emulator has ended, and the directory with it.
+// emulator has ended, and the directory with it, once a minute old.
 TEST_F(Private, FreshDirectoriesGoOnceTheirEmulatorsHaveEnded) {
   Shared();
   const std::string own = "gorxsetup-" + std::to_string(getuid());
   const fs::path ended = shared / (own + ".ended1"), running = shared / (own + ".runnin");
-  for (const fs::path &d : {ended, running})
+  const fs::path young = shared / (own + ".young1");
+  for (const fs::path &d : {ended, running, young})
     ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
   WriteBytes(ended / ("dosbox-" + std::to_string(EndedPid()) + ".conf"), "");
   WriteBytes(running / ("dosbox-" + std::to_string(getpid()) + ".conf"), "");
+  // Made a minute ago, but for the one a start made just now.
+  const timeval old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  for (const fs::path &d : {ended, running})
+    ASSERT_EQ(utimes(d.c_str(), old), 0);
   std::string dir, why;
   ASSERT_TRUE(PrivateDir(nullptr, shared.c_str(), &dir, &why)) << why;
   EXPECT_FALSE(fs::exists(ended));
   EXPECT_TRUE(fs::exists(running));
+  EXPECT_TRUE(fs::exists(young));
 }
 
 // Only names of the very form a launch writes are its configurations.

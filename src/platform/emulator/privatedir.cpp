@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,10 +17,18 @@
 namespace {
 
 // The user's own, a directory (not a link to one) and closed to others.
+bool Ours(const std::string &dir, struct stat *st) {
+  return lstat(dir.c_str(), st) == 0 && S_ISDIR(st->st_mode) && st->st_uid == getuid() && !(st->st_mode & 077);
+}
+
 bool Ours(const std::string &dir) {
   struct stat st;
-  return lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 077);
+  return Ours(dir, &st);
 }
+
+// A fresh directory this old is no longer being written by the start that
+// made it.
+constexpr time_t kStaleSeconds = 60;
 
 // The pid of a configuration a launch wrote, from its name dosbox-PID.conf
 // (the pid in decimal, with no sign, blank or leading zero); 0 for any other
@@ -38,15 +47,18 @@ pid_t ConfPid(const char *name) {
 }
 
 // The fresh directories earlier launches made in `shared` are emptied of
-// what has ended and removed once empty.
+// what has ended and removed once empty (and a minute old: one just made is
+// a start's that is about to write in it).
 void RemoveFreshDirs(const char *shared, const std::string &prefix) {
   DIR *d = opendir(shared);
   if (!d)
     return;
+  const time_t now = time(nullptr);
   while (const dirent *e = readdir(d)) {
     const std::string path = std::string(shared) + "/" + e->d_name;
+    struct stat st;
     if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0 || std::strlen(e->d_name) != prefix.size() + 6 ||
-        !Ours(path))
+        !Ours(path, &st) || now - st.st_mtime < kStaleSeconds)
       continue;
     RemoveStaleConfs(path);
     rmdir(path.c_str()); // not while an emulator's configuration is there
