@@ -158,6 +158,18 @@ void Base(conf_t &conf, const char *key, int port, const char *card, std::vector
     notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
 }
 
+// Channels 5 to 7 move words: on a Sound Blaster 16 they are its 16-bit
+// channel, beside the 8-bit one, which stays the emulator's; a Sound
+// Blaster Pro has none.  As its 8-bit channel a card would play noise.
+void SbDma(conf_t &conf, sbmodel_t model, int dma, std::vector<std::string> &notes) {
+  if (dma < 4)
+    conf.Number("dma", dma);
+  else if (model == SB_16)
+    conf.Number("hdma", dma);
+  else
+    notes.push_back(Format("the emulator's Sound Blaster Pro has no DMA channel %d: it stays on its own", dma));
+}
+
 bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   conf_t conf{s.conf};
   static const char *const sbtypes[] = {"none", "sbpro2", "sb16"};
@@ -166,7 +178,7 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   if (pc.sb.model != SB_NONE) {
     Base(conf, "sbbase", pc.sb.port, "Sound Blaster", s.notes);
     conf.Number("irq", pc.sb.irq);
-    conf.Number("dma", pc.sb.dma);
+    SbDma(conf, pc.sb.model, pc.sb.dma, s.notes);
   }
   conf.Key("oplmode", std::string(pc.sb.model != SB_NONE ? "auto" : pc.opl ? "opl2" : "none"));
   conf.Section("gus");
