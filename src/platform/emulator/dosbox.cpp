@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/emulator/synth.h"
+
 progkind_t ProgramKind(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
@@ -192,6 +194,14 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
   if (pc.mpuport && pc.mpuport != kMpuPort)
     s.notes.push_back(Format("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
+  // The emulator sends MIDI to the ALSA sequencer, where only a synthesizer
+  // makes it heard.
+  if (pc.mpuport && links.synth && *links.synth) {
+    conf.Key("mididevice", std::string("alsa"));
+    conf.Key("midiconfig", std::string(links.synth));
+  } else if (pc.mpuport) {
+    s.notes.push_back(kNoSynth);
+  }
   conf.Section("speaker");
   conf.Key("pcspeaker", pc.speaker);
   conf.Section("joystick");

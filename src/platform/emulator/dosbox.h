@@ -15,11 +15,13 @@ enum progkind_t { PROG_NONE, PROG_NATIVE, PROG_DOS };
 progkind_t ProgramKind(const char *path);
 
 // What the player says of the links, as the environment gives it (nullptr
-// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT.
+// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT; and the sequencer
+// port ("CLIENT:PORT") of the software synthesizer that runs, if one does.
 struct doslinks_t {
   const char *ipx;
   const char *serial;
   const char *modemport;
+  const char *synth;
 };
 
 // Where the drives are on the host.

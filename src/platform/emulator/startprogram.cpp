@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
+#include "platform/emulator/synth.h"
 #include "platform/dos/dospath.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
@@ -161,7 +162,9 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("drive C: for %s is not there", path);
     return;
   }
-  const doslinks_t links{std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT")};
+  const std::string synth = pc.mpuport ? SynthPort(SequencerClients()) : "";
+  const doslinks_t links{std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT"),
+                         synth.c_str()};
   dossession_t session;
   if (!DosboxSession(pc, links, dosdrives_t{game, driveC}, path, argv, session)) {
     DosLateNote("%s", session.error.c_str());
