@@ -2,7 +2,8 @@
 44100 a second), looked at near each pitch the DOS stand-in plays.
 
 python3 tone.py FILE NAME=HZ...  prints a line "NAME HZ" for each tone
-found, with the pitch measured, or "silence" when nothing was played."""
+found, with the pitch measured; "silence" when nothing was played, "noise"
+when something was but none of the tones."""
 import math
 import struct
 import sys
@@ -43,24 +44,33 @@ def peak(window, hz):
     return steps[best], powers[best]
 
 
+def hann(wave, start):
+    """The window at start, tapered: the tones' power stays at their pitch."""
+    window = wave[start : start + WINDOW]
+    n = len(window)
+    return [x * (0.5 - 0.5 * math.cos(2 * math.pi * i / n)) for i, x in enumerate(window)]
+
+
 def main():
     wave = samples(sys.argv[1])
     loud = [i for i, x in enumerate(wave) if abs(x) > LOUD]
     if not loud:
         print("silence")
         return
-    middle = (loud[0] + loud[-1]) // 2
-    window = wave[max(0, middle - WINDOW // 2) : middle + WINDOW // 2]
-    # Hann: the tones' power stays at their pitch.
-    n = len(window)
-    window = [x * (0.5 - 0.5 * math.cos(2 * math.pi * i / n)) for i, x in enumerate(window)]
-    total = sum(x * x for x in window) * n / 2
+    # Three windows across the sound: a tone is one that holds in two of
+    # them, so that a block the emulator dropped or repeated decides nothing.
+    span = loud[-1] - loud[0] - WINDOW
+    windows = [hann(wave, loud[0] + max(0, span * k // 4)) for k in (1, 2, 3)]
     found = False
     for arg in sys.argv[2:]:
         name, hz = arg.split("=")
-        f, p = peak(window, float(hz))
-        if p > HEARD * total:
-            print("%s %.1f" % (name, f))
+        pitches = []
+        for window in windows:
+            f, p = peak(window, float(hz))
+            if p > HEARD * sum(x * x for x in window) * len(window) / 2:
+                pitches.append(f)
+        if len(pitches) >= 2:
+            print("%s %.1f" % (name, sorted(pitches)[len(pitches) // 2]))
             found = True
     if not found:
         print("noise")
