@@ -2,7 +2,6 @@
 #include "platform/emulator/synth.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,8 +54,8 @@ std::string SynthPort(const std::string &clients) {
   return "";
 }
 
-std::string SequencerClients() {
-  const char *named = std::getenv("GORX_SEQ_CLIENTS");
+std::string SequencerClients(const settings_t &settings) {
+  const char *named = settings.seqclients;
   const int fd = open(named && *named ? named : "/proc/asound/seq/clients", O_RDONLY | O_CLOEXEC);
   std::string text;
   if (fd < 0)

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/settings.h"
+
 // "CLIENT:PORT": the first port others can write to of a software
 // synthesizer (fluidsynth, TiMidity++) in the sequencer's list of clients,
 // as /proc/asound/seq/clients gives it; "" when none is there.
@@ -11,7 +13,7 @@ std::string SynthPort(const std::string &clients);
 
 // The sequencer's list of clients: /proc/asound/seq/clients, or the file
 // GORX_SEQ_CLIENTS names; "" when there is no sequencer.
-std::string SequencerClients();
+std::string SequencerClients(const settings_t &settings);
 
 // How to get one, for the launch to say.
 inline constexpr const char *kNoSynth =
