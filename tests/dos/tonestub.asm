@@ -1,8 +1,9 @@
 ; The game's sound as a DOS program: it plays one tone on every card it
 ; finds, as a game finds them, each at a pitch of its own, all at once for
 ; about a second, and says in C:\TONE.TXT what it played.
-;   Sound Blaster (BLASTER's A and D): a DSP reset, then an 8-bit
-;     single-cycle DMA block of a square wave, 625 Hz;
+;   Sound Blaster (BLASTER's A, I and D): a DSP reset, then an 8-bit
+;     single-cycle DMA block of a square wave, 625 Hz, whose end the card
+;     tells on its interrupt (said as "SB: IRQ came" or "SB: no IRQ");
 ;   UltraSound (ULTRASND's port): a square wave in its memory, looped by
 ;     voice 0, 1378 Hz;
 ;   FM chip at 388 (when its timers answer): a sine on channel 0, 1000 Hz;
@@ -39,6 +40,7 @@ start:  BEGIN
         cmp ax, PLAY_TICKS
         jb .wait
         call quiet
+        call irqsay
         call close
         jmp exit
 
@@ -108,6 +110,11 @@ sb:     mov si, blaster
         ja .wide
         call dspreset
         jc .nodsp
+        mov si, blaster
+        mov al, 'I'
+        mov bx, 10
+        call setting
+        call irqhook
         call sbfill
         call dmaprogram
         mov al, 0xD1                ; the speaker on
@@ -221,6 +228,83 @@ dmaprogram:
         mov al, bl
         out 0x0A, al                ; unmasked
         ret
+
+; AX: the card's IRQ.  Its handler takes the line's vector (IRQ 2's is
+; 0x0A, where an AT's BIOS also passes on the cascaded IRQ 9) and the line
+; is unmasked.
+irqhook:
+        cmp ax, 15
+        ja .out
+        mov [sbirq], al
+        mov bl, al
+        add al, 8
+        cmp bl, 8
+        jb .vector
+        add al, 0x70 - 16
+.vector:
+        mov [sbvector], al
+        mov ah, 0x35
+        int 0x21
+        mov [oldirq], bx
+        mov [oldirq + 2], es
+        push ds
+        pop es
+        mov dx, sbisr
+        mov al, [sbvector]
+        mov ah, 0x25
+        int 0x21
+        mov cl, [sbirq]
+        and cl, 7
+        mov ah, 1
+        shl ah, cl                  ; the line's bit on its controller
+        cmp byte [sbirq], 8
+        jb .master
+        not ah
+        in al, 0xA1
+        and al, ah
+        out 0xA1, al
+        mov ah, 0xFB                ; and the cascade
+        jmp .unmask
+.master:
+        not ah
+.unmask:
+        in al, 0x21
+        and al, ah
+        out 0x21, al
+        mov byte [hooked], 1
+.out:   ret
+
+; The end of a block: the card acknowledged, the controllers told.
+sbisr:  push ax
+        push dx
+        mov dx, [cs:sbport]
+        add dx, 0xE
+        in al, dx
+        mov byte [cs:irqcame], 1
+        mov al, 0x20
+        cmp byte [cs:sbirq], 8
+        jb .eoi
+        out 0xA0, al
+.eoi:   out 0x20, al
+        pop dx
+        pop ax
+        iret
+
+; Whether the interrupt came, and the vector given back.
+irqsay: cmp byte [hooked], 0
+        je .out
+        push ds
+        lds dx, [oldirq]
+        mov al, [cs:sbvector]
+        mov ah, 0x25
+        int 0x21
+        pop ds
+        mov si, irq_none
+        cmp byte [irqcame], 0
+        je .say
+        mov si, irq_came
+.say:   jmp say
+.out:   ret
 
 ; ---- UltraSound --------------------------------------------------------
 
@@ -450,6 +534,8 @@ ultrasnd:   db 'ULTRASND=', 0
 sb_played:  db 'SB: played', 0
 sb_nodsp:   db 'SB: no DSP', 0
 sb_wide:    db 'SB: D is no 8-bit DMA channel', 0
+irq_came:   db 'SB: IRQ came', 0
+irq_none:   db 'SB: no IRQ', 0
 gus_played: db 'GUS: played', 0
 opl_played: db 'OPL: played', 0
 opl_none:   db 'OPL: none', 0
@@ -460,6 +546,11 @@ sbdma:      dw 0
 sbphys:     dd 0
 gusbase:    dw -1
 sbon:       db 0
+sbirq:      db 0
+sbvector:   db 0
+hooked:     db 0
+irqcame:    db 0
+oldirq:     dd 0
 guson:      db 0
 oplon:      db 0
         align 16

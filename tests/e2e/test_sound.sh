@@ -32,6 +32,8 @@ devices=(
   "Gravis UltraSound 260, DMA 5|5 5 0x260 7 5|gus|ULTRASND=260,5,5,7,7"
   "Haut-parleur PC|0 1 0x220 5 1|speaker|BLASTER="
   "General MIDI|8 0 0x220 5 1|silence|BLASTER="
+  "Sound Canvas|7 0 0x220 5 1|silence|ULTRASND="
+  "WaveBlaster|6 0 0x220 5 1|silence|BLASTER="
   "AUCUNE|0 0 0x220 5 1|silence|ULTRASND="
 )
 
@@ -84,14 +86,20 @@ for n in "${!devices[@]}"; do
     echo "FAIL: $name: heard \"$found\", not $want" >&2
     bad=1
   fi
-  if ! grep -qxF -- "$line"$'\r' "$dir/TONE.TXT" 2>/dev/null; then
-    echo "FAIL: $name: no \"$line\" in $(cat "$dir/TONE.TXT" "$dir/device$n.log" 2>&1)" >&2
-    bad=1
-  fi
+  # The line it found, and with a Sound Blaster the end of its block told
+  # on the IRQ that line names.
+  lines=("$line")
+  case " $want " in *" sb "*) lines+=("SB: IRQ came") ;; esac
+  for l in "${lines[@]}"; do
+    if ! grep -qxF -- "$l"$'\r' "$dir/TONE.TXT" 2>/dev/null; then
+      echo "FAIL: $name: no \"$l\" in $(cat "$dir/TONE.TXT" "$dir/device$n.log" 2>&1)" >&2
+      bad=1
+    fi
+  done
 done
 # No synthesizer for the MIDI devices: the launch said how to get one.
 for n in "${!devices[@]}"; do
-  case ${devices[n]} in "General MIDI"* | *AWE32*) ;; *) continue ;; esac
+  case ${devices[n]} in "General MIDI"* | "Sound Canvas"* | WaveBlaster* | *AWE32*) ;; *) continue ;; esac
   grep -qF "gorxsetup: no software synthesizer runs for the MIDI music" "$GAME/device$n/pane.txt" ||
     { echo "FAIL: no word of a synthesizer in: $(cat "$GAME/device$n/pane.txt")" >&2; bad=1; }
 done
