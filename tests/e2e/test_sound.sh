@@ -2,8 +2,8 @@
 # The card the player chose, heard: for each sound device the game is a DOS
 # stand-in that plays a tone on every card it finds, started from the main
 # menu in the emulator with SDL's disk audio; the pitches in what it played
-# are the chosen card's, and with no device there is silence.  Usage as
-# lib.sh; with -v the table of what each device played is printed.
+# are the chosen card's, and with no device there is silence.  Prints what
+# each device played.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 dos_game
 [ -f "$DOS/tone.exe" ] || { echo "nasm missing: skipped"; exit 77; }
@@ -44,6 +44,7 @@ play() {
   IFS='|' read -r _ cfg _ _ <<< "${devices[n]}"
   GAME=$GAME/device$n
   T="tmux -L $SOCK-device$n"
+  trap '$T kill-server 2>/dev/null || true' EXIT
   mkdir -p "$GAME/home"
   cp "$DOS/tone.exe" "$GAME/gorx2.exe"
   # shellcheck disable=SC2086
@@ -58,7 +59,6 @@ play() {
   keys $(rep Down 4) Enter
   wait_for "[exit " 400
   $T capture-pane -p -S -200 -t e2e > "$GAME/pane.txt"
-  $T kill-server 2>/dev/null || true
   # shellcheck disable=SC2086
   python3 "$SRC/tests/e2e/tone.py" "$GAME/audio.raw" $TONES > "$GAME/heard.txt"
 }
@@ -81,7 +81,7 @@ for n in "${!devices[@]}"; do
   dir=$GAME/device$n
   heard=$(cut -d' ' -f1 "$dir/heard.txt" 2>/dev/null | sort | tr '\n' ' ')
   found=$(tr '\n' ' ' < "$dir/heard.txt" 2>/dev/null)
-  [ "${3:-}" = -v ] && printf '%-48s %s\n' "$name" "$found"
+  printf '%-48s %s\n' "$name" "$found"
   if [ "$heard" != "$(tr ' ' '\n' <<< "$want" | sort | tr '\n' ' ')" ]; then
     echo "FAIL: $name: heard \"$found\", not $want" >&2
     bad=1
