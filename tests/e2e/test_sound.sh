@@ -63,11 +63,13 @@ play() {
   python3 "$SRC/tests/e2e/tone.py" "$GAME/audio.raw" $TONES > "$GAME/heard.txt"
 }
 
-# Six emulators at a time.
+# Six emulators at a time, their tmux servers started a moment apart (at
+# the same instant one may fail to start).
 pids=()
 for n in "${!devices[@]}"; do
   play "$n" > "$GAME/device$n.log" 2>&1 &
   pids+=($!)
+  sleep 0.3
   if [ $(((n + 1) % 6)) = 0 ]; then
     wait "${pids[@]}" || true
     pids=()
@@ -79,8 +81,13 @@ bad=0
 for n in "${!devices[@]}"; do
   IFS='|' read -r name _ want line <<< "${devices[n]}"
   dir=$GAME/device$n
-  heard=$(cut -d' ' -f1 "$dir/heard.txt" 2>/dev/null | sort | tr '\n' ' ')
-  found=$(tr '\n' ' ' < "$dir/heard.txt" 2>/dev/null)
+  if [ ! -s "$dir/heard.txt" ]; then
+    echo "FAIL: $name: nothing played: $(cat "$GAME/device$n.log")" >&2
+    bad=1
+    continue
+  fi
+  heard=$(cut -d' ' -f1 "$dir/heard.txt" | sort | tr '\n' ' ')
+  found=$(tr '\n' ' ' < "$dir/heard.txt")
   printf '%-48s %s\n' "$name" "$found"
   if [ "$heard" != "$(tr ' ' '\n' <<< "$want" | sort | tr '\n' ' ')" ]; then
     echo "FAIL: $name: heard \"$found\", not $want" >&2
