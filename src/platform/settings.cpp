@@ -40,6 +40,7 @@ settings_t ReadSettings() {
   settings_t s{};
   for (const settingname_t &n : kSettingNames)
     s.*n.field = std::getenv(n.name);
-  s.links = {std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT")};
+  // The synthesizer is found at the launch.
+  s.links = {std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT"), nullptr};
   return s;
 }
