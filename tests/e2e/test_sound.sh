@@ -56,6 +56,7 @@ play() {
     GORX_SEQ_CLIENTS=$GAME/no-sequencer
   start
   wait_for "Menu Principal" 200
+  # shellcheck disable=SC2046
   keys $(rep Down 4) Enter
   wait_for "[exit " 400
   $T capture-pane -p -S -200 -t e2e > "$GAME/pane.txt"
