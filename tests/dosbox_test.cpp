@@ -3,6 +3,8 @@
 // the launches that cannot start.
 #include "harness.h"
 
+#include <fcntl.h>
+#include <regex>
 #include <sys/stat.h>
 
 #include "platform/emulator/dosbox.h"
@@ -286,9 +288,9 @@ TEST(DescribePC, TheLinksOfEachMultiplayerGame) {
   for (const LinkCase &c : cases) {
     const dossession_t s = Session(DescribePC(newc, false, c.use, c.comport), c.links);
     ExpectKeys(s.conf, c.want, c.absent, c.name);
-    ASSERT_GE(s.commands.size(), 4u) << c.name;
-    const std::string before = s.commands[s.commands.size() - 3];
-    EXPECT_EQ(before == "c:" ? "" : before, c.command) << c.name;
+    ASSERT_GE(s.commands.size(), 5u) << c.name;
+    const std::string before = s.commands[s.commands.size() - 4];
+    EXPECT_EQ(before == "c:" ? "" : before, c.command.empty() ? "" : c.command + " >NUL") << c.name;
   }
 }
 
@@ -319,14 +321,16 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
 
 // ---- the session's commands ----------------------------------------------------
 
+// Silent up to the game, which starts on a cleared screen.
 TEST(DosboxSession, TheDrivesThenTheProgramWithItsTailThenTheEnd) {
   dosmachine_t pc{};
-  EXPECT_EQ(Session(pc).commands, (std::vector<std::string>{"mount c \"/games/gorx\"", "c:", "GORX2.EXE", "exit"}));
+  EXPECT_EQ(Session(pc).commands,
+            (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "c:", "cls", "GORX2.EXE", "exit"}));
   pc.cdrom = true;
   const char *const argv[] = {"gorx2.exe", "-warp", "3", "3", "-cdrom", nullptr};
-  EXPECT_EQ(Session(pc, {}, argv).commands,
-            (std::vector<std::string>{"mount c \"/home/p/drive_c\"", "mount d \"/games/gorx\" -t cdrom",
-                                      "d:", "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
+  EXPECT_EQ(Session(pc, {}, argv).commands, (std::vector<std::string>{"@echo off", "mount c \"/home/p/drive_c\" >NUL",
+                                                                      "mount d \"/games/gorx\" -t cdrom >NUL", "d:",
+                                                                      "cls", "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
 }
 
 TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
@@ -362,17 +366,30 @@ TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
   }
 }
 
-TEST(DosboxSession, ADirectoryNameTheEmulatorCannotMountIsRefused) {
-  for (const char *game : {"/games/\"gorx\"", "/games/gorx\nexit"}) {
+// Where a directory reaches the emulator by its own name (no /proc), it is
+// mounted as it is named, or refused.
+TEST(DosboxSession, ADirectoryByItsOwnNameIsMountedAsNamedOrRefused) {
+  const std::string longest = "/" + std::string(237, 'd'); // the emulator aborts on one more
+  const struct {
+    std::string dir, mount, error;
+  } cases[] = {
+      {"/games/GORX%20II", "mount c \"/games/GORX%%20II\" >NUL", ""},
+      {"/games/100%gorx%x y", "mount c \"/games/100%%gorx%%x y\" >NUL", ""},
+      {longest, "mount c \"" + longest + "\" >NUL", ""},
+      {longest + "d", "", "the emulator cannot mount a directory whose name is over 238 characters long as c:"},
+      {"/games/\"gorx\"", "",
+       "the emulator cannot mount a directory whose name holds '\"' or a control character as c:"},
+      {"/games/gorx\nexit", "", "the emulator cannot mount a directory whose name holds"},
+  };
+  for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(dosmachine_t{}, {}, {game, ""}, "GORX2.EXE", kNoArgs, s)) << game;
-    EXPECT_EQ(s.error, "the emulator cannot mount a directory whose name holds '\"' or a control character as c:");
+    const bool made = DosboxSession(dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
+    EXPECT_EQ(made, c.error.empty()) << c.dir << ": " << s.error;
+    if (made)
+      EXPECT_EQ(s.commands.at(1), c.mount);
+    else
+      EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
-  // A long one is mounted whole.
-  const std::string deep = "/games/" + std::string(600, 'd');
-  dossession_t s;
-  ASSERT_TRUE(DosboxSession(dosmachine_t{}, {}, {deep.c_str(), ""}, "GORX2.EXE", kNoArgs, s));
-  EXPECT_EQ(s.commands[0], "mount c \"" + deep + "\"");
 }
 
 // ---- launches through the emulator ------------------------------------------------
@@ -410,27 +427,36 @@ protected:
 TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   WriteFile("default.cfg", "snd_musicdevice 3\nsnd_sfxdevice 3\nsnd_sbport 0x240\nsnd_sbirq 7\nsnd_sbdma 3\n");
   EXPECT_EQ(Play({"-x"}), End::Exec);
-  const std::string conf = dir / "run/gorxsetup" / ("dosbox-" + std::to_string(getpid()) + ".conf");
   EXPECT_EQ(hl.execPath, (dir / "emu").string());
-  EXPECT_EQ(hl.execArgv, (std::vector<std::string>{(dir / "emu").string(), "-conf", conf, "-noautoexec", "-c",
-                                                   "mount c \"" + dir.string() + "\"", "-c", "c:", "-c", "gorx2.exe -x",
-                                                   "-c", "exit"}));
+  // The directory and the configuration handed open, by names of the
+  // emulator's own process.
+  const std::vector<std::string> &a = hl.execArgv;
+  ASSERT_EQ(a.size(), 16u) << testing::PrintToString(a);
+  const std::regex handed("/proc/self/fd/[0-9]+");
+  EXPECT_EQ(a[0], (dir / "emu").string());
+  EXPECT_EQ(a[1], "-conf");
+  EXPECT_TRUE(std::regex_match(a[2], handed)) << a[2];
+  EXPECT_EQ(std::vector<std::string>(a.begin() + 3, a.end()),
+            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "c:", "-c", "cls", "-c",
+                                      "gorx2.exe -x", "-c", "exit"}));
+  EXPECT_TRUE(std::regex_match(a[7], std::regex("mount c \"/proc/self/fd/[0-9]+\" >NUL"))) << a[7];
   ExpectKeys(Conf(), {"[sblaster]", "sbtype=sb16", "sbbase=240", "irq=7", "dma=3"}, {}, "the file's card");
   EXPECT_EQ(fs::status(dir / "run/gorxsetup").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(dir / "run/gorxsetup")) << "the configuration is removed once open";
   EXPECT_TRUE(hl.errors.empty()) << hl.errors;
 }
 
 TEST_F(Emulated, ThePlayersOwnConfigurationComesFirst) {
   WriteFile("default.cfg", "");
-  WriteFile("DOSBox.CONF", "[cpu]\ncycles=max\n");
+  WriteFile("DOSBox.CONF", "[cpu]\ncycles=max\n[sdl]\nusescancodes=false\n");
   EXPECT_EQ(Play(), End::Exec);
   ASSERT_GE(hl.execArgv.size(), 5u);
   EXPECT_EQ(hl.execArgv[1], "-conf");
-  EXPECT_EQ(hl.execArgv[2], (dir / "DOSBox.CONF").string());
   EXPECT_EQ(hl.execArgv[3], "-conf");
   ASSERT_EQ(hl.execConfs.size(), 2u);
-  EXPECT_EQ(hl.execConfs[0], "[cpu]\ncycles=max\n");
-  ExpectKeys(hl.execConfs[1], {"[sblaster]"}, {"cycles"}, "the setup's after it");
+  EXPECT_EQ(hl.execConfs[0], "[cpu]\ncycles=max\n[sdl]\nusescancodes=false\n");
+  // The keys by their place, whatever the player's says.
+  ExpectKeys(hl.execConfs[1], {"[sblaster]", "[sdl]", "usescancodes=true"}, {"cycles"}, "the setup's after it");
 }
 
 TEST_F(Emulated, MidiMusicGoesToTheSynthesizerThatRuns) {
@@ -456,6 +482,37 @@ TEST_F(Emulated, TheSerialGameLinksItsPort) {
   EXPECT_EQ(Run(), End::Exec);
   ExpectKeys(Conf(), {"serial2=nullmodem port:5000"}, {"serial1"}, "COM2");
   EXPECT_NE(std::find(hl.execArgv.begin(), hl.execArgv.end(), "comrig.exe -skill 3 -com2"), hl.execArgv.end());
+}
+
+TEST_F(Emulated, ARealCableIsASerialDeviceOrTheLaunchSaysWhy) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master) | unlockpt(master), 0);
+  const std::string pty = ptsname(master);
+  const struct {
+    std::string device, errors;
+  } cases[] = {
+      {pty, ""},
+      {"/dev/ttyS99",
+       "\ngorxsetup: the serial device /dev/ttyS99 (GORX_SERIAL) cannot be opened: No such file or directory\n"},
+      {"/dev/null", "\ngorxsetup: /dev/null (GORX_SERIAL) is not a serial device\n"},
+  };
+  int rows = 2; // to "Liaison sarie", where the chooser stays for the next run
+  for (const auto &c : cases) {
+    Fresh();
+    setenv("GORX_SERIAL", c.device.c_str(), 1);
+    WriteFile("default.cfg", "");
+    WriteFile("comrig.exe", "MZ");
+    Press(Downs(5) + Keys{key::Enter} + Downs(rows) + Keys{key::Enter, key::F10});
+    rows = 0;
+    EXPECT_EQ(Run(), c.errors.empty() ? End::Exec : End::Exit) << c.device;
+    EXPECT_EQ(hl.errors, c.errors) << c.device;
+    if (c.errors.empty())
+      ExpectKeys(Conf(), {"serial1=directserial realport:" + pty.substr(5)}, {}, c.device);
+    else
+      EXPECT_EQ(status, 1) << c.device;
+  }
+  close(master);
 }
 
 TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {

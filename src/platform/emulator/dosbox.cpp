@@ -174,6 +174,11 @@ void SbDma(conf_t &conf, sbmodel_t model, int dma, std::vector<std::string> &not
 
 bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   conf_t conf{s.conf};
+  // The keys the setup binds are places on the PC's keyboard: the game
+  // must read the key's place, whatever the host's layout or the player's
+  // configuration says.
+  conf.Section("sdl");
+  conf.Key("usescancodes", true);
   static const char *const sbtypes[] = {"none", "sbpro2", "sb16"};
   conf.Section("sblaster");
   conf.Key("sbtype", std::string(sbtypes[pc.sb.model]));
@@ -224,16 +229,32 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
 
 // ---- the DOS session ------------------------------------------------------
 
-// The directory's name goes in quotes on a DOS command line of its own.
+// The longest directory name the emulator mounts (a longer one overflows a
+// buffer of its own and aborts it).
+constexpr size_t kMountMax = 238;
+
+// A line of the session's batch file takes '%' for its own: doubled, it is
+// the character itself.
+void BatchText(std::string &line, char c) { line += c == '%' ? std::string("%%") : std::string(1, c); }
+
+// The directory's name goes in quotes on a batch line of its own; what the
+// mount says goes to NUL, so that the game starts on a clear screen.
 bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
+  std::string name;
   for (const char *c = dir; *c; c++) {
     if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
       s.error =
           Format("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
       return false;
     }
+    BatchText(name, *c);
   }
-  s.commands.push_back(Format("mount %c \"%s\"%s", drive, dir, how));
+  if (std::strlen(dir) > kMountMax) {
+    s.error =
+        Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax, drive);
+    return false;
+  }
+  s.commands.push_back(Format("mount %c \"%s\"%s >NUL", drive, name.c_str(), how));
   return true;
 }
 
@@ -248,7 +269,7 @@ bool Network(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   std::string command = e.local ? "ipxnet startserver" : "ipxnet connect " + e.host;
   if (e.port)
     command += Format(" %d", e.port);
-  s.commands.push_back(command);
+  s.commands.push_back(command + " >NUL");
   return true;
 }
 
@@ -266,7 +287,7 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
         return false;
       }
       tail += *c;
-      line += *c == '%' ? "%%" : std::string(1, *c);
+      BatchText(line, *c);
     }
   }
   if (tail.size() > kDosTailMax) {
@@ -285,6 +306,9 @@ bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdri
   s = dossession_t{};
   if (!MakeConf(pc, links, s))
     return false;
+  // Nothing of the session is echoed; its last line before the game clears
+  // the emulator's banner away.
+  s.commands.push_back("@echo off");
   if (pc.cdrom) {
     if (!Mount('c', drives.driveC, "", s) || !Mount('d', drives.game, " -t cdrom", s))
       return false;
@@ -294,7 +318,10 @@ bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdri
       return false;
     s.commands.push_back("c:");
   }
-  if (!Network(pc, links, s) || !Tail(program, argv, s))
+  if (!Network(pc, links, s))
+    return false;
+  s.commands.push_back("cls");
+  if (!Tail(program, argv, s))
     return false;
   s.commands.push_back("exit");
   return true;
