@@ -12,6 +12,7 @@
 
 #include "platform/emulator/dosbox.h"
 #include "platform/emulator/privatedir.h"
+#include "platform/emulator/synth.h"
 #include "state/pc.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_NONE, 0x220, 0x330, x, x},
        {M_NONE, 0x220, x, 5, 1},
        {"sbtype=none", "oplmode=none", "gus=false", "mpu401=none", "pcspeaker=false"},
-       {"sbbase", "gusbase"}},
+       {"sbbase", "gusbase", "mididevice", "midiconfig"}},
       {"Sound Blaster, the file's port, IRQ and DMA",
        {M_SB, 0x240, 0x330, x, x},
        {M_SB, 0x240, x, 7, 3},
@@ -109,10 +110,21 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_PAS, 0x220, x, x, x},
        {M_PAS, 0x220, x, 5, 1},
        {"sbtype=sbpro2", "sbbase=220"}},
+      {"Sound Blaster, DMA 5: its 16-bit channel, the 8-bit one the emulator's",
+       {M_SB, 0x220, x, x, x},
+       {M_SB, 0x220, x, 5, 5},
+       {"sbtype=sb16", "hdma=5"},
+       {"dma="}},
+      {"Pro Audio Spectrum, DMA 6: no 16-bit channel",
+       {M_PAS, 0x220, x, x, x},
+       {M_PAS, 0x220, x, 5, 6},
+       {"sbtype=sbpro2"},
+       {"dma=", "hdma="},
+       {"the emulator's Sound Blaster Pro has no DMA channel 6: it stays on its own"}},
       {"AWE32: a Sound Blaster and its MIDI port",
        {M_SBAWE32, 0x220, 0x330, x, x},
        {M_SB, 0x220, x, 5, 1},
-       {"sbtype=sb16", "mpu401=intelligent"}},
+       {"sbtype=sb16", "mpu401=intelligent", "mididevice=alsa", "midiconfig=128:0"}},
       {"UltraSound",
        {M_GUS, 0x240, x, x, x},
        {M_GUS, 0x240, x, 11, 1},
@@ -122,12 +134,18 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_SB, 0x220, x, 7, 1},
        {"sbtype=sb16", "sbbase=240", "irq=7", "dma=1", "gus=true", "gusirq=11", "gusdma=5"},
        {"gusbase"}},
-      {"General MIDI", {M_GMIDI, 0x220, 0x330, x, x}, {M_NONE, x, x, x, x}, {"mpu401=intelligent", "sbtype=none"}},
-      {"Sound Canvas", {M_CANVAS, 0x220, 0x330, x, x}, {M_NONE, x, x, x, x}, {"mpu401=intelligent"}},
+      {"General MIDI",
+       {M_GMIDI, 0x220, 0x330, x, x},
+       {M_NONE, x, x, x, x},
+       {"mpu401=intelligent", "sbtype=none", "mididevice=alsa", "midiconfig=128:0"}},
+      {"Sound Canvas",
+       {M_CANVAS, 0x220, 0x330, x, x},
+       {M_NONE, x, x, x, x},
+       {"mpu401=intelligent", "midiconfig=128:0"}},
       {"WaveBlaster, no MIDI port chosen: at 330",
        {M_WAVE, 0x220, x, x, x},
        {M_NONE, x, x, x, x},
-       {"mpu401=intelligent"},
+       {"mpu401=intelligent", "midiconfig=128:0"},
        {},
        {}},
       {"Adlib: the FM chip alone",
@@ -157,10 +175,58 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
     newc.m = c.m;
     newc.d = c.d;
     newc.control = C_KEY;
-    const dossession_t s = Session(DescribePC(newc, false, PC_ALONE));
+    const dossession_t s = Session(DescribePC(newc, false, PC_ALONE), {nullptr, nullptr, nullptr, "128:0"});
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     EXPECT_EQ(s.notes, c.notes) << c.name;
   }
+}
+
+// The sequencer's list of clients as the kernel gives it, older and newer.
+const char *const kClients = "Client info\n"
+                             "  cur  clients : 4\n"
+                             "\n"
+                             "Client   0 : \"System\" [Kernel]\n"
+                             "  Port   0 : \"Timer\" (Rwe-)\n"
+                             "  Port   1 : \"Announce\" (R-e-)\n"
+                             "Client  14 : \"Midi Through\" [Kernel]\n"
+                             "  Port   0 : \"Midi Through Port-0\" (RWe-)\n";
+
+TEST(SynthPort, TheFirstPortASynthesizerTakesNotesOn) {
+  const struct {
+    const char *name;
+    std::string clients, port;
+  } cases[] = {
+      {"fluidsynth",
+       std::string(kClients) + "Client 128 : \"FLUID Synth (4242)\" [User]\n"
+                               "  Port   0 : \"Synth input port (4242:0)\" (-We-)\n",
+       "128:0"},
+      {"TiMidity++ after another program",
+       std::string(kClients) + "Client 128 : \"aseqdump\" [User]\n"
+                               "  Port   0 : \"aseqdump\" (-We-)\n"
+                               "Client 129 : \"TiMidity\" [User]\n"
+                               "  Port   0 : \"TiMidity port 0\" (-We-)\n"
+                               "    Connected From: 128:0\n"
+                               "  Port   1 : \"TiMidity port 1\" (-We-)\n",
+       "129:0"},
+      {"a newer kernel's lines, a port that only sends first",
+       std::string(kClients) + "Client 130 : \"FLUID Synth (77)\" [User UMP MIDI1]\n"
+                               "  Port   0 : \"monitor \" (\" (R-e-) [Out]\n"
+                               "  Port   2 : \"Synth input port (77:0)\" (-We-) [In]\n",
+       "130:2"},
+      {"no synthesizer, only the kernel's through port", kClients, ""},
+      {"no sequencer", "", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SynthPort(c.clients), c.port) << c.name;
+}
+
+TEST(DosboxSession, MidiWithNoSynthesizerSaysHowToGetOne) {
+  dosmachine_t pc{};
+  pc.mpuport = 0x330;
+  const dossession_t s = Session(pc);
+  ExpectKeys(s.conf, {"mpu401=intelligent"}, {"mididevice", "midiconfig"}, "no synthesizer");
+  EXPECT_EQ(s.notes, std::vector<std::string>{kNoSynth});
+  EXPECT_TRUE(Session(dosmachine_t{}).notes.empty()) << "no MIDI device, nothing to say";
 }
 
 TEST(DescribePC, TheJoystickWhenTheControllerIsOne) {
@@ -343,12 +409,13 @@ protected:
     MakeProgram("emu");
     setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1); // none unless a test writes it
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "GORX_IPX", "GORX_SERIAL", "GORX_MODEM_PORT"})
       unsetenv(name);
     WriteFile("gorx2.exe", "MZ\x90");
   }
   void TearDown() override {
-    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "SDL_VIDEODRIVER", "GORX_SERIAL"})
+    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "SDL_VIDEODRIVER", "GORX_SERIAL", "GORX_SEQ_CLIENTS"})
       unsetenv(name);
     Scenario::TearDown();
   }
@@ -394,6 +461,20 @@ TEST_F(Emulated, ThePlayersOwnConfigurationComesFirst) {
   EXPECT_EQ(hl.execConfs[0], "[cpu]\ncycles=max\n[sdl]\nusescancodes=false\n");
   // The keys by their place, whatever the player's says.
   ExpectKeys(hl.execConfs[1], {"[sblaster]", "[sdl]", "usescancodes=true"}, {"cycles"}, "the setup's after it");
+}
+
+TEST_F(Emulated, MidiMusicGoesToTheSynthesizerThatRuns) {
+  WriteFile("default.cfg", "snd_musicdevice 8\nsnd_mport 0x330\n");
+  WriteFile("clients", std::string(kClients) + "Client 128 : \"FLUID Synth (4242)\" [User]\n"
+                                               "  Port   0 : \"Synth input port (4242:0)\" (-We-)\n");
+  EXPECT_EQ(Play(), End::Exec);
+  ExpectKeys(Conf(), {"mpu401=intelligent", "mididevice=alsa", "midiconfig=128:0"}, {}, "fluidsynth runs");
+  EXPECT_TRUE(hl.errors.empty()) << hl.errors;
+  Fresh();
+  fs::remove("clients");
+  EXPECT_EQ(Play(), End::Exec);
+  ExpectKeys(Conf(), {"mpu401=intelligent"}, {"mididevice", "midiconfig"}, "no sequencer");
+  EXPECT_EQ(hl.errors, "gorxsetup: " + std::string(kNoSynth) + "\n");
 }
 
 TEST_F(Emulated, TheSerialGameLinksItsPort) {
@@ -482,6 +563,7 @@ TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {
     setenv("PATH", path.c_str(), 1);
     setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1); // none unless a test writes it
   }
 }
 

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/emulator/synth.h"
+
 progkind_t ProgramKind(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
@@ -158,6 +160,18 @@ void Base(conf_t &conf, const char *key, int port, const char *card, std::vector
     notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
 }
 
+// Channels 5 to 7 move words: on a Sound Blaster 16 they are its 16-bit
+// channel, beside the 8-bit one, which stays the emulator's; a Sound
+// Blaster Pro has none.  As its 8-bit channel a card would play noise.
+void SbDma(conf_t &conf, sbmodel_t model, int dma, std::vector<std::string> &notes) {
+  if (dma < 4)
+    conf.Number("dma", dma);
+  else if (model == SB_16)
+    conf.Number("hdma", dma);
+  else
+    notes.push_back(Format("the emulator's Sound Blaster Pro has no DMA channel %d: it stays on its own", dma));
+}
+
 bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   conf_t conf{s.conf};
   // The keys the setup binds are places on the PC's keyboard: the game
@@ -171,7 +185,7 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   if (pc.sb.model != SB_NONE) {
     Base(conf, "sbbase", pc.sb.port, "Sound Blaster", s.notes);
     conf.Number("irq", pc.sb.irq);
-    conf.Number("dma", pc.sb.dma);
+    SbDma(conf, pc.sb.model, pc.sb.dma, s.notes);
   }
   conf.Key("oplmode", std::string(pc.sb.model != SB_NONE ? "auto" : pc.opl ? "opl2" : "none"));
   conf.Section("gus");
@@ -185,6 +199,14 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
   if (pc.mpuport && pc.mpuport != kMpuPort)
     s.notes.push_back(Format("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
+  // The emulator sends MIDI to the ALSA sequencer, where only a synthesizer
+  // makes it heard.
+  if (pc.mpuport && links.synth && *links.synth) {
+    conf.Key("mididevice", std::string("alsa"));
+    conf.Key("midiconfig", std::string(links.synth));
+  } else if (pc.mpuport) {
+    s.notes.push_back(kNoSynth);
+  }
   conf.Section("speaker");
   conf.Key("pcspeaker", pc.speaker);
   conf.Section("joystick");

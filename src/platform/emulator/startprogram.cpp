@@ -17,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
 #include "platform/emulator/privatedir.h"
+#include "platform/emulator/synth.h"
 #include "platform/dos/dospath.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
@@ -188,8 +189,12 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     }
     driveCName = handed.Take(open(driveC, O_RDONLY | O_DIRECTORY | O_CLOEXEC), driveC);
   }
+  // The MIDI goes to the synthesizer that runs as the emulator starts.
+  const std::string synth = pc.mpuport ? SynthPort(SequencerClients(settings)) : "";
+  doslinks_t withSynth = links;
+  withSynth.synth = synth.c_str();
   dossession_t session;
-  if (!DosboxSession(pc, links, dosdrives_t{gameName.c_str(), driveCName.c_str()}, path, argv, session)) {
+  if (!DosboxSession(pc, withSynth, dosdrives_t{gameName.c_str(), driveCName.c_str()}, path, argv, session)) {
     DosLateNote("%s", session.error.c_str());
     return;
   }
