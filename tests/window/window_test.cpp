@@ -27,7 +27,7 @@ protected:
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    ASSERT_TRUE(window.Start(&why)) << why;
+    ASSERT_TRUE(window.Start(ReadSettings(), &why)) << why;
     SetBackend(&window);
     KeyFlush();
     SetVideoMode3();
@@ -333,6 +333,33 @@ TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose)
   }
 }
 
+// Why a launch failed goes to the standard error, which a desktop start
+// never shows: under the message in the window too, and a note alone opens
+// no window.
+TEST_F(WindowTest, TheReasonOfAFailedLaunchIsShownUnderItsMessage) {
+  const auto row = [](int y) {
+    std::string text;
+    for (int x = 0; x < kScreenCols; x++)
+      text += static_cast<char>(textpage[(y * kScreenCols + x) * 2]);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  SetVideoMode3();
+  window.Restore(); // as for a program to start
+  ::testing::internal::CaptureStderr();
+  window.PrintError("gorxsetup: a note\n", 18);
+  EXPECT_EQ(row(0), "") << "no window for a note";
+  ::testing::internal::CaptureStdout();
+  window.Print("Problem EXECing GORX II!\n", 25);
+  ::testing::internal::GetCapturedStdout();
+  window.PrintError("gorxsetup: could not start the DOS emulator\n", 44);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "gorxsetup: a note\ngorxsetup: could not start the DOS emulator\n");
+  EXPECT_EQ(row(0), "Problem EXECing GORX II!");
+  EXPECT_EQ(row(1), "gorxsetup: could not start the DOS emulator");
+  Key(SDL_SCANCODE_SPACE, 0, " ");
+  window.WaitOnMessage();
+}
+
 TEST(WindowKeys, EveryKeyOfThePcHasItsScanCode) {
   // The PC's set-1 codes (for the E0 keys the second byte), by SDL's names
   // of the keys: the keyboard table's USB column read as SDL reads it.
@@ -477,6 +504,15 @@ TEST(WindowDisplay, TheWindowIsTakenWhenAskedOrWhenADesktopStartedIt) {
   for (const auto &c : cases)
     EXPECT_EQ(ChooseDisplay(c.setting, c.tty, c.display), c.want)
         << (c.setting ? c.setting : "unset") << " tty " << c.tty << " display " << c.display;
+}
+
+// SDL's reason for a window that cannot open names what it was given (the
+// video driver here): it is shown quoted, no control byte let through.
+TEST(WindowStart, SdlsReasonIsQuoted) {
+  setenv("SDL_VIDEODRIVER", "esc\x1b]2;owned\x07", 1);
+  std::string why;
+  EXPECT_FALSE(window.Start(ReadSettings(), &why));
+  EXPECT_EQ(why, "\"esc?]2;owned? not available\"");
 }
 
 } // namespace

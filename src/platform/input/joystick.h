@@ -17,6 +17,9 @@ uint8_t JoyPortByte(uint32_t held);
 // opened when it appears and closed when it goes, and reads as nothing held
 // while it is missing.
 void JoySetDevice(const char *path); // tries at once; nullptr: the default
+// Names the device (GORX_JOYSTICK; unset or empty: the default) for when it
+// is first looked for.
+void JoyNameDevice(const char *path);
 // The descriptor to watch: the device; while it is missing, a watch on its
 // directory that wakes when it may have come; -1 when it is not looked for
 // (not yet, or not a joystick) or cannot be watched for.  For a moment after

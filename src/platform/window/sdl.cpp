@@ -4,6 +4,8 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include "platform/quoted.h"
+
 SdlApi sdl;
 
 bool LoadSdl(std::string *why) {
@@ -13,7 +15,7 @@ bool LoadSdl(std::string *why) {
   void *handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char *e = dlerror();
-    *why = e ? e : "libSDL2-2.0.so.0 cannot be loaded";
+    *why = e ? Shown(e).text : "libSDL2-2.0.so.0 cannot be loaded";
     return false;
   }
 #define GORX_SDL_FIND(f)                                                                                               \

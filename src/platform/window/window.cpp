@@ -13,6 +13,7 @@
 #include "platform/fdio.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/quoted.h"
 #include "platform/window/sdl.h"
 #include "platform/window/wayland.h"
 #include "platform/window/winkeys.h"
@@ -35,8 +36,8 @@ int ToNextBlink(int64_t now, int half) { return static_cast<int>(half - now % ha
 bool Phase(int64_t now, int half) { return (now / half) % 2 != 0; }
 
 // WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or one by its path.
-bool WaylandThere() {
-  const char *w = std::getenv("WAYLAND_DISPLAY"), *run = std::getenv("XDG_RUNTIME_DIR");
+bool WaylandThere(const settings_t &env) {
+  const char *w = env.wayland, *run = env.runtimeDir;
   return w && *w && (w[0] == '/' || (run && *run));
 }
 
@@ -75,14 +76,13 @@ void SetHints(const char *drivers) {
 // drawing where nobody sees it.  Wayland's own where its socket can be
 // found (its library otherwise complains on the standard error) and its
 // compositor has a seat, X11 (XWayland, say) after it.
-const char *Drivers(std::string *why) {
-  const char *asked = std::getenv("SDL_VIDEODRIVER");
-  if (!WaylandThere() || (asked && *asked && !std::strstr(asked, "wayland")))
+const char *Drivers(const settings_t &env, std::string *why) {
+  const char *asked = env.sdlVideo;
+  if (!WaylandThere(env) || (asked && *asked && !std::strstr(asked, "wayland")))
     return "x11";
   if (WaylandSeatThere(why))
     return "wayland,x11";
-  const char *x = std::getenv("DISPLAY");
-  return x && *x ? "x11" : nullptr;
+  return env.x11 && *env.x11 ? "x11" : nullptr;
 }
 
 // What SDL and the libraries under it read from the environment while the
@@ -90,9 +90,9 @@ const char *Drivers(std::string *why) {
 // for the opening only, where the user has not set it.
 class OpeningEnvironment {
 public:
-  OpeningEnvironment() {
+  explicit OpeningEnvironment(const settings_t &env) {
     for (size_t i = 0; i < kCount; i++)
-      ours[i] = !std::getenv(kSettings[i].name) && setenv(kSettings[i].name, kSettings[i].value, 0) == 0;
+      ours[i] = !(env.*kSettings[i].users) && setenv(kSettings[i].name, kSettings[i].value, 0) == 0;
   }
   ~OpeningEnvironment() {
     for (size_t i = 0; i < kCount; i++)
@@ -103,18 +103,19 @@ public:
 private:
   struct Setting {
     const char *name, *value;
+    const char *settings_t::*users; // the user's own value, which stays
   };
   static constexpr Setting kSettings[] = {
       // The class the desktop entry names (StartupWMClass), whichever
       // program opens the window.
-      {"SDL_VIDEO_X11_WMCLASS", kWindowClass},
-      {"SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass},
+      {"SDL_VIDEO_X11_WMCLASS", kWindowClass, &settings_t::sdlX11Class},
+      {"SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, &settings_t::sdlWaylandClass},
       // On Wayland SDL has no buffer of its own for the picture: it draws
       // through OpenGL ES, and without a GPU Mesa's software rasterizer
       // would start a thread per CPU, its shader cache more, for a page
       // that one thread draws at once.
-      {"LP_NUM_THREADS", "0"},
-      {"MESA_SHADER_CACHE_DISABLE", "true"},
+      {"LP_NUM_THREADS", "0", &settings_t::lpThreads},
+      {"MESA_SHADER_CACHE_DISABLE", "true", &settings_t::mesaCache},
   };
   static constexpr size_t kCount = sizeof kSettings / sizeof kSettings[0];
   bool ours[kCount];
@@ -122,17 +123,18 @@ private:
 
 } // namespace
 
-bool Window::Start(std::string *why, bool inGameDir) {
+bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
+  settings = env;
   named = inGameDir;
   if (!LoadSdl(why))
     return false;
-  const char *drivers = Drivers(why);
+  const char *drivers = Drivers(env, why);
   if (!drivers)
     return false;
   SetHints(drivers);
-  OpeningEnvironment env;
+  OpeningEnvironment opening(env);
   if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
-    *why = sdl.SDL_GetError();
+    *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     return false;
   }
@@ -154,7 +156,7 @@ bool Window::Start(std::string *why, bool inGameDir) {
   if (renderer)
     texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
-    *why = sdl.SDL_GetError();
+    *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     window = nullptr;
     renderer = nullptr;
@@ -497,11 +499,17 @@ void Window::Print(const char *text, int len) {
     ShowMessage(text, len);
 }
 
+void Window::PrintError(const char *text, int len) {
+  Backend::PrintError(text, len);
+  if (showing)
+    ShowMessage(text, len);
+}
+
 void Window::ShowMessage(const char *text, int len) {
   if (len <= 0)
     return;
   std::string why;
-  if (!active && !Start(&why, named))
+  if (!active && !Start(settings, &why, named))
     return;
   if (!showing) {
     showing = true;

@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/input/devwatch.h"
+#include "platform/settings.h"
 #include "platform/input/inputlatch.h"
 #include "platform/window/raster.h"
 #include "platform/window/winaudio.h"
@@ -22,7 +23,7 @@ class Window : public Backend {
 public:
   // Opens the window; false with the reason when there is no display.  The
   // title names the current directory when it is the game's (`inGameDir`).
-  bool Start(std::string *why, bool inGameDir = true);
+  bool Start(const settings_t &env, std::string *why, bool inGameDir = true);
 
   void Present() override;
   void Pump(int timeout_ms) override;
@@ -38,6 +39,9 @@ public:
   // Standard output; after the window was given back (a launch that
   // failed, a fatal error) shown in a window too.
   void Print(const char *text, int len) override;
+  // Standard error; under a message shown in a window (why a launch
+  // failed) there too, since a desktop start shows no standard error.
+  void PrintError(const char *text, int len) override;
   // Keys, buttons and the window's own events wake the wait.  A joystick
   // is read only when the program reads the game port: with a pad open a
   // capture loop looks often enough that a press answers at once; without
@@ -61,6 +65,7 @@ public:
   bool Take(const SDL_Event &e);
 
 private:
+  settings_t settings{}; // what the environment said at the start, for a window opened again
   void Show();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);
