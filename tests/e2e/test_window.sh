@@ -180,9 +180,9 @@ launch GORX_DISPLAY=window GORX_DOSBOX=/nonexistent/dosbox
 wait_for "Menu Principal"
 keys Down Down Down Down Return
 message_window
-why="gorxsetup: could not start the DOS emulator /nonexistent/dosbox: No such file or directory"
-# (over 80 columns: on to the next row)
-[ "$(shot | sed -n 2,3p | tr -d '\n' | sed 's/ *$//')" = "$why" ] || fail "the reason is not under the message"
+why='gorxsetup: could not start the DOS emulator "/nonexistent/dosbox": No such file or directory'
+# (over 80 columns: on to the next row, at a word's start)
+[ "$(shot | sed -n 2,3p | sed 's/ *$//' | tr '\n' ' ' | sed 's/ *$//')" = "$why" ] || fail "the reason is not under the message: $(shot | sed -n 2,3p)"
 xdotool windowfocus "$WID"
 keys space
 ended || fail "exit status $? after the failed launch"
