@@ -24,7 +24,7 @@ listed=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' data/org.example.gorxs
 
 # The licence as LICENSE has it, one space in, an empty line as " .".
 sed -n '/^Permission is hereby/,$p' LICENSE | sed 's/^$/./; s/^/ /' >/tmp/gorxlicence.$$
-sed -n '/^License: Expat/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - /tmp/gorxlicence.$$ ||
+sed -n '/^License: Expat$/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - /tmp/gorxlicence.$$ ||
   bad "debian/copyright's Expat text is not LICENSE's"
 rm -f /tmp/gorxlicence.$$
 grep -E '^Files:.* /' debian/copyright && bad "debian/copyright names a path outside the tree"
