@@ -11,7 +11,8 @@
 #   make package       the Debian packages, source and binary, built by
 #                      dpkg-buildpackage from debian/ in a copy of the tree
 #                      under build-deb, the unit tests run on the way
-#   make changelog     write debian/changelog again from CHANGELOG.md
+#   make changelog     write debian/changelog, the AppStream releases and
+#                      the manual page's footer again from CHANGELOG.md
 #   make bench         measure the utility in a pseudo-terminal beside
 #                      dialog and whiptail (RUNS=15 runs after a warm-up),
 #                      and the start of a DOS game in the DOS emulator
@@ -74,6 +75,7 @@ package:
 
 changelog:
 	@sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$$(sed -n 's/^Maintainer: //p' debian/control)" >debian/changelog
+	@sh pkg/releases.sh CHANGELOG.md data/org.example.gorxsetup.metainfo.xml doc/gorxsetup.6
 
 RUNS ?= 15
 bench: program
