@@ -1,4 +1,4 @@
-# The targets (`make help` prints this list):
+# Usage: make [TARGET] [VARIABLE=VALUE...], where TARGET is one of:
 #   make               build the utility, the demo stubs and, once make test
 #                      has run in the build directory, the tests
 #   make program       build the utility and the demo stubs only
@@ -114,4 +114,4 @@ clean:
 	rm -rf build build-*
 
 help:
-	@sed -n '/^# The targets/,/^[^#]/s/^#//p' Makefile
+	@sed -n '/^# Usage/,/^[^#]/s/^# \{0,1\}//p' Makefile

@@ -2,8 +2,9 @@
 # The packaging agrees with itself: debian/changelog, the AppStream releases
 # and the manual page's footer are what CHANGELOG.md makes (one version
 # everywhere; CMake reads it there too), debian/copyright carries LICENSE and
-# names source-tree paths only, the description says 80x24, and the desktop
-# entry and the AppStream metadata pass their validators.
+# names source-tree paths only, the description says 80x24, README's install
+# lines are CI's, and the desktop entry and the AppStream metadata pass their
+# validators.
 # Usage: pkg/check-sources.sh SOURCE_DIR
 set -eu
 cd "$1"
@@ -32,6 +33,9 @@ sed -n '/^License: Expat$/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - 
   bad "debian/copyright's Expat text is not LICENSE's"
 rm -f /tmp/gorxlicence.$$
 grep -E '^Files:.* /' debian/copyright && bad "debian/copyright names a path outside the tree"
+# README's install lines are what CI installs.
+[ "$(sed -n 's/^need //p' .ci/run | sort)" = "$(sed -n 's/^    sudo apt-get install //p' README.md | sort)" ] ||
+  bad "README's apt-get install lines are not .ci/run's need lines"
 grep -q 'at least 80x24' debian/control || bad "the description does not say 80x24"
 grep -q '80x25' debian/control && bad "the description says 80x25"
 
