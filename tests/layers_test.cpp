@@ -76,8 +76,8 @@ Graph Read() {
       if (!std::regex_search(line, m, quoted))
         continue;
       const std::string name = m[1];
-      if (name == "ui/images.h") { // generated from data/images: the toolkit's pictures
-        g.edges[module].insert("ui/images");
+      if (name == "ui/images.h" || name == "ui/items.h") { // generated from data/images: the toolkit's pictures
+        g.edges[module].insert(name.substr(0, name.size() - 2));
         continue;
       }
       const fs::path header = Resolve(name);

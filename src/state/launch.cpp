@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "state/dialbook.h"
+
 int16_t nomonsters, respawn, deathmatch2;
 
 namespace {
@@ -93,7 +95,7 @@ launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use,
   if (use == PC_MODEM && game.comtype == 1)
     o.push_back("-answer");
   else if (use == PC_MODEM && game.comtype == 2)
-    o.insert(o.end(), {"-dial", game.phonenum});
+    o.insert(o.end(), {"-dial", DialString(game.phonenum, settings.links.modemport)});
   // COMRIG has always been handed its own name with a trailing blank.
   return Plan("comrig.exe", "comrig.exe ", o, line, DescribePC(setup, line.cdrom, use, game.comport), settings,
               "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1);

@@ -66,6 +66,7 @@ launchplan_t PlanGame(const DMXINFO &setup, const warp_t &warp, const commandlin
 launchplan_t PlanNet(const DMXINFO &setup, const net_t &game, const warp_t &warp, const commandline_t &line,
                      const settings_t &settings);
 // COMRIG with a serial game's options (`use` PC_CABLE) or a modem game's
-// (PC_MODEM: answering or dialling as its comtype says).
+// (PC_MODEM: answering or dialling as its comtype says, what DialString
+// makes of its number).
 launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use, const warp_t &warp,
                         const commandline_t &line, const settings_t &settings);
