@@ -536,8 +536,8 @@ TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {
       {"an emulator that does not start",
        [this] { setenv("GORX_DOSBOX", (dir / "missing-emu --fast").c_str(), 1); },
        {},
-       "gorxsetup: could not start the DOS emulator " + (dir / "missing-emu").string() +
-           ": No such file or directory\n"},
+       "gorxsetup: could not start the DOS emulator \"" + (dir / "missing-emu").string() +
+           "\": No such file or directory\n"},
       {"no display",
        [] { unsetenv("SDL_VIDEODRIVER"); },
        {},
@@ -579,11 +579,11 @@ TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
     std::function<void()> make;
     std::string note;
   } cases[] = {
-      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: dosbox.conf left out: it is not a regular file\n"},
+      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a directory", [] { fs::create_directory("dosbox.conf"); },
-       "gorxsetup: dosbox.conf left out: it is not a regular file\n"},
+       "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a link to nothing", [] { fs::create_symlink("gone.conf", "dosbox.conf"); },
-       "gorxsetup: dosbox.conf left out: it could not be read\n"},
+       "gorxsetup: \"dosbox.conf\" left out: it could not be read\n"},
   };
   for (const auto &c : cases) {
     Fresh();

@@ -124,7 +124,7 @@ std::string PlayerConf(const std::string &game, handed_t &handed) {
   if (!regular || !readable) {
     if (fd >= 0)
       close(fd);
-    DosNote("%s left out: %s", found, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
+    DosNote("%s left out: %s", Shown(found).text, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
     return "";
   }
   return handed.Take(fd, game + "/" + found);
@@ -235,7 +235,7 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     vector.push_back(a.c_str());
   vector.push_back(nullptr);
   ExecInPlace(vector[0], vector.data());
-  DosLateNote("could not start the DOS emulator %s: %s", vector[0], std::strerror(errno));
+  DosLateNote("could not start the DOS emulator %s: %s", Shown(vector[0]).text, std::strerror(errno));
 }
 
 } // namespace

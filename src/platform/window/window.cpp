@@ -18,6 +18,11 @@
 #include "platform/window/wayland.h"
 #include "platform/window/winkeys.h"
 
+// The desktop's icon as the window shows it, drawn at build time
+// (tools/icon.cpp).
+extern const int kWindowIconSide;
+extern const uint32_t kWindowIcon[];
+
 namespace {
 
 constexpr char kWindowClass[] = "gorxsetup";
@@ -163,6 +168,12 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
     return false;
   }
   sdl.SDL_SetWindowMinimumSize(window, kPixW, kPixH);
+  if (SDL_Surface *icon =
+          sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
+                                                 32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(window, icon);
+    sdl.SDL_FreeSurface(icon);
+  }
   sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
   sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   sdl.SDL_StartTextInput();
