@@ -101,6 +101,8 @@ run() {
   # Two bar rows change: the old one loses the bar, the new one takes it.
   height=$((bottom - top + 1))
   [ "$height" -ge 16 ] && [ "$height" -le 60 ] || fail "$term $colours: $height pixel rows changed, not two text rows"
+  # Nothing lands on the title row, the first text row of the window.
+  [ "$top" -ge $((height / 2)) ] || fail "$term $colours: pixel rows from $top changed: the title row was drawn over"
   read -r bar ratio <<< "$(contrast "$before")"
   echo "$term $colours: rows $top-$bottom changed; before: $before; after: $after; bar #$bar, $ratio:1"
   case $colours in
@@ -126,6 +128,14 @@ run() {
 for colours in default vga terminal; do
   run xterm "$colours" xterm -title gorxterm -e
 done
+# st, where installed (Debian's stterm): TERM=st-256color.  It takes the
+# keyboard query CSI ? u for "restore the cursor": the first key must move
+# the bar alone, with nothing drawn over the title row.
+if command -v stterm >/dev/null; then
+  run st default stterm -t gorxterm -e
+else
+  echo "st: not installed"
+fi
 # mlterm, where installed: TERM=mlterm, 8 colours in its description.
 if command -v mlterm >/dev/null; then
   run mlterm default mlterm --title gorxterm -e

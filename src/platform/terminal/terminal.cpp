@@ -263,9 +263,24 @@ void Terminal::Present() {
     return;
   Service();
   // The first frame goes out with the questions to the terminal, not
-  // after their answers: it uses nothing an answer could forbid.
-  if (!asked)
+  // after their answers: it uses nothing an answer could forbid.  The
+  // questions come first, as a terminal that does not know one may take it
+  // for something else (st restores the cursor on CSI ? u) or print it: the
+  // frame's clear starts from home with plain colours whatever they did.
+  if (!asked) {
     out.Add(Probe());
+    if (linuxConsole) {
+      out.Add(kConsoleQuery);
+    } else {
+      const char *term = std::getenv("TERM");
+      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
+      if (askPalette)
+        out.Add(kPaletteQuery);
+      out.Add(kDeviceAttributes);
+    }
+    writer.Invalidate();
+    asked = true;
+  }
   if (tooSmall) {
     if (!tooSmallShown)
       DrawTooSmall();
@@ -280,19 +295,6 @@ void Terminal::Present() {
       writer.Frame(textpage, 0, kScreenRows - 1, out, fx, fy);
   } else {
     writer.Frame(textpage, 0, kScreenRows - 1, out);
-  }
-  if (!asked) {
-    writer.PlainPen(out); // the questions end with an SGR reset
-    if (linuxConsole) {
-      out.Add(kConsoleQuery);
-    } else {
-      const char *term = std::getenv("TERM");
-      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
-      if (askPalette)
-        out.Add(kPaletteQuery);
-      out.Add(kDeviceAttributes);
-    }
-    asked = true;
   }
   Flush();
 }
