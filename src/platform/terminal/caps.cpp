@@ -86,6 +86,7 @@ bool Utf8Locale() { return Utf8Locale(std::getenv("LC_ALL"), std::getenv("LC_CTY
 TermCaps TermCaps::FromTerminfo() {
   TermCaps c;
   c.cup = Str("cup");
+  c.kbs = Str("kbs");
   c.hpa = Str("hpa");
   c.cuf = Str("cuf");
   c.cr = Str("cr");

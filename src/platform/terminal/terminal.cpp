@@ -95,6 +95,9 @@ void Terminal::Start() {
   BuildSequences();
 
   TtyPrepare();
+  // Where Backspace sends DEL, BS can only be Ctrl+H.
+  const int erase = TtyEraseChar();
+  decoder.BackspaceIsDel(erase == 0x7F || (erase < 0 && caps.kbs == "\x7f"));
   TtyTake();
   writer.AssumeCleared(false);
   ReadSize();
@@ -383,7 +386,9 @@ bool Terminal::Take(const InputEvent &e) {
   if (Answer(e))
     return false;
   // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
-  // switched those off), wherever the program lets them.
+  // switched those off), wherever the program lets them: to the whole job,
+  // so that a shell or make that started it stops with it and its own
+  // shell takes the terminal back.
   if (e.kind == InputEvent::Key && BreakAllowed()) {
     uint8_t c = e.key.word & 0xFF;
     if (c == 3) {
@@ -391,7 +396,7 @@ bool Terminal::Take(const InputEvent &e) {
       return false;
     }
     if (c == 0x1A) {
-      kill(getpid(), SIGTSTP);
+      kill(0, SIGTSTP);
       return false;
     }
   }
