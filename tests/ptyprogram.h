@@ -97,6 +97,7 @@ public:
   bool keyboard = false, mouse = false;
   bool frozen = false;   // the terminal stops reading what the program writes
   std::string typeAhead; // typed before the program starts
+  cc_t erase = 0x7F;     // the terminal's erase character (0: none)
   // After the program: the shell waits a little, then reports ("left N")
   // the bytes its terminal holds for it to read.
   bool shellLooks = false;
@@ -126,6 +127,8 @@ public:
     ws.ws_row = 25;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
     ASSERT_EQ(tcgetattr(slave, &before), 0);
+    before.c_cc[VERASE] = erase;
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
     Send(typeAhead); // waits in the terminal's input, as keys typed at the shell would
     int p[2];
     ASSERT_EQ(pipe(p), 0);

@@ -1,6 +1,6 @@
-// What the start-up asks the terminal, read by terminals that take the
-// questions they do not know their own way: every frame after them still
-// draws the page.
+// What the start-up asks and learns of the terminal: terminals that take
+// the questions they do not know their own way still get the page drawn,
+// and BS is the key the terminal's settings say it is.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -78,6 +78,34 @@ TEST(TerminalStartup, TerminalsThatMisreadTheQuestionsStillShowThePage) {
     ASSERT_TRUE(p.End());
   }
   std::remove(pageFile.c_str());
+}
+
+// BS is Backspace only where the terminal's Backspace does not send DEL:
+// by its erase character, or terminfo's kbs where it has none.
+TEST(TerminalStartup, BackspaceOrCtrlHByWhatTheTerminalsBackspaceSends) {
+  const struct {
+    const char *term;
+    cc_t erase;
+    const char *word; // of BS
+  } cases[] = {
+      {"xterm-256color", 0x7F, "2308"}, // Ctrl+H
+      {"vt100", 0x7F, "2308"},
+      {"xterm-256color", 0x08, "0e08"}, // Backspace
+      {"xterm-256color", 0, "2308"},    // kbs=^?
+      {"vt100", 0, "0e08"},             // kbs=^H
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.term) + " erase " + std::to_string(c.erase));
+    PtyProgram p;
+    p.erase = c.erase;
+    p.Run(c.term, "\x1b[?62;22c", [] {
+      Report("key %04x", bioskey(KB_READ));
+      return 0;
+    });
+    p.Send("\x08");
+    EXPECT_EQ(p.Await("key"), c.word);
+    ASSERT_TRUE(p.End());
+  }
 }
 
 } // namespace
