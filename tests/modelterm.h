@@ -362,13 +362,25 @@ inline int Expected(ColourDepth depth, int dos) {
   }
 }
 
+// The terminal row of `rows` that shows page row y (oy: the one of page
+// row 0), -1 for none: 23 rows show the status row 24 in place of row 23
+// while it holds any text.
+inline int ModelRowOf(int rows, const uint8_t *page, int oy, int y) {
+  if (rows != 23 || y < 23)
+    return oy + y;
+  bool up = false;
+  for (int x = 0; x < 80; x++)
+    up |= page[(24 * 80 + x) * 2] != ' ' && page[(24 * 80 + x) * 2] != 0;
+  return (y == 24) == up ? 22 : -1;
+}
+
 // What the model shows in cell (x, y) of the page is what the page holds.
 inline ::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8, const uint8_t *page, int ox,
                                  int oy, ColourDepth depth) {
-  for (int y = oy < 0 ? -oy : 0; y < 25; y++)
-    for (int x = 0; x < 80; x++) {
+  for (int y = 0; y < 25; y++)
+    for (int x = 0; x < 80 && ModelRowOf(t.rows, page, oy, y) >= 0; x++) {
       uint8_t ch = page[(y * 80 + x) * 2], attr = page[(y * 80 + x) * 2 + 1];
-      const ModelTerm::Cell &c = t.At(ox + x, oy + y);
+      const ModelTerm::Cell &c = t.At(ox + x, ModelRowOf(t.rows, page, oy, y));
       int fg = attr & 15, bg = attr >> 4 & 7;
       auto fail = [&](const char *what) {
         return ::testing::AssertionFailure()

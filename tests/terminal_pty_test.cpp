@@ -668,7 +668,7 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
   ASSERT_TRUE(p.WaitFor("the page"));
   size_t mark = p.out.size();
   p.Resize(70, 20);
-  ASSERT_TRUE(p.WaitFor("needs 80x24, has 70x20", mark));
+  ASSERT_TRUE(p.WaitFor("needs 80x23, has 70x20", mark));
   p.Send("a");
   p.Idle(100);
   EXPECT_EQ(p.out.find("the page", mark), std::string::npos);

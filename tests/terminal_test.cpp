@@ -79,9 +79,12 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       {"xterm-256color", true, 80, 25, ColourDepth::Direct},
       {"xterm-256color", true, 101, 31, ColourDepth::Direct},
       {"xterm-256color", true, 80, 24, ColourDepth::Cube256},
+      {"xterm-256color", true, 80, 23, ColourDepth::Cube256},
+      {"xterm-256color", true, 100, 23, ColourDepth::Cube256},
       {"xterm-256color", true, 90, 28, ColourDepth::Cube256},
       {"xterm", true, 80, 25, ColourDepth::Eight},
       {"xterm", true, 80, 24, ColourDepth::Eight},
+      {"xterm", true, 80, 23, ColourDepth::Eight},
       {"linux", true, 80, 25, ColourDepth::Eight},
       {"linux", false, 90, 27, ColourDepth::Eight},
       {"tmux-256color", true, 80, 25, ColourDepth::Sixteen},
@@ -91,6 +94,7 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       {"vt100", false, 80, 25, ColourDepth::Mono},
       {"vt100", true, 83, 26, ColourDepth::Mono},
       {"vt100", true, 80, 24, ColourDepth::Mono},
+      {"vt100", false, 80, 23, ColourDepth::Mono},
   };
   for (const Config &s : setups) {
     SCOPED_TRACE(std::string(s.term) + (s.utf8 ? " UTF-8 " : " 8-bit ") + std::to_string(s.cols) + "x" +
@@ -105,7 +109,7 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
     w.AssumeCleared(true);
     ModelTerm t(s.cols, s.rows, caps.am, caps.xenl, caps.bce);
     // 24 rows show page rows 1-24: row 0 is above the terminal's top.
-    int ox = (s.cols - 80) / 2, oy = s.rows == 24 ? -1 : (s.rows - 25) / 2;
+    int ox = (s.cols - 80) / 2, oy = s.rows < 25 ? -1 : (s.rows - 25) / 2;
     std::mt19937 rng(1);
     uint8_t page[4000];
     BasePage(page, rng);
@@ -123,17 +127,18 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       w.Frame(page, cx, cy, out);
       t.Feed(out.data, out.len);
       ASSERT_TRUE(Shows(t, caps, s.utf8, page, ox, oy, s.depth)) << "step " << step;
-      bool hidden = (cx == 0 && cy == 24) || oy + cy < 0;
+      const int cty = ModelRowOf(s.rows, page, oy, cy);
+      bool hidden = (cx == 0 && cy == 24) || cty < 0;
       if (!caps.civis.empty()) {
         EXPECT_EQ(t.cursorVisible, !hidden) << "step " << step;
       }
       if (!hidden) {
         EXPECT_EQ(t.cx, ox + cx) << "step " << step;
-        EXPECT_EQ(t.cy, oy + cy) << "step " << step;
+        EXPECT_EQ(t.cy, cty) << "step " << step;
       } else if (caps.civis.empty()) {
         // Where it cannot be hidden it is parked as DOS parks it.
         EXPECT_EQ(t.cx, ox) << "step " << step;
-        EXPECT_EQ(t.cy, oy + 24) << "step " << step;
+        EXPECT_EQ(t.cy, std::min(oy + 24, s.rows - 1)) << "step " << step;
       }
     }
   }
