@@ -359,6 +359,35 @@ TEST(Presenter, ColoursFromThePaletteTheTerminalTells) {
   EXPECT_FALSE(PaletteWorthAsking(xterm, nullptr, Multiplexer::None, ColourDepth::Cube256));
 }
 
+// Inside GNU screen in a terminal of eight colours the bar's bright text
+// is drawn black on its light grey; everything else keeps the PC's colours.
+TEST(Presenter, DarkBarTextInsideScreenOnEightColours) {
+  const TermCaps screen8 = CapsFor("screen"), screen256 = CapsFor("screen.xterm-256color");
+  EXPECT_TRUE(DarkBarText(screen8, nullptr, Multiplexer::Screen));
+  EXPECT_FALSE(DarkBarText(screen8, "vga", Multiplexer::Screen));
+  EXPECT_FALSE(DarkBarText(screen256, nullptr, Multiplexer::Screen));
+  EXPECT_FALSE(DarkBarText(screen8, nullptr, Multiplexer::None));
+  const ColourDepth depth = ChooseColours(screen8, nullptr, nullptr, Multiplexer::Screen);
+  static ScreenWriter w;
+  static OutBuf out;
+  w.Init(screen8, true, depth);
+  w.SetDarkBarText(true);
+  w.SetGeometry(80, 25);
+  uint8_t page[4000];
+  for (int i = 0; i < 2000; i++) {
+    page[i * 2] = 'x';
+    page[i * 2 + 1] = i < 80 ? 0x7F : i < 160 ? 0x70 : i < 240 ? 0x1F : 0x7E;
+  }
+  w.Frame(page, 0, 24, out);
+  ModelTerm t(80, 25, screen8.am, screen8.xenl, screen8.bce);
+  t.Feed(out.data, out.len);
+  EXPECT_EQ(t.At(5, 0).fg, Expected(depth, 0)) << "white on light grey";
+  EXPECT_EQ(t.At(5, 0).bg, Expected(depth, 7));
+  EXPECT_EQ(t.At(5, 1).fg, Expected(depth, 0)) << "black on light grey";
+  EXPECT_EQ(t.At(5, 2).fg, Expected(depth, 15)) << "white on blue";
+  EXPECT_EQ(t.At(5, 3).fg, Expected(depth, 0)) << "yellow on light grey";
+}
+
 // Too small a terminal gets the reason and what to do, each line cut at
 // a blank so that the terminal never wraps it.
 TEST(Presenter, AMessageFitsTheTerminal) {

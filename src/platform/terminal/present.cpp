@@ -104,6 +104,8 @@ void ScreenWriter::AssumeCleared(bool cursorVisible) {
 
 ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
   int fg = attr & 15, bg = attr >> 4 & 7; // the blink bit is not shown
+  if (darkText && bg == 7 && fg >= 8)
+    fg = 0;
   Pen p;
   auto rgb = [](int dos) {
     VgaRgb c = kVgaPalette[dos];

@@ -32,6 +32,11 @@ public:
   // bright text on light grey takes the dark grey (see ColoursFromPalette).
   // The next frame repaints all.
   void SetDepth(ColourDepth depth, bool darkBar = false);
+  // Bright text on light grey in black (see DarkBarText).
+  void SetDarkBarText(bool on) {
+    darkText = on;
+    valid = false;
+  }
   // The terminal's size; the page sits centred when it is larger.  With
   // 24 rows it shows page rows 1-24: row 0 holds only the version line.
   // With 23 the last row shows page row 23 (the background and the
@@ -99,6 +104,7 @@ private:
   static constexpr int kRgb = 1 << 24;
   ColourDepth colour = ColourDepth::Mono;
   bool darkBar = false;
+  bool darkText = false;
   int cube[16];               // Cube256: the entry standing for each DOS colour
   bool useSetf = false;       // setf/setb take DOS colour numbers as they are
   bool repGlyphFirst = false; // rep's form lets a glyph stand before it

@@ -77,6 +77,7 @@ void Terminal::Start() {
   const bool multiplexer = mux != Multiplexer::None;
   const char *gorxColors = std::getenv("GORX_COLORS");
   writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), gorxColors, mux));
+  writer.SetDarkBarText(DarkBarText(caps, gorxColors, mux));
   decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
   {
     char arg = 6;
