@@ -1,7 +1,8 @@
 #!/bin/bash
-# A stock xterm (TERM=xterm, 8 colours in its description) and mlterm under
-# Xvfb, at the size they open with: the main menu shows and its bar moves,
-# read from screenshots.  Left to itself the bar is as readable as the PC's
+# A stock xterm (TERM=xterm, 8 colours in its description), st, GNU screen
+# in the stock xterm, xfce4-terminal and mlterm under Xvfb, at the size they
+# open with: the main menu shows and its bar moves, nothing drawn over the
+# title row, read from screenshots.  Left to itself the bar is as readable as the PC's
 # (2.3:1 at least: the terminal answered its palette, so it gets the 256
 # colours); with GORX_COLORS=vga it is the PC's: bright white (#FFFFFF) on
 # light grey (#AAAAAA), over the blue (#0000AA) of the menu.  Skipped (77)
@@ -152,7 +153,7 @@ else
   echo "screen: not installed"
 fi
 # xfce4-terminal (VTE), where installed: TERM=xterm-256color.
-if command -v xfce4-terminal >/dev/null; then
+if command -v xfce4-terminal >/dev/null && command -v dbus-run-session >/dev/null; then
   NO_AT_BRIDGE=1 run xfce4-terminal default dbus-run-session xfce4-terminal --disable-server -T gorxterm -x
 else
   echo "xfce4-terminal: not installed"
