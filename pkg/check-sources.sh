@@ -2,7 +2,7 @@
 # The packaging agrees with itself: debian/changelog is what CHANGELOG.md
 # makes, one version everywhere (CMake, the changelogs, the AppStream
 # releases), debian/copyright carries LICENSE and names source-tree paths
-# only, the description says 80x24, and the desktop entry and the AppStream
+# only, the description says 80x23, and the desktop entry and the AppStream
 # metadata pass their validators.
 # Usage: pkg/check-sources.sh SOURCE_DIR
 set -eu
@@ -28,7 +28,7 @@ sed -n '/^License: Expat/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - /
   bad "debian/copyright's Expat text is not LICENSE's"
 rm -f /tmp/gorxlicence.$$
 grep -E '^Files:.* /' debian/copyright && bad "debian/copyright names a path outside the tree"
-grep -q 'at least 80x24' debian/control || bad "the description does not say 80x24"
+grep -q 'at least 80x23' debian/control || bad "the description does not say 80x23"
 grep -q '80x25' debian/control && bad "the description says 80x25"
 
 if command -v desktop-file-validate >/dev/null; then
