@@ -126,11 +126,22 @@ run() {
     fi
     ;;
   esac
-  xdotool key Escape
-  sleep 1 # screen holds a lone Esc back a while
-  xdotool key Down Return # Non: leave without saving
+  if [ -n "${CTRLH:-}" ]; then
+    # Backspace sends DEL here, so Ctrl+H in the capture binds CTRL (29):
+    # on "Avant" in the key editor, kept with D (F10) and saved with "Oui".
+    for k in Down Down Return Return Return ctrl+h D Escape; do xdotool key "$k"; sleep 0.4; done
+    sleep 0.6
+    xdotool key Return
+  else
+    xdotool key Escape
+    sleep 1 # screen holds a lone Esc back a while
+    xdotool key Down Return # Non: leave without saving
+  fi
   for _ in $(seq 1 50); do [ -s "$GAME/status" ] && break; sleep 0.1; done
   [ "$(cat "$GAME/status" 2>/dev/null)" = 0 ] || fail "$term $colours: exit status $(cat "$GAME/status" 2>/dev/null)"
+  if [ -n "${CTRLH:-}" ]; then
+    grep -q $'^key_up\t\t29\r$' "$GAME/default.cfg" || fail "$term: Ctrl+H bound $(grep key_up "$GAME/default.cfg")"
+  fi
   for _ in $(seq 1 50); do xdotool search --name gorxterm >/dev/null 2>&1 || break; sleep 0.1; done
 }
 
@@ -139,9 +150,10 @@ for colours in default vga terminal; do
 done
 # st, where installed (Debian's stterm): TERM=st-256color.  It takes the
 # keyboard query CSI ? u for "restore the cursor": the first key must move
-# the bar alone, with nothing drawn over the title row.
+# the bar alone, with nothing drawn over the title row.  Its Backspace
+# sends DEL: Ctrl+H binds CTRL.
 if command -v stterm >/dev/null; then
-  run st default stterm -t gorxterm -e
+  CTRLH=1 run st default stterm -t gorxterm -e
 else
   echo "st: not installed"
 fi
@@ -152,9 +164,10 @@ if command -v screen >/dev/null; then
 else
   echo "screen: not installed"
 fi
-# xfce4-terminal (VTE), where installed: TERM=xterm-256color.
+# xfce4-terminal (VTE), where installed: TERM=xterm-256color, Backspace
+# DEL.
 if command -v xfce4-terminal >/dev/null && command -v dbus-run-session >/dev/null; then
-  NO_AT_BRIDGE=1 run xfce4-terminal default dbus-run-session xfce4-terminal --disable-server -T gorxterm -x
+  CTRLH=1 NO_AT_BRIDGE=1 run xfce4-terminal default dbus-run-session xfce4-terminal --disable-server -T gorxterm -x
 else
   echo "xfce4-terminal: not installed"
 fi
