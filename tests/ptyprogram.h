@@ -346,3 +346,9 @@ private:
   pid_t runner = -1;
   std::string reportBuf;
 };
+
+// The program reads one key and reports its word.
+inline int ReadOneKey() {
+  Report("key %04x", bioskey(KB_READ));
+  return 0;
+}

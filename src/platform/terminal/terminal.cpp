@@ -266,11 +266,10 @@ void Terminal::Present() {
   if (!TtyTaken())
     return;
   Service();
-  // The first frame goes out with the questions to the terminal, not
-  // after their answers: it uses nothing an answer could forbid.  The
-  // questions come first, as a terminal that does not know one may take it
-  // for something else (st restores the cursor on CSI ? u) or print it: the
-  // frame's clear starts from home with plain colours whatever they did.
+  // The first frame goes out with the questions, not after their answers:
+  // it uses nothing an answer could forbid.  They come first, as a terminal
+  // may take one it does not know for something else (st restores the
+  // cursor on CSI ? u): the frame's clear puts right whatever they did.
   if (!asked) {
     out.Add(Probe());
     if (linuxConsole) {
@@ -387,9 +386,8 @@ bool Terminal::Take(const InputEvent &e) {
   if (Answer(e))
     return false;
   // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
-  // switched those off), wherever the program lets them: to the whole job,
-  // so that a shell or make that started it stops with it and its own
-  // shell takes the terminal back.
+  // switched those off), wherever the program lets them; the stop goes to
+  // the whole job, so that a sh -c or make that started it stops too.
   if (e.kind == InputEvent::Key && BreakAllowed()) {
     uint8_t c = e.key.word & 0xFF;
     if (c == 3) {
