@@ -12,7 +12,7 @@ cp "$build/gorxsetup" "$game/gorxsetup"
 for prog in gorx2.exe netrig.exe comrig.exe; do
   cp "$build/stub" "$game/$prog"
 done
-for f in MODEM.STR MODEM.NUM; do
+for f in MODEM.STR MODEM.NUM MODEM.ADR; do
   [ -f "$src/$f" ] && cp "$src/$f" "$game/$f"
 done
 exit 0

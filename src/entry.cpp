@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
+#include "platform/dos/dospath.h"
 #include "platform/dos/gamedir.h"
 #include "platform/input/keytable.h"
 #include "platform/platform.h"
@@ -38,8 +39,8 @@ constexpr char kUsage[] = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...
 
 // What asked for the window: --window, GORX_DISPLAY, or nothing (a start
 // from a desktop, found by its standard input).
-const char *WindowRequest(bool option) {
-  const char *asked = std::getenv("GORX_DISPLAY");
+const char *WindowRequest(const settings_t &settings, bool option) {
+  const char *asked = settings.display;
   return option ? "--window" : asked && std::strcmp(asked, "window") == 0 ? "GORX_DISPLAY=window" : nullptr;
 }
 
@@ -64,13 +65,13 @@ int Answer(const char *text) {
 
 #ifdef GORX_WINDOW
 // `desktop`: started by the desktop (its entry, or without a terminal).
-int RunInWindow(int argc, char **argv, const char *request, bool desktop) {
+int RunInWindow(int argc, char **argv, const settings_t &settings, const char *request, bool desktop) {
   static Window window; // large: the picture and the page copy
   std::string lost, why;
-  const bool found = EnterGameDir(true, desktop, &lost);
+  const bool found = EnterGameDir(settings, true, desktop, &lost);
   if (!found)
     std::fputs(lost.c_str(), stderr);
-  if (!window.Start(&why))
+  if (!window.Start(settings, &why))
     return found ? NoWindow(why, request) : 2;
   SetBackend(&window);
   if (!found) {
@@ -79,7 +80,7 @@ int RunInWindow(int argc, char **argv, const char *request, bool desktop) {
     window.ShowMessage(lost.data(), static_cast<int>(lost.size()));
     window.Exit(2);
   }
-  int r = SetupMain(argc, argv);
+  int r = SetupMain(argc, argv, settings);
   window.Restore();
   return r;
 }
@@ -97,18 +98,20 @@ int main(int argc, char **argv) {
     return Answer(kUsage);
   // The desktop entry's start: a window, whatever standard input is.
   const bool windowOption = alone && std::strcmp(argv[1], "--window") == 0;
-  SetCurrentLayout(LayoutFromEnvironment());
-  switch (windowOption ? Display::Window : ChooseDisplay()) {
+  const settings_t settings = ReadSettings();
+  SetCurrentLayout(LayoutFromSettings(settings.keyboard));
+  UseDriveC(settings);
+  switch (windowOption ? Display::Window : ChooseDisplay(settings)) {
   case Display::Unknown:
     std::fprintf(stderr, "gorxsetup: GORX_DISPLAY=%s is unknown; it may be window or terminal.\n",
-                 Shown(std::getenv("GORX_DISPLAY")).text);
+                 Shown(settings.display).text);
     return 2;
   case Display::Window: {
-    const char *request = WindowRequest(windowOption);
+    const char *request = WindowRequest(settings, windowOption);
 #ifdef GORX_WINDOW
     if (windowOption)
       argv[--argc] = nullptr; // not the game's
-    return RunInWindow(argc, argv, request, windowOption || !StdinIsTerminal());
+    return RunInWindow(argc, argv, settings, request, windowOption || !StdinIsTerminal());
 #elif defined(GORX_WINDOW_PROGRAM)
     std::string why;
     StartProgramBeside(GORX_WINDOW_PROGRAM, GORX_WINDOW_PROGRAM_DIR, argv, &why); // --window goes on
@@ -122,20 +125,20 @@ int main(int argc, char **argv) {
   } break;
   case Display::Terminal: break;
   }
-  std::string problem = TerminalProblem();
+  std::string problem = TerminalProblem(settings.term);
   if (!problem.empty()) {
     std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x23.\n", problem.c_str());
     return 2;
   }
   std::string lost;
-  if (!EnterGameDir(false, false, &lost)) {
+  if (!EnterGameDir(settings, false, false, &lost)) {
     std::fputs(lost.c_str(), stderr);
     return 2;
   }
   static Terminal terminal; // large: the page copies and the output buffer
-  terminal.Start();
+  terminal.Start(settings);
   SetBackend(&terminal);
-  int r = SetupMain(argc, argv);
+  int r = SetupMain(argc, argv, settings);
   terminal.Restore();
   TellNotes();
   return r;

@@ -213,10 +213,10 @@ TEST(ConsoleKeys, TheConsoleKeyboardComesBackHoweverTheProgramEnds) {
       unsetenv("GORX_CONSOLE_KEYS");
       rlimit none{0, 0};
       setrlimit(RLIMIT_CORE, &none);
-      if (!TerminalProblem().empty())
+      if (!TerminalProblem("linux").empty())
         _exit(97);
       static Terminal term;
-      term.Start();
+      term.Start(ReadSettings());
       SetBackend(&term);
       char line[32];
       int n = std::snprintf(line, sizeof line, "started\n");

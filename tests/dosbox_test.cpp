@@ -151,7 +151,7 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
     newc.m = c.m;
     newc.d = c.d;
     newc.control = C_KEY;
-    const dossession_t s = Session(DescribePC(false, PC_ALONE));
+    const dossession_t s = Session(DescribePC(newc, false, PC_ALONE));
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     EXPECT_EQ(s.notes, c.notes) << c.name;
   }
@@ -162,7 +162,7 @@ TEST(DescribePC, TheJoystickWhenTheControllerIsOne) {
   for (int16_t control : {C_KEY, C_MOUSE, C_JOYSTICK}) {
     newc.control = control;
     const std::string want = control == C_JOYSTICK ? "joysticktype=auto" : "joysticktype=none";
-    ExpectKeys(Session(DescribePC(false, PC_ALONE)).conf, {want}, {}, want);
+    ExpectKeys(Session(DescribePC(newc, false, PC_ALONE)).conf, {want}, {}, want);
   }
 }
 
@@ -218,7 +218,7 @@ TEST(DescribePC, TheLinksOfEachMultiplayerGame) {
   };
   newc = DMXINFO{};
   for (const LinkCase &c : cases) {
-    const dossession_t s = Session(DescribePC(false, c.use, c.comport), c.links);
+    const dossession_t s = Session(DescribePC(newc, false, c.use, c.comport), c.links);
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     ASSERT_GE(s.commands.size(), 4u) << c.name;
     const std::string before = s.commands[s.commands.size() - 3];
@@ -246,7 +246,7 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
   newc = DMXINFO{};
   for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(DescribePC(false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_FALSE(DosboxSession(DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
     EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
 }

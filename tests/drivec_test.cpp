@@ -1,4 +1,4 @@
-// Where drive C: lies, from the environment.
+// Where drive C: lies, from the settings.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,18 +13,7 @@ struct DriveCase {
   const char *root;               // nullptr: no drive C:
 };
 
-void SetOrUnset(const char *name, const char *value) {
-  if (value)
-    setenv(name, value, 1);
-  else
-    unsetenv(name);
-}
-
-TEST(DriveC, RootFollowsTheEnvironment) {
-  const char *keep[3] = {std::getenv("GORX_DRIVE_C"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME")};
-  std::string saved[3];
-  for (int i = 0; i < 3; i++)
-    saved[i] = keep[i] ? keep[i] : "";
+TEST(DriveC, RootFollowsTheSettings) {
   constexpr DriveCase kCases[] = {
       {"/games/c", "/x", "/h", "/games/c"},
       {"", "/x", "/h", "/x/gorxsetup/drive_c"},
@@ -37,29 +26,27 @@ TEST(DriveC, RootFollowsTheEnvironment) {
       {nullptr, "data", nullptr, nullptr},
   };
   for (const DriveCase &c : kCases) {
-    SetOrUnset("GORX_DRIVE_C", c.drive);
-    SetOrUnset("XDG_DATA_HOME", c.xdg);
-    SetOrUnset("HOME", c.home);
+    settings_t s{};
+    s.drivec = c.drive;
+    s.dataHome = c.xdg;
+    s.home = c.home;
     char root[256];
-    bool ok = DriveCRoot(root, sizeof root);
+    bool ok = DriveCRoot(s, root, sizeof root);
     SCOPED_TRACE(std::string(c.drive ? c.drive : "-") + " " + (c.xdg ? c.xdg : "-") + " " + (c.home ? c.home : "-"));
     EXPECT_EQ(ok, c.root != nullptr);
     if (ok && c.root) {
       EXPECT_STREQ(root, c.root);
     }
   }
-  const char *names[3] = {"GORX_DRIVE_C", "XDG_DATA_HOME", "HOME"};
-  for (int i = 0; i < 3; i++)
-    SetOrUnset(names[i], keep[i] ? saved[i].c_str() : nullptr);
 }
 
 // DOS names on drive C: as DOS resolves them: ".." stays at the drive's
 // root, "c:name" is the file in its root (its current directory, which
 // nothing changes).  Names without a drive keep their ".." for the host.
 TEST(DriveC, DosNamesToHostPaths) {
-  const char *keep = std::getenv("GORX_DRIVE_C");
-  const std::string saved = keep ? keep : "";
-  setenv("GORX_DRIVE_C", "/d", 1);
+  settings_t s{};
+  s.drivec = "/d";
+  UseDriveC(s);
   struct Case {
     const char *dos, *host; // nullptr: no host path
   };
@@ -86,7 +73,7 @@ TEST(DriveC, DosNamesToHostPaths) {
       EXPECT_STREQ(host, c.host) << c.dos;
     }
   }
-  SetOrUnset("GORX_DRIVE_C", keep ? saved.c_str() : nullptr);
+  UseDriveC(ReadSettings());
 }
 
 } // namespace

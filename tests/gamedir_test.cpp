@@ -94,7 +94,7 @@ TEST_F(GameDir, TheSettingThenHereThenTheRememberedDirectory) {
     c.setting ? setenv("GORX_GAME_DIR", (root + "/" + c.setting).c_str(), 1) : unsetenv("GORX_GAME_DIR");
     ASSERT_EQ(chdir((root + "/" + c.here).c_str()), 0);
     std::string message;
-    const bool entered = EnterGameDir(c.window, c.desktop, &message);
+    const bool entered = EnterGameDir(ReadSettings(), c.window, c.desktop, &message);
     EXPECT_EQ(entered, c.enters != nullptr) << message;
     EXPECT_EQ(Cwd(), root + "/" + (c.enters ? c.enters : c.here));
     if (!c.enters) {
@@ -121,7 +121,7 @@ TEST_F(GameDir, TheStateLiesUnderXdgStateHomeWhenThatIsAbsolute) {
   for (const auto &c : cases) {
     c.xdg ? setenv("XDG_STATE_HOME", c.xdg, 1) : unsetenv("XDG_STATE_HOME");
     c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
-    EXPECT_EQ(GameDirStateFile(), c.file) << (c.xdg ? c.xdg : "-");
+    EXPECT_EQ(GameDirStateFile(ReadSettings()), c.file) << (c.xdg ? c.xdg : "-");
   }
 }
 

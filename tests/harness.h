@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/dos/dospath.h"
 #include "dialogs/bindings.h"
 #include "dialogs/controllertype.h"
 #include "state/default.h"
@@ -39,7 +40,7 @@
 #include "ui/registry.h"
 #include "dialogs/serial.h"
 #include "dialogs/sfx.h"
-#include "state/summary.h"
+#include "ui/summary.h"
 #include "dialogs/warp.h"
 
 // Key scripts, built as Keys{key::Enter} + Downs(3) + Typing("abc").
@@ -64,7 +65,8 @@ protected:
 
   Headless hl;
   std::filesystem::path dir, oldcwd;
-  commandline_t line; // as Args last set it
+  commandline_t line;   // as Args last set it
+  settings_t settings{}; // the environment as SetUp left it
   int status = -1;
 
   void SetUp() override {
@@ -75,6 +77,7 @@ protected:
     setenv("GORX_DRIVE_C", (dir / "drive_c").c_str(), 1);
     unsetenv("BLASTER");
     unsetenv("ULTRASND");
+    UseSettings();
     SetBackend(&hl);
     ResetProgram();
     Fresh();
@@ -83,6 +86,12 @@ protected:
   void TearDown() override {
     std::filesystem::current_path(oldcwd);
     std::filesystem::remove_all(dir);
+  }
+
+  // The environment read again, after a test changed it.
+  void UseSettings() {
+    settings = ReadSettings();
+    UseDriveC(settings);
   }
 
   // Runs `body` until it returns or the program ends or waits past the script.
@@ -112,11 +121,22 @@ protected:
   // The whole program, as started with `args` after its name.
   End Run(std::vector<std::string> args = {}) {
     Args(std::move(args));
+    UseSettings(); // as the entry reads them, with what the test set
     // As the entry does: the notes once the program is done.
     return Call([&] {
-      SetupMain(static_cast<int>(argstore.size()), argvs.data());
+      SetupMain(static_cast<int>(argstore.size()), argvs.data(), settings);
       TellNotes();
     });
+  }
+
+  // As the main menu does with what a dialog chose: starts it (never
+  // returning then); -1 when nothing was chosen.
+  int Started(const launch_t &chosen) {
+    if (chosen.game != GAME_NONE) {
+      UseSettings();
+      RunPlan(PlanOf(chosen, line, settings), settings);
+    }
+    return -1;
   }
 
   // Scripts the keys, in order.

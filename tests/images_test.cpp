@@ -1,5 +1,6 @@
-// The popup images: the decoder on hand-made streams, the packer, and every
-// packed image checked against its art file and its place on the screen.
+// The popup images: the decoder on hand-made streams, the packer, every
+// packed image checked against its art file and its place on the screen, and
+// the items marked in the art over the cells they mean.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "ui/images.h"
+#include "ui/items.h"
 #include "ui/registry.h"
 #include "pupart.h"
 #include "ui/screen.h"
@@ -233,6 +235,28 @@ TEST(PupArtFile, RejectsBrokenFilesNamingTheLine) {
       {"a size that the art does not have", "at 0 0\nsize 3 1\nart\n|ab|\ncolours\n|TT|\n", "says 3x1"},
       {"no position", "art\n|ab|\ncolours\n|TT|\n", "no \"at\" line"},
       {"a stray line inside the art", "at 0 0\nart\n|ab|\nab\ncolours\n|TT|\n", "x:4: unknown line"},
+      // The items layer.
+      {"fewer item rows than art rows", "at 0 0\nart\n|ab|\n|cd|\ncolours\n|TT|\n|TT|\nmenu m\nitems\n|==|\n",
+       "2 art rows but 1 item rows"},
+      {"an item row of another width", "at 0 0\nart\n|ab|\ncolours\n|TT|\nmenu m\nitems\n|= =|\n",
+       "x:8: item row is 3 cells"},
+      {"a bar with no menu line", "at 0 0\nart\n|ab|\ncolours\n|TT|\nitems\n| =|\n",
+       "x:7: cell 2: '=' (U+003D) marks the menu"},
+      {"a letter no line names", "at 0 0\nart\n|ab|\ncolours\n|TT|\nmenu m\nitems\n|=q|\n",
+       "x:8: cell 2: 'q' (U+0071) is no letter"},
+      {"a radio wider than a cell", "at 0 0\nart\n|ab|\ncolours\n|TT|\nradios r g 1 2\nitems\n|rr|\n",
+       "x:8: cell 1: a radio is one cell"},
+      {"more radios than values", "at 0 0\nart\n|ab|\n|cd|\ncolours\n|TT|\n|TT|\nradios r g 1\nitems\n|r |\n|r |\n",
+       "x:8: 1 values for 2 radios"},
+      {"one field marked twice", "at 0 0\nart\n|ab|\n|cd|\ncolours\n|TT|\n|TT|\nfield f one\nitems\n|f |\n|f |\n",
+       "x:8: \"field\" is one run of cells; 'f' (U+0066) marks 2"},
+      {"a letter named but not marked", "at 0 0\nart\n|ab|\ncolours\n|TT|\nfields f row\nitems\n|  |\n",
+       "x:6: no cells are marked 'f'"},
+      {"one letter named twice", "at 0 0\nfield f a\nfields f b\nart\n|ab|\ncolours\n|TT|\n",
+       "x:3: a second line for 'f'"},
+      {"a name that is no C++ name", "at 0 0\nmenu 2items\nart\n|ab|\ncolours\n|TT|\n", "x:2: \"2items\" cannot name"},
+      {"a radio value that is no number", "at 0 0\nradios r g 1 x\nart\n|ab|\ncolours\n|TT|\n",
+       "x:2: \"x\" is no value"},
   };
   for (const Case &c : cases) {
     PupArt art;
@@ -255,6 +279,35 @@ TEST(PupArtFile, ReadsGlyphsBytesAndLetters) {
   EXPECT_EQ(art.height, 1);
   EXPECT_EQ(art.chars, (std::vector<uint8_t>{0x00, 0xDA, 0xA0, 0x20}));
   EXPECT_EQ(art.attrs, (std::vector<uint8_t>{0x1B, 0x4E, 0x1A, 0x1F}));
+}
+
+// Items are numbered block by block, inside a block column by column, and a
+// menu item's neighbours are the items beside it on its row.
+TEST(PupArtFile, ItemsReadAsAForm) {
+  PupArt art;
+  std::string error;
+  ASSERT_TRUE(ParsePupArt("at 10 5\nmenu m\nradios r g 7 8 9\nfield f one\nart\n|abcdefghij|\n|abcdefghij|\n"
+                          "|abcdefghij|\n|abcdefghij|\ncolours\n|TTTTTTTTTT|\n|TTTTTTTTTT|\n|TTTTTTTTTT|\n"
+                          "|TTTTTTTTTT|\nitems\n|r== r== ==|\n|r==       |\n|          |\n|___  fff  |\n",
+                          "t", "x", art, error))
+      << error;
+  ASSERT_EQ(art.tables.size(), 3u);
+  auto cells = [](const PupTable &t) {
+    std::vector<std::vector<int>> v;
+    for (const PupItem &i : t.items)
+      v.push_back({i.x, i.y, i.w, i.left, i.right, i.field, i.value});
+    return v;
+  };
+  EXPECT_EQ(cells(art.tables[0]), (std::vector<std::vector<int>>{{11, 5, 2, -1, 2, 0, 0},
+                                                                 {11, 6, 2, -1, -1, 0, 0},
+                                                                 {15, 5, 2, 0, 3, 0, 0},
+                                                                 {18, 5, 2, 2, -1, 0, 0},
+                                                                 {10, 8, 3, -1, -1, 1, 0}}));
+  EXPECT_EQ(cells(art.tables[1]), (std::vector<std::vector<int>>{
+                                      {10, 5, 1, -1, -1, 0, 7}, {10, 6, 1, -1, -1, 0, 8}, {14, 5, 1, -1, -1, 0, 9}}));
+  EXPECT_EQ(cells(art.tables[2]), (std::vector<std::vector<int>>{{15, 8, 3, -1, -1, 0, 0}}));
+  EXPECT_EQ(art.tables[1].name, "g");
+  EXPECT_EQ(art.tables[2].kind, PupTable::kField);
 }
 
 // ---- every image of the program ----------------------------------------------
@@ -426,61 +479,116 @@ TEST(PupImages, IrqErrorCaptionSitsInTheTopFrame) {
   EXPECT_NE(RowText(e, 17).find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
 }
 
-// A highlight bar must fall inside the image's frame, on the text of its row,
-// and must not cut a word: the cells just outside it are blank or frame.
-// Every bar inside its image; a bar over text covers some of it and cuts
-// none of it, while a field's cells are blank until the dialog fills them.
-void ExpectBars(const menu_t &menu, const Pup &pup, const char *what, int firstfield) {
-  Page page = Decoded(pup);
-  pup_t h = PupHeader(pup.data);
-  auto blank = [&](int x, int y) { return CharAt(page, x, y) == ' ' || CharAt(page, x, y) == 0; };
-  for (int i = 0; i < menu.maxitems; i++) {
-    const item_s &it = menu.items[i];
-    SCOPED_TRACE(std::string(what) + " item " + std::to_string(i));
-    ASSERT_GT(it.x, h.x);
-    ASSERT_LT(it.x + it.w, h.x + h.width);
-    ASSERT_GT(it.y, h.y);
-    ASSERT_LT(it.y, h.y + h.height - 1);
-    int written = 0;
-    for (int x = it.x; x < it.x + it.w; x++)
-      written += !blank(x, it.y);
-    if (i >= firstfield) {
-      EXPECT_EQ(written, 0) << "a field over text";
+// ---- the items marked in the images -----------------------------------------
+
+std::vector<PupArt> ArtFiles() {
+  std::vector<PupArt> arts;
+  for (const auto &entry : std::filesystem::directory_iterator(PUP_SOURCE_DIR)) {
+    if (entry.path().extension() != ".txt")
       continue;
-    }
-    EXPECT_GT(written, 0) << "a bar over nothing";
-    EXPECT_FALSE(!blank(it.x, it.y) && !blank(it.x - 1, it.y) && it.x - 1 > h.x) << "cuts its text on the left";
-    EXPECT_FALSE(!blank(it.x + it.w - 1, it.y) && !blank(it.x + it.w, it.y) && it.x + it.w < h.x + h.width - 1)
-        << "cuts its text on the right";
+    PupArt art;
+    std::string error;
+    EXPECT_TRUE(ReadPupArt(entry.path().string(), art, error)) << error;
+    arts.push_back(art);
   }
+  return arts;
 }
 
-TEST(PupImages, MenuBarsLieOverTheirRows) {
-  // The items that are value fields: the editors' and macros' rows, the IPX
-  // socket.
-  const std::map<const menu_t *, int> fields = {{&menus.idkeysel, 0},
-                                                {&menus.idmousel, 0},
-                                                {&menus.idjoysel, 0},
-                                                {&menus.macros, 0},
-                                                {&menus.netwk, kSocketItem}};
+const pupitems_t *FindTable(const std::string &name) {
+  for (const pupitems_t &t : kAllItemTables)
+    if (name == t.name)
+      return &t;
+  return nullptr;
+}
+
+TEST(PupItems, CompiledTablesAreTheMarksOfTheArtFiles) {
+  int tables = 0;
+  for (const PupArt &art : ArtFiles())
+    for (const PupTable &t : art.tables) {
+      tables++;
+      SCOPED_TRACE(art.name + " " + t.name);
+      const pupitems_t *c = FindTable(t.name);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(c->image, art.name);
+      ASSERT_EQ(c->count, static_cast<int>(t.items.size()));
+      ASSERT_EQ(c->radios != nullptr, t.kind == PupTable::kRadios);
+      for (size_t i = 0; i < t.items.size(); i++) {
+        const PupItem &want = t.items[i];
+        if (c->radios) {
+          const radio_t &r = c->radios[i];
+          EXPECT_EQ(std::vector<int>({r.x, r.y, r.value}), std::vector<int>({want.x, want.y, want.value})) << i;
+        } else {
+          const item_s &it = c->items[i];
+          EXPECT_EQ(std::vector<int>({it.id, it.x, it.y, it.w, it.left, it.right}),
+                    std::vector<int>({static_cast<int>(i), want.x, want.y, want.w, want.left, want.right}))
+              << i;
+        }
+      }
+    }
+  EXPECT_EQ(tables, kNumItemTables);
+}
+
+TEST(PupItems, EveryMenuLiesOverTheBarsOfItsImage) {
+  std::set<std::string> marked, wired;
+  std::map<std::string, PupTable> menuOf;
+  for (const PupArt &art : ArtFiles())
+    for (const PupTable &t : art.tables)
+      if (t.kind == PupTable::kMenu) {
+        marked.insert(art.name);
+        menuOf[art.name] = t;
+      }
   for (int i = 0; i < kNumMenuScreens; i++) {
     const menuscreen_t &m = kMenuScreens[i];
-    const auto f = fields.find(m.menu);
-    ExpectBars(*m.menu, *m.pup, m.name, f == fields.end() ? m.menu->maxitems : f->second);
+    const auto pup = std::find(kAllPups, kAllPups + kNumPups, m.pup);
+    ASSERT_NE(pup, kAllPups + kNumPups) << m.name;
+    const std::string image = kAllPupNames[pup - kAllPups];
+    SCOPED_TRACE(std::string(m.name) + " over " + image);
+    ASSERT_TRUE(menuOf.count(image));
+    const pupitems_t *c = FindTable(menuOf[image].name);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(m.menu->items, c->items);
+    EXPECT_EQ(m.menu->maxitems, c->count);
+    wired.insert(image);
   }
+  EXPECT_EQ(wired, marked);
+  // The dialogs' named items.
+  EXPECT_TRUE(menuOf["netwk2"].items[kSocketItem].field) << "the IPX socket";
+  EXPECT_EQ(menuOf["cmodem"].items[kDialItem].y, FindTable("mcomtype")->radios[2].y) << "Appeler";
 }
 
-TEST(PupImages, EveryRadioSitsBetweenItsBrackets) {
-  for (int i = 0; i < kNumRadioScreens; i++) {
-    const radioscreen_t &g = kRadioScreens[i];
-    const Page page = Decoded(*g.pup);
-    for (int r = 0; r < g.amount; r++) {
-      const radio_t &radio = g.radios[r];
-      SCOPED_TRACE(std::string(g.name) + " radio " + std::to_string(r));
-      EXPECT_EQ(CharAt(page, radio.x - 1, radio.y), '(');
-      EXPECT_EQ(CharAt(page, radio.x, radio.y), ' ');
-      EXPECT_EQ(CharAt(page, radio.x + 1, radio.y), ')');
-    }
+// Every item inside its image's frame; a bar over text covers some of it and
+// cuts none of it, while a field's cells are blank until the dialog fills
+// them; every radio cell between "(" and ")".
+TEST(PupItems, BarsLieOverTextFieldsOverBlanksRadiosInBrackets) {
+  for (const PupArt &art : ArtFiles()) {
+    auto ch = [&](int x, int y) { return art.chars[static_cast<size_t>((y - art.y) * art.width + x - art.x)]; };
+    auto blank = [&](int x, int y) { return ch(x, y) == ' ' || ch(x, y) == 0; };
+    for (const PupTable &t : art.tables)
+      for (size_t i = 0; i < t.items.size(); i++) {
+        const PupItem &it = t.items[i];
+        SCOPED_TRACE(art.name + " " + t.name + " item " + std::to_string(i));
+        ASSERT_GT(it.x, art.x);
+        ASSERT_LT(it.x + it.w, art.x + art.width);
+        ASSERT_GT(it.y, art.y);
+        ASSERT_LT(it.y, art.y + art.height - 1);
+        if (t.kind == PupTable::kRadios) {
+          EXPECT_EQ(std::string({static_cast<char>(ch(it.x - 1, it.y)), static_cast<char>(ch(it.x, it.y)),
+                                 static_cast<char>(ch(it.x + 1, it.y))}),
+                    "( )");
+          continue;
+        }
+        int written = 0;
+        for (int x = it.x; x < it.x + it.w; x++)
+          written += !blank(x, it.y);
+        if (t.kind != PupTable::kMenu || it.field) {
+          EXPECT_EQ(written, 0) << "a field over text";
+          continue;
+        }
+        EXPECT_GT(written, 0) << "a bar over nothing";
+        EXPECT_FALSE(!blank(it.x, it.y) && !blank(it.x - 1, it.y) && it.x - 1 > art.x) << "cuts its text on the left";
+        EXPECT_FALSE(!blank(it.x + it.w - 1, it.y) && !blank(it.x + it.w, it.y) && it.x + it.w < art.x + art.width - 1)
+            << "cuts its text on the right";
+      }
   }
 }
 

@@ -555,14 +555,8 @@ TEST(KeyDecode, EscDelayFromTheEnvironment) {
     const char *value;
     int ms;
   } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25}, {"abc", 25}, {"10x", 25}, {"", 25}};
-  for (const auto &c : cases) {
-    if (c.value)
-      setenv("ESCDELAY", c.value, 1);
-    else
-      unsetenv("ESCDELAY");
-    EXPECT_EQ(EscDelayFromEnv(), c.ms) << (c.value ? c.value : "(unset)");
-  }
-  unsetenv("ESCDELAY");
+  for (const auto &c : cases)
+    EXPECT_EQ(EscDelayFrom(c.value), c.ms) << (c.value ? c.value : "(unset)");
 }
 
 // Whatever arrives, the decoder never holds more than its buffer, and once

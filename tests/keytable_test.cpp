@@ -316,15 +316,10 @@ TEST(KeyTable, LayoutFromTheEnvironment) {
       {nullptr, "", LAYOUT_US},
   };
   for (const C &c : cases) {
-    if (c.env)
-      setenv("GORX_KEYBOARD", c.env, 1);
-    else
-      unsetenv("GORX_KEYBOARD");
     settings(c.file ? c.file : "");
-    EXPECT_EQ(LayoutFromEnvironment(path), c.want) << (c.env ? c.env : "-") << " " << (c.file ? c.file : "-");
+    EXPECT_EQ(LayoutFromSettings(c.env, path), c.want) << (c.env ? c.env : "-") << " " << (c.file ? c.file : "-");
   }
-  unsetenv("GORX_KEYBOARD");
-  EXPECT_EQ(LayoutFromEnvironment("/nonexistent/keyboard"), LAYOUT_US);
+  EXPECT_EQ(LayoutFromSettings(nullptr, "/nonexistent/keyboard"), LAYOUT_US);
   std::remove(path);
 }
 
@@ -336,11 +331,8 @@ TEST(KeyTable, AnUnknownLayoutIsSaid) {
   SetBackend(&h);
   TellNotes(); // an earlier test's
   h.errors.clear();
-  for (const char *name : {"fr", "azerty", ""}) {
-    setenv("GORX_KEYBOARD", name, 1);
-    LayoutFromEnvironment("/nonexistent/keyboard");
-  }
-  unsetenv("GORX_KEYBOARD");
+  for (const char *name : {"fr", "azerty", ""})
+    LayoutFromSettings(name, "/nonexistent/keyboard");
   TellNotes();
   SetBackend(before);
   EXPECT_EQ(h.errors, "gorxsetup: GORX_KEYBOARD=\"azerty\": no such layout (known: us, uk (gb), fr, be, de, ch, es, "

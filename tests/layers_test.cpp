@@ -19,7 +19,7 @@ namespace {
 const fs::path kSrc = fs::path(GORX_SOURCE_DIR) / "src";
 
 // Bottom to top; src/entry.cpp, the executable's main, sits above them all.
-const std::vector<std::string> kLayers = {"platform", "ui", "state", "dialogs", "shell", "entry"};
+const std::vector<std::string> kLayers = {"platform", "state", "ui", "dialogs", "shell", "entry"};
 
 // Which dialog opens which: the multiplayer chooser opens the network,
 // modem and serial games and the macro editor; those three games open the
@@ -76,8 +76,8 @@ Graph Read() {
       if (!std::regex_search(line, m, quoted))
         continue;
       const std::string name = m[1];
-      if (name == "ui/images.h") { // generated from data/images: the toolkit's pictures
-        g.edges[module].insert("ui/images");
+      if (name == "ui/images.h" || name == "ui/items.h") { // generated from data/images: the toolkit's pictures
+        g.edges[module].insert(name.substr(0, name.size() - 2));
         continue;
       }
       const fs::path header = Resolve(name);
@@ -132,7 +132,7 @@ TEST(Layers, EveryFileSitsInALayerAndEveryIncludeIsFound) {
   }
   // The picture of the program as the layers hold it.
   for (const char *m :
-       {"platform/platform", "ui/menu", "ui/registry", "state/default", "dialogs/music", "shell/main", "entry"})
+       {"platform/platform", "state/default", "ui/menu", "ui/registry", "dialogs/music", "shell/main", "entry"})
     EXPECT_TRUE(g.edges.count(m)) << m;
 }
 

@@ -569,7 +569,7 @@ protected:
   End Game(const Keys &keys) {
     for (uint16_t k : keys)
       hl.Key(k);
-    return Call([&] { result = ModemConfig(line); });
+    return Call([&] { result = Started(ModemConfig()); });
   }
   // The connection method marked, -1 for none, -2 for more than one.
   static int MarkedMethod() {

@@ -47,13 +47,13 @@ protected:
   }
   int result = -99;
   End Network() {
-    return Call([&] { result = NetworkConfig(line); });
+    return Call([&] { result = Started(NetworkConfig()); });
   }
   End Serial() {
-    return Call([&] { result = SerialConfig(line); });
+    return Call([&] { result = Started(SerialConfig()); });
   }
   End Chooser() {
-    return Call([&] { ChooseNetplay(line); });
+    return Call([&] { Started(ChooseNetplay()); });
   }
   // The whole configuration was written (whatever the values it holds).
   static bool Saved() {
@@ -391,9 +391,9 @@ TEST_F(Netplay, ADriverThatCannotStartLeavesItsMessage) {
     const char *message;
     int status;
   } cases[] = {
-      {"NETRIG", [this] { NetworkConfig(line); }, "Problem EXECing NETRIG for netplay. Need to be in same directory!",
+      {"NETRIG", [this] { Started(NetworkConfig()); }, "Problem EXECing NETRIG for netplay. Need to be in same directory!",
        0},
-      {"COMRIG", [this] { SerialConfig(line); }, "Problem EXECing COMRIG for netplay. Need to be in same directory!",
+      {"COMRIG", [this] { Started(SerialConfig()); }, "Problem EXECing COMRIG for netplay. Need to be in same directory!",
        1},
   };
   for (const Case &c : cases) {

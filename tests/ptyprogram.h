@@ -31,6 +31,7 @@
 #include "platform/backend.h"
 #include "platform/input/joystick.h"
 #include "platform/platform.h"
+#include "platform/settings.h"
 #include "platform/terminal/terminal.h"
 #include "ui/screen.h"
 
@@ -323,17 +324,18 @@ public:
 
 private:
   [[noreturn]] static void Program(const std::function<int()> &body) {
-    std::string problem = TerminalProblem();
+    const settings_t settings = ReadSettings();
+    std::string problem = TerminalProblem(settings.term);
     if (!problem.empty()) {
       Report("started -1 0 0 %s", problem.c_str());
       _exit(99);
     }
-    JoySetDevice(nullptr); // as named by GORX_JOYSTICK
+    JoySetDevice(settings.joystick); // as named by GORX_JOYSTICK
     layer = 0;
     std::memset(textpage, 0, sizeof textpage);
     KeyFlush();
     auto t0 = Clock::now();
-    programTerminal.Start();
+    programTerminal.Start(settings);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
     Report("started %d %d", static_cast<int>(ms), programTerminal.MouseReporting());
     SetBackend(&programTerminal);

@@ -383,7 +383,7 @@ TEST_F(Soak, RandomWalkThroughEveryDialog) {
     std::string end;
     soak::counting = true;
     try {
-      SetupMain(argc, commandLines[argc]);
+      SetupMain(argc, commandLines[argc], ReadSettings());
       end = "quit";
     } catch (const HeadlessEnd &e) {
       soak::counting = false;

@@ -12,7 +12,7 @@ inline Run RunUntilItWaits(Headless &backend) {
   char name[] = "gorxsetup";
   char *args[] = {name, nullptr};
   try {
-    SetupMain(1, args);
+    SetupMain(1, args, ReadSettings());
     return Run::Returned;
   } catch (const HeadlessDry &) {
     return Run::Waits;

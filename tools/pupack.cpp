@@ -1,7 +1,8 @@
 // pupack: packs the popup images' text art into C++ byte arrays.
 //
-// Usage:  pupack OUT.cpp OUT.h ART.txt...     write the packed images
-//         pupack --show ART.txt...            print each image as it decodes
+// Usage:  pupack OUT.cpp OUT.h ITEMS.h ART.txt...   write the packed images
+//                                                 and the tables of their items
+//         pupack --show ART.txt...                  print each image as it decodes
 //
 // An art file, data/images/<name>.txt, holds one image named after the file:
 //
@@ -15,6 +16,13 @@
 //   ...
 //   colours
 //   |FFFFFFFF|          one letter per cell, the cell's colour role
+//   ...
+//   menu mainitems      optional: '=' and '_' below mark the menu mainitems
+//   radios p netp 2 3 4 optional: 'p' marks the radios netp, of values 2 3 4
+//   field f phonefield  optional: 'f' marks the one field phonefield
+//   fields n modemrows  optional: 'n' marks the fields modemrows[]
+//   items               optional: where the items lie
+//   |=== p fff|         one mark per cell, ' ' for none
 //   ...
 //
 // Art cells are UTF-8 characters as code page 437 draws them (box lines,
@@ -36,6 +44,13 @@
 //   P 77  light grey on light grey
 //   W 7F  white on light grey
 //
+// In the items layer a run of one mark on a row is one item: '=' a bar of
+// the menu, '_' a menu item whose cells the dialog fills with a value, a
+// letter a field or a radio (one cell).  Items are numbered block by block
+// from the top, a block being the rows that follow one another, and inside
+// a block column by column; a menu item's Left and Right neighbours are
+// the items beside it on its row.
+//
 // The image must fit the 80x25 screen.  A file that breaks a rule stops the
 // build with the file, the line and what is wrong.
 #include <cstdio>
@@ -52,15 +67,6 @@ namespace {
 int Fail(const std::string &what) {
   std::fprintf(stderr, "pupack: %s\n", what.c_str());
   return 1;
-}
-
-bool IsIdentifier(const std::string &s) {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
-    return false;
-  for (char c : s)
-    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-      return false;
-  return true;
 }
 
 char RoleLetter(uint8_t attr) {
@@ -83,6 +89,48 @@ void Show(const PupArt &art, size_t bytes) {
     }
     std::printf("%2d |%s|  |%s|\n", art.y + r, cells.c_str(), roles.c_str());
   }
+  for (const PupTable &t : art.tables) {
+    std::printf("%s:", t.name.c_str());
+    for (const PupItem &i : t.items)
+      std::printf(t.kind == PupTable::kRadios ? " %d,%d=%d" : " %d,%d+%d", i.x, i.y,
+                  t.kind == PupTable::kRadios ? i.value : i.w);
+    std::printf("\n");
+  }
+}
+
+// The item tables of the images as C++ constants, and a list of them all.
+std::string ItemTables(const std::vector<PupArt> &arts) {
+  std::string h = "// The items marked in the popup images of data/images, found by pupack; do not edit.\n"
+                  "#pragma once\n\n#include \"ui/menu.h\"\n#include \"ui/screen.h\"\n";
+  std::string all;
+  int count = 0;
+  auto num = [](int v) { return std::to_string(v); };
+  for (const PupArt &a : arts)
+    for (const PupTable &t : a.tables) {
+      if (&t == &a.tables.front())
+        h += "\n// " + a.name + "\n";
+      const bool radios = t.kind == PupTable::kRadios, one = t.kind == PupTable::kField;
+      h += "inline constexpr " + std::string(radios ? "radio_t " : "item_s ") + t.name + (one ? " = " : "[] = {\n");
+      for (size_t i = 0; i < t.items.size(); i++) {
+        const PupItem &it = t.items[i];
+        h += (one ? "{" : "    {") +
+             (radios ? num(it.x) + ", " + num(it.y) + ", " + num(it.value)
+                     : num(static_cast<int>(i)) + ", " + num(it.x) + ", " + num(it.y) + ", " + num(it.w) + ", " +
+                           num(it.left) + ", " + num(it.right)) +
+             (one ? "};\n" : "},\n");
+      }
+      if (!one)
+        h += "};\n";
+      const std::string items = radios ? "nullptr" : one ? "&" + t.name : t.name;
+      all += "    {\"" + a.name + "\", \"" + t.name + "\", " + items + ", " + (radios ? t.name : "nullptr") + ", " +
+             num(static_cast<int>(t.items.size())) + "},\n";
+      count++;
+    }
+  return h +
+         "\n// Every table, for tests: its image, its name, its items or radios and how many.\n"
+         "struct pupitems_t {\n  const char *image, *name;\n  const item_s *items;\n  const radio_t *radios;\n"
+         "  int count;\n};\ninline constexpr pupitems_t kAllItemTables[] = {\n" +
+         all + "};\ninline constexpr int kNumItemTables = " + num(count) + ";\n";
 }
 
 std::string ByteArray(const std::vector<uint8_t> &data) {
@@ -135,9 +183,9 @@ bool RoundTrip(const std::vector<uint8_t> &data, const PupArt &art, std::string 
 int main(int argc, char **argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   const bool show = !args.empty() && args[0] == "--show";
-  if (show ? args.size() < 2 : args.size() < 3)
-    return Fail("usage: pupack OUT.cpp OUT.h ART.txt...  |  pupack --show ART.txt...");
-  const size_t first = show ? 1 : 2;
+  if (show ? args.size() < 2 : args.size() < 4)
+    return Fail("usage: pupack OUT.cpp OUT.h ITEMS.h ART.txt...  |  pupack --show ART.txt...");
+  const size_t first = show ? 1 : 3;
 
   std::vector<PupArt> arts;
   std::vector<std::vector<uint8_t>> packed;
@@ -148,9 +196,14 @@ int main(int argc, char **argv) {
       return Fail(error);
     if (!IsIdentifier(art.name))
       return Fail(args[i] + ": \"" + art.name + "\" cannot name a C++ object");
-    for (const PupArt &a : arts)
+    for (const PupArt &a : arts) {
       if (a.name == art.name)
         return Fail(args[i] + ": a second image named " + art.name);
+      for (const PupTable &t : a.tables)
+        for (const PupTable &u : art.tables)
+          if (t.name == u.name)
+            return Fail(args[i] + ": " + u.name + " names items of " + a.name + " too");
+    }
     std::vector<uint8_t> data = PackPup(art);
     // The packer must agree with the program: decode what it made with the
     // program's own decoder.
@@ -188,7 +241,8 @@ int main(int argc, char **argv) {
     cpp += "const Pup " + a.name + " = {" + a.name + "_bytes, sizeof " + a.name + "_bytes};\n";
   cpp += "\n" + table + "};\n" + names + "};\nconst int kNumPups = " + std::to_string(arts.size()) + ";\n";
 
-  for (const auto &[path, text] : {std::pair{args[0], cpp}, std::pair{args[1], h}}) {
+  for (const auto &[path, text] :
+       {std::pair{args[0], cpp}, std::pair{args[1], h}, std::pair{args[2], ItemTables(arts)}}) {
     std::ofstream out(path, std::ios::binary);
     if (!(out << text) || !out.flush())
       return Fail(path + ": cannot be written");

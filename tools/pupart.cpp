@@ -6,8 +6,11 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/cp437.h"
 
@@ -108,7 +111,147 @@ bool BlockRow(const std::u32string &line, std::u32string &row) {
   return true;
 }
 
+// A line that names the items of a letter of the items layer; the menu's
+// bars ('=') and fields ('_') share one table.
+struct Declaration {
+  PupTable::Kind kind;
+  std::string name;
+  char32_t letter; // '=' for the menu
+  std::vector<int> values;
+  int line;
+};
+
+// Puts the items in reading order (see PupTable) and links a menu's items
+// to their neighbours on the same row.
+void Order(PupTable &table) {
+  std::vector<PupItem> &items = table.items;
+  std::set<int> rows;
+  for (const PupItem &i : items)
+    rows.insert(i.y);
+  auto blockTop = [&](int y) {
+    while (rows.count(y - 1))
+      y--;
+    return y;
+  };
+  std::sort(items.begin(), items.end(), [&](const PupItem &a, const PupItem &b) {
+    return std::tuple(blockTop(a.y), a.x, a.y) < std::tuple(blockTop(b.y), b.x, b.y);
+  });
+  if (table.kind != PupTable::kMenu)
+    return;
+  // Inside a block a row's items now follow one another from left to right.
+  for (size_t i = 0; i < items.size(); i++)
+    for (size_t j = i + 1; j < items.size(); j++)
+      if (items[j].y == items[i].y) {
+        items[i].right = static_cast<int>(j);
+        items[j].left = static_cast<int>(i);
+        break;
+      }
+}
+
+bool IsLetter(const std::string &s) {
+  return s.size() == 1 && ((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z'));
+}
+
+// Reads a line that names a letter's items: "menu NAME", "radios L NAME
+// VALUE...", "field L NAME" or "fields L NAME".  Gives false when the line
+// is none of these, else true and what is wrong with it, if anything.
+bool ReadDeclaration(const std::vector<std::string> &w, int line, Declaration &d, std::string &what) {
+  static const std::pair<const char *, PupTable::Kind> kinds[] = {{"menu", PupTable::kMenu},
+                                                                  {"radios", PupTable::kRadios},
+                                                                  {"field", PupTable::kField},
+                                                                  {"fields", PupTable::kFields}};
+  const auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto &k) { return w[0] == k.first; });
+  if (kind == std::end(kinds))
+    return false;
+  const PupTable::Kind k = kind->second;
+  const size_t named = k == PupTable::kMenu ? 1 : 2; // the word that names the table
+  const bool fits = k == PupTable::kRadios ? w.size() > 3 : w.size() == named + 1;
+  if (!fits)
+    what = k == PupTable::kMenu     ? "\"menu\" wants the name of the menu's items"
+           : k == PupTable::kRadios ? "\"radios\" wants a letter, a name and the radios' values"
+                                    : "\"" + w[0] + "\" wants a letter and a name";
+  else if (named == 2 && !IsLetter(w[1]))
+    what = "\"" + w[1] + "\" is no letter";
+  else if (!IsIdentifier(w[named]))
+    what = "\"" + w[named] + "\" cannot name a C++ object";
+  if (!what.empty())
+    return true;
+  d = Declaration{k, w[named], named == 2 ? static_cast<char32_t>(w[1][0]) : U'=', {}, line};
+  for (size_t i = named + 1; i < w.size(); i++) {
+    int v;
+    if (!ParseInt(w[i], 10, v) || v < INT16_MIN || v > INT16_MAX) {
+      what = "\"" + w[i] + "\" is no value";
+      return true;
+    }
+    d.values.push_back(v);
+  }
+  return true;
+}
+
+// The items of the items layer: each run of one mark on a row is an item of
+// the table its mark names.  On failure gives false, the line and what is
+// wrong.
+bool MarkItems(const std::vector<std::u32string> &rows, const std::vector<int> &lines,
+               const std::vector<Declaration> &declarations, PupArt &art, int &line, std::string &what) {
+  std::vector<PupTable> tables;
+  for (const Declaration &d : declarations)
+    tables.push_back({d.kind, d.name, {}});
+  for (size_t r = 0; r < rows.size(); r++)
+    for (size_t c = 0, end; c < rows[r].size(); c = end) {
+      const char32_t mark = rows[r][c];
+      for (end = c + 1; end < rows[r].size() && rows[r][end] == mark;)
+        end++;
+      if (mark == U' ')
+        continue;
+      const char32_t letter = mark == U'_' ? U'=' : mark;
+      const auto d = std::find_if(declarations.begin(), declarations.end(),
+                                  [&](const Declaration &x) { return x.letter == letter; });
+      line = lines[r];
+      const std::string cell = "cell " + std::to_string(c + 1) + ": ";
+      if (d == declarations.end()) {
+        what = cell + Describe(mark) +
+               (letter == U'=' ? " marks the menu, but no \"menu\" line names it"
+                               : " is no letter of a \"radios\" or \"field\" line");
+        return false;
+      }
+      if (d->kind == PupTable::kRadios && end - c > 1) {
+        what = cell + "a radio is one cell";
+        return false;
+      }
+      tables[static_cast<size_t>(d - declarations.begin())].items.push_back(
+          {art.x + static_cast<int>(c), art.y + static_cast<int>(r), static_cast<int>(end - c), -1, -1, mark == U'_'});
+    }
+  for (size_t i = 0; i < tables.size(); i++) {
+    const Declaration &d = declarations[i];
+    PupTable &t = tables[i];
+    line = d.line;
+    const std::string n = std::to_string(t.items.size());
+    if (t.items.empty())
+      what = "no cells are marked " + Describe(d.letter);
+    else if (d.kind == PupTable::kField && t.items.size() != 1)
+      what = "\"field\" is one run of cells; " + Describe(d.letter) + " marks " + n;
+    else if (d.kind == PupTable::kRadios && t.items.size() != d.values.size())
+      what = std::to_string(d.values.size()) + " values for " + n + " radios";
+    if (!what.empty())
+      return false;
+    Order(t);
+    for (size_t k = 0; k < d.values.size(); k++)
+      t.items[k].value = d.values[k];
+  }
+  art.tables = tables;
+  return true;
+}
+
 } // namespace
+
+bool IsIdentifier(const std::string &s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9'))
+    return false;
+  for (char c : s)
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+  return true;
+}
 
 int PupRoleAttr(char32_t letter) {
   for (const Role &r : kRoles)
@@ -124,8 +267,9 @@ bool ParsePupArt(const std::string &text, const std::string &name, const std::st
   std::map<char32_t, uint8_t> bytes, letters;
   for (const Role &r : kRoles)
     letters[r.letter] = r.attr;
-  std::vector<std::u32string> artRows, colourRows;
-  std::vector<int> artLines, colourLines;
+  std::vector<std::u32string> artRows, colourRows, itemRows;
+  std::vector<int> artLines, colourLines, itemLines;
+  std::vector<Declaration> declarations;
   int sizeW = -1, sizeH = -1;
 
   std::vector<std::string> lines;
@@ -148,8 +292,8 @@ bool ParsePupArt(const std::string &text, const std::string &name, const std::st
     return false;
   };
 
-  enum { kNone, kArt, kColours } block = kNone;
-  bool seenArt = false, seenColours = false;
+  enum { kNone, kArt, kColours, kItems } block = kNone;
+  bool seenArt = false, seenColours = false, seenItems = false;
   for (size_t n = 0; n < lines.size(); n++) {
     const int lineNo = static_cast<int>(n) + 1;
     std::u32string line;
@@ -159,15 +303,24 @@ bool ParsePupArt(const std::string &text, const std::string &name, const std::st
     if (block != kNone && !line.empty() && line[0] == U'|') {
       if (!BlockRow(line, row))
         return fail(lineNo, "a row must start and end with '|'");
-      (block == kArt ? artRows : colourRows).push_back(row);
-      (block == kArt ? artLines : colourLines).push_back(lineNo);
+      (block == kArt ? artRows : block == kColours ? colourRows : itemRows).push_back(row);
+      (block == kArt ? artLines : block == kColours ? colourLines : itemLines).push_back(lineNo);
       continue;
     }
     block = kNone;
     std::vector<std::string> w = Words(line);
     if (w.empty() || w[0][0] == '#')
       continue;
-    if (w[0] == "at" && w.size() == 3) {
+    Declaration d;
+    std::string what;
+    if (ReadDeclaration(w, lineNo, d, what)) {
+      if (!what.empty())
+        return fail(lineNo, what);
+      for (const Declaration &e : declarations)
+        if (e.letter == d.letter || e.name == d.name)
+          return fail(lineNo, e.letter == d.letter ? "a second line for " + Describe(d.letter) : "a second " + d.name);
+      declarations.push_back(d);
+    } else if (w[0] == "at" && w.size() == 3) {
       if (!ParseInt(w[1], 10, art.x) || !ParseInt(w[2], 10, art.y))
         return fail(lineNo, "\"at\" wants a column and a row");
     } else if (w[0] == "size" && w.size() == 3) {
@@ -192,8 +345,13 @@ bool ParsePupArt(const std::string &text, const std::string &name, const std::st
         return fail(lineNo, "a second \"colours\" block");
       block = kColours;
       seenColours = true;
+    } else if (w[0] == "items" && w.size() == 1) {
+      if (seenItems)
+        return fail(lineNo, "a second \"items\" block");
+      block = kItems;
+      seenItems = true;
     } else {
-      return fail(lineNo, "unknown line; expected at, size, byte, attr, art or colours");
+      return fail(lineNo, "unknown line; expected at, size, byte, attr, art, colours, items, menu, radios or field");
     }
   }
 
@@ -239,7 +397,19 @@ bool ParsePupArt(const std::string &text, const std::string &name, const std::st
       art.attrs.push_back(letters[l]);
     }
   }
-  return true;
+
+  if (!seenItems && declarations.empty())
+    return true;
+  if (itemRows.size() != artRows.size())
+    return fail(last,
+                std::to_string(artRows.size()) + " art rows but " + std::to_string(itemRows.size()) + " item rows");
+  for (size_t r = 0; r < itemRows.size(); r++)
+    if (static_cast<int>(itemRows[r].size()) != art.width)
+      return fail(itemLines[r], "item row is " + std::to_string(itemRows[r].size()) + " cells, the art is " +
+                                    std::to_string(art.width));
+  int line;
+  std::string what;
+  return MarkItems(itemRows, itemLines, declarations, art, line, what) || fail(line, what);
 }
 
 bool ReadPupArt(const std::string &path, PupArt &art, std::string &error) {

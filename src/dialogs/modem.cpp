@@ -18,6 +18,13 @@ char chosenPhoneNum[16];
 
 // ---- the modem database and the modem choice -----------------------------
 
+// A modem file that is not there: said on the status row, and a key waited for.
+static void NoFile(const char *message) {
+  StatusText(kStatusCol, "%s", message);
+  Beep();
+  WaitKey();
+}
+
 void BlitModemNames(int start) {
   const int last = start + kListRows - 1 < numModems - 1 ? start + kListRows - 1 : numModems - 1;
   TextColors(LIGHTCYAN, BLUE);
@@ -30,7 +37,7 @@ void BlitModemNames(int start) {
 
 void ChooseModem() {
   if (!ParseMOGORX())
-    return;
+    return NoFile("There's no MODEM.STR file!  Press a key.                      ");
   SaveScreen();
   DrawPup(modemchs);
   TextColors(BLACK, LIGHTGRAY);
@@ -72,8 +79,10 @@ void BlitPhoneNumbers(int start) {
 
 int ChooseOpponentInList() {
   chosenPhoneNum[0] = 0;
-  if (!ParseMOGORXList())
+  if (!ParseMOGORXList()) {
+    NoFile("There's no MODEM.NUM file!  Press a key.                     ");
     return 0;
+  }
   SaveScreen();
   DrawPup(phonelst);
   TextColors(LIGHTCYAN, BLUE);
@@ -126,26 +135,17 @@ void ShowPhoneNumber(const item_s &field) {
   ParkCursor();
 }
 
-[[noreturn]] void LaunchModem(int map, const commandline_t &line) {
+launch_t LaunchModem(int map) {
   modeminfo = minfo;
-  M_SaveDefaults();
-  RestoreScreen();
-  arglist_t options{};
-  ComposeComrig(options, modeminfo, map);
   if (modeminfo.phonenum[0]) // a known number always dials
     modeminfo.comtype = 2;
-  if (modeminfo.comtype == 1) {
-    Arg(options, "-answer");
-  } else if (modeminfo.comtype == 2) {
-    Arg(options, "-dial");
-    Arg(options, modeminfo.phonenum);
-  }
-  LaunchDriver(COMRIG, options, line, PC_MODEM, modeminfo.comport);
+  RestoreScreen();
+  return {GAME_MODEM, static_cast<int16_t>(map)};
 }
 
 } // namespace
 
-int ModemConfig(const commandline_t &line) {
+launch_t ModemConfig() {
   // Whatever was chosen before: Normal skill, cooperative, COM1, waiting
   // for a call, no number.
   minfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1, .comtype = 1};
@@ -170,12 +170,12 @@ int ModemConfig(const commandline_t &line) {
         minfo.comtype = 2; // marked on the next round
       }
       break;
-    case MK_ESC: RestoreScreen(); return -1;
+    case MK_ESC: RestoreScreen(); return {};
     case MK_F1:
       if (const int map = WarpTime())
-        LaunchModem(map, line);
+        return LaunchModem(map);
       break;
-    case MK_F10: LaunchModem(0, line); // never returns
+    case MK_F10: return LaunchModem(0);
     }
   }
 }

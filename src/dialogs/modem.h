@@ -15,4 +15,5 @@ extern char chosenPhoneNum[16];
 
 // The settings being edited, and those the game was launched with.
 extern serial_t minfo, modeminfo;
-int ModemConfig(const commandline_t &line);
+// The game chosen (F10, or F1 and a map), or nothing on Esc.
+launch_t ModemConfig();

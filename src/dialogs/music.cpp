@@ -4,7 +4,7 @@
 #include "ui/images.h"
 #include "ui/list.h"
 #include "ui/registry.h"
-#include "state/summary.h"
+#include "ui/summary.h"
 
 namespace {
 

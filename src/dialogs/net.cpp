@@ -60,30 +60,16 @@ bool RefuseSocket() {
   return true;
 }
 
-[[noreturn]] void LaunchNet(int map, const commandline_t &line) {
+// The game is to start with these settings.
+launch_t LaunchNet(int map) {
   netinfo = info;
-  M_SaveDefaults();
   RestoreScreen();
-  arglist_t options{};
-  Arg(options, "-nodes");
-  ArgF(options, "%d", netinfo.numberOfPlayers);
-  Arg(options, "-skill");
-  ArgF(options, "%d", netinfo.skillLevel);
-  ArgWarp(options, map);
-  if (netinfo.networkSocket) {
-    Arg(options, "-port");
-    ArgF(options, "%u", netinfo.networkSocket);
-  }
-  if (netinfo.deathMatch)
-    Arg(options, "-deathmatch");
-  // Unlike the serial games, -altdeath whether or not this is a deathmatch.
-  ArgWarpToggles(options, map, true);
-  LaunchDriver(NETRIG, options, line, PC_IPX);
+  return {GAME_IPX, static_cast<int16_t>(map)};
 }
 
 } // namespace
 
-int NetworkConfig(const commandline_t &line) {
+launch_t NetworkConfig() {
   // Whatever was chosen before: two players, Normal skill, cooperative.
   info = {.numberOfPlayers = 2, .skillLevel = 3, .deathMatch = 0, .networkSocket = 0, .episode = 1};
   typedsocket = 0;
@@ -99,13 +85,13 @@ int NetworkConfig(const commandline_t &line) {
       break;
     case MK_F1:
       if (const int map = WarpTime(); map && !RefuseSocket())
-        LaunchNet(map, line);
+        return LaunchNet(map);
       break;
     case MK_F10:
       if (!RefuseSocket())
-        LaunchNet(0, line);
+        return LaunchNet(0);
       break;
-    case MK_ESC: RestoreScreen(); return -1;
+    case MK_ESC: RestoreScreen(); return {};
     default: break; // F2
     }
   }

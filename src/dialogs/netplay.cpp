@@ -14,7 +14,8 @@ enum { NET_IPX, NET_MODEM, NET_SERIAL, NET_CHOOSEMODEM, NET_MACROS };
 
 } // namespace
 
-void ChooseNetplay(const commandline_t &line) {
+launch_t ChooseNetplay() {
+  launch_t chosen;
   SaveScreen();
   DrawPup(netplay);
   for (;;) {
@@ -29,12 +30,16 @@ void ChooseNetplay(const commandline_t &line) {
       continue;
     }
     switch (id) {
-    case NET_IPX: NetworkConfig(line); break;
-    case NET_MODEM: ModemConfig(line); break;
-    case NET_SERIAL: SerialConfig(line); break;
+    case NET_IPX: chosen = NetworkConfig(); break;
+    case NET_MODEM: chosen = ModemConfig(); break;
+    case NET_SERIAL: chosen = SerialConfig(); break;
     default: MacroConfig(); break;
     }
     break;
   }
-  RestoreScreen();
+  // A game about to start leaves the chooser on the screen, as its dialog
+  // was left from.
+  if (chosen.game == GAME_NONE)
+    RestoreScreen();
+  return chosen;
 }

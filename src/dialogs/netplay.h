@@ -1,7 +1,7 @@
 // The multiplayer chooser.
 #pragma once
 
-#include "state/cmdline.h"
+#include "state/launch.h"
 
-// The games it opens start with the user's arguments of `line`.
-void ChooseNetplay(const commandline_t &line);
+// The game its dialogs chose, or nothing.
+launch_t ChooseNetplay();

@@ -18,18 +18,15 @@ const radiogroup_t groups[] = {
     {scom, std::size(scom), &sinfo.comport},
 };
 
-[[noreturn]] void LaunchSerial(int map, const commandline_t &line) {
+launch_t LaunchSerial(int map) {
   serialinfo = sinfo;
-  M_SaveDefaults();
   RestoreScreen();
-  arglist_t options{};
-  ComposeComrig(options, serialinfo, map);
-  LaunchDriver(COMRIG, options, line, PC_CABLE, serialinfo.comport);
+  return {GAME_SERIAL, static_cast<int16_t>(map)};
 }
 
 } // namespace
 
-int SerialConfig(const commandline_t &line) {
+launch_t SerialConfig() {
   // Whatever was chosen before: Normal skill, cooperative, COM1.
   sinfo = {.skillLevel = 2, .deathMatch = 0, .episode = 1, .comport = 1};
   SaveScreen();
@@ -37,12 +34,12 @@ int SerialConfig(const commandline_t &line) {
   for (;;) {
     GetRadioInput(&menus.cserial, groups); // Enter marks a radio, F2 does nothing
     switch (menukey) {
-    case MK_ESC: RestoreScreen(); return -1;
+    case MK_ESC: RestoreScreen(); return {};
     case MK_F1:
       if (const int map = WarpTime())
-        LaunchSerial(map, line);
+        return LaunchSerial(map);
       break;
-    case MK_F10: LaunchSerial(0, line); // never returns
+    case MK_F10: return LaunchSerial(0);
     }
   }
 }

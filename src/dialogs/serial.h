@@ -5,4 +5,5 @@
 
 // The settings being edited, and those the game was launched with.
 extern serial_t sinfo, serialinfo;
-int SerialConfig(const commandline_t &line);
+// The game chosen (F10, or F1 and a map), or nothing on Esc.
+launch_t SerialConfig();

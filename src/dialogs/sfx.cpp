@@ -2,7 +2,7 @@
 #include "dialogs/sfx.h"
 
 #include "dialogs/music.h"
-#include "state/summary.h"
+#include "ui/summary.h"
 #include "ui/images.h"
 #include "ui/list.h"
 #include "ui/message.h"

@@ -17,10 +17,12 @@ Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere
   return !stdinTerminal && displayThere ? Display::Window : Display::Terminal;
 }
 
-Display ChooseDisplay() { return ChooseDisplay(std::getenv("GORX_DISPLAY"), StdinIsTerminal(), DisplayThere()); }
+Display ChooseDisplay(const settings_t &settings) {
+  return ChooseDisplay(settings.display, StdinIsTerminal(), DisplayThere(settings));
+}
 
-bool DisplayThere() {
-  const char *x = std::getenv("DISPLAY"), *w = std::getenv("WAYLAND_DISPLAY");
+bool DisplayThere(const settings_t &settings) {
+  const char *x = settings.x11, *w = settings.wayland;
   return (x && *x) || (w && *w);
 }
 

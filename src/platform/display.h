@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/settings.h"
+
 // Unknown: GORX_DISPLAY has a value that is neither.
 enum class Display { Terminal, Window, Unknown };
 
@@ -11,10 +13,10 @@ enum class Display { Terminal, Window, Unknown };
 // there (DISPLAY or WAYLAND_DISPLAY set), as for a program started from a
 // desktop.
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere);
-// The same from this process's environment and standard input.
-Display ChooseDisplay();
+// The same from the settings and standard input.
+Display ChooseDisplay(const settings_t &settings);
 // Whether a desktop's display is named (DISPLAY or WAYLAND_DISPLAY set).
-bool DisplayThere();
+bool DisplayThere(const settings_t &settings);
 // Whether standard input is a terminal (a start from a desktop has none).
 bool StdinIsTerminal();
 

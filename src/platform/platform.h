@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/emulator/dosmachine.h"
+#include "platform/settings.h"
 
 // ---- text page ---------------------------------------------------------
 
@@ -127,9 +128,11 @@ void DosNotSaved(const char *name, const char *why);
 // Runs `prog` from the current directory in place of this program with the
 // argument vector `argv` (entry 0 included, null-terminated).  The terminal
 // is given back first.  A DOS program runs in the DOS emulator, on the
-// machine `pc`, with argv[1] on as its command tail.  Returns only when the
-// program could not be started; DosExit then says why, if a line can.
-void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc);
+// machine `pc` linked as `links` say, with argv[1] on as its command tail.
+// Returns only when the program could not be started; DosExit then says
+// why, if a line can.
+void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
+             const settings_t &settings);
 // Formatted text to the standard output (on the given-back terminal).
 int DosPrintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void DosExit(int status);

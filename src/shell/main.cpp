@@ -1,7 +1,8 @@
 // Start-up, the main menu, quitting and starting the game.
 #include "shell/main.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "dialogs/bindings.h"
 #include "dialogs/controllertype.h"
@@ -9,12 +10,15 @@
 #include "ui/images.h"
 #include "state/launch.h"
 #include "ui/message.h"
+#include "dialogs/modem.h"
 #include "dialogs/music.h"
+#include "dialogs/net.h"
 #include "dialogs/netplay.h"
 #include "state/scguess.h"
 #include "ui/registry.h"
+#include "dialogs/serial.h"
 #include "dialogs/sfx.h"
-#include "state/summary.h"
+#include "ui/summary.h"
 #include "dialogs/warp.h"
 
 namespace {
@@ -25,12 +29,12 @@ enum { MAIN_MUSIC, MAIN_FX, MAIN_CONTROLLER, MAIN_CONFIGCONTROL, MAIN_PLAY, MAIN
 
 // ---- start-up ------------------------------------------------------------
 
-int SetupMain(int argc, char **argv) {
-  StartUp(ReadCommandLine(argc, argv));
+int SetupMain(int argc, char **argv, const settings_t &settings) {
+  StartUp(ReadCommandLine(argc, argv), settings);
   return 0;
 }
 
-void StartUp(const commandline_t &line) {
+void StartUp(const commandline_t &line, const settings_t &settings) {
   mousepresent = MouseReset() == 0xFFFF;
   MouseHide();
   newc = DMXINFO{};
@@ -66,7 +70,7 @@ void StartUp(const commandline_t &line) {
   DrawCurrentConfig();
   nomonsters = 0;
   respawn = 0;
-  MainMenu(line);
+  MainMenu(line, settings);
   clrscr();
 }
 
@@ -92,55 +96,47 @@ int QuitAndSave() {
   }
 }
 
-void LaunchGame(const char *const *options, int noptions, const char *failure, const commandline_t &line) {
+launchplan_t PlanOf(const launch_t &launch, const commandline_t &line, const settings_t &settings) {
+  const warp_t warp = Warp(launch.map);
+  switch (launch.game) {
+  case GAME_IPX: return PlanNet(newc, netinfo, warp, line, settings);
+  case GAME_SERIAL: return PlanComrig(newc, serialinfo, PC_CABLE, warp, line, settings);
+  case GAME_MODEM: return PlanComrig(newc, modeminfo, PC_MODEM, warp, line, settings);
+  default: return PlanGame(newc, warp, line, settings, DosFileExists("gorx2.exe"));
+  }
+}
+
+void RunPlan(const launchplan_t &plan, const settings_t &settings) {
+  M_SaveDefaults();
   SetVideoMode3();
-  const char *prog = DosFileExists("gorx2.exe") ? "gorx2.exe" : "gorx.exe";
-  ExecProgram(prog, prog, options, noptions, line.args, DescribePC(line.cdrom, PC_ALONE));
-  DosPrintf("%s", failure);
-  DosExit(0);
+  std::vector<const char *> argv;
+  for (const std::string &a : plan.argv)
+    argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  DosExec(plan.program, argv.data(), plan.pc, plan.links, settings);
+  DosPrintf("%s", plan.failure);
+  DosExit(plan.status);
 }
 
 namespace {
 
-// The game on the map the level warp gave.
-[[noreturn]] void LaunchWarped(int map, const commandline_t &line) {
-  M_SaveDefaults();
-  RestoreScreen();
-  char number[10], low[10];
-  std::snprintf(number, sizeof number, "%d", map);
-  std::snprintf(low, sizeof low, "%d", map % 16);
-  const char *options[7];
-  int n = 0;
-  if (nomonsters)
-    options[n++] = "-nomonsters";
-  if (respawn)
-    options[n++] = "-respawn";
-  options[n++] = "-warp";
-  options[n++] = number;
-  options[n++] = low;
-  if (line.cdrom)
-    options[n++] = "-cdrom";
-  LaunchGame(options, n, "Problem EXECing GORX II for netplay. Need to be in same directory!", line);
-}
-
 // Opens the row's dialog; the last row (MAIN_NETSAVE) simply starts the
-// menu again.
-void OpenRow(int item, const commandline_t &line) {
+// menu again.  What it chose to start, if anything.
+launch_t OpenRow(int item) {
   switch (item) {
   case MAIN_MUSIC: SetupMusic(); break;
   case MAIN_FX: SetupFX(); break;
   case MAIN_CONTROLLER: ChooseController(); break;
   case MAIN_CONFIGCONTROL: ConfigControl(); break;
-  case MAIN_NETPLAY: ChooseNetplay(line); break;
-  case MAIN_PLAY:
-    M_SaveDefaults();
-    LaunchGame(nullptr, 0, "Problem EXECing GORX II!  Probably not in same directory!\n", line); // never returns
+  case MAIN_NETPLAY: return ChooseNetplay();
+  case MAIN_PLAY: return {GAME_ALONE, 0};
   }
+  return {};
 }
 
 } // namespace
 
-void MainMenu(const commandline_t &line) {
+void MainMenu(const commandline_t &line, const settings_t &settings) {
   for (;;) {
     SetupMenu(&menus.main);
     const int item = GetMenuInput();
@@ -150,11 +146,16 @@ void MainMenu(const commandline_t &line) {
         return;
       break;
     case MK_F1:
-      if (const int map = WarpTime())
-        LaunchWarped(map, line);
+      if (const int map = WarpTime()) {
+        RestoreScreen(); // the main screen's layer
+        RunPlan(PlanOf({GAME_ALONE, static_cast<int16_t>(map)}, line, settings), settings);
+      }
       break;
     case MK_ENTER:
-    case MK_F10: OpenRow(item, line); break;
+    case MK_F10:
+      if (const launch_t chosen = OpenRow(item); chosen.game != GAME_NONE)
+        RunPlan(PlanOf(chosen, line, settings), settings);
+      break;
     default: break; // F2
     }
   }

@@ -1,103 +1,102 @@
-// The launch options, the drivers' option lists and the start of a program
-// in our place.
+// The launches of the game and the driver programs, as plans.
 #include "state/launch.h"
 
-#include <cstdarg>
-#include <cstdio>
-#include <vector>
+#include <string>
 
-#include "state/default.h"
-#include "platform/platform.h"
+#include "state/dialbook.h"
 
 int16_t nomonsters, respawn, deathmatch2;
 
 namespace {
 
-struct driverinfo_t {
-  const char *file;
-  const char *arg0;
-  const char *failure;
-  int status;
-};
+std::string Number(int n) { return std::to_string(n); }
 
-// COMRIG has always been handed its own name with a trailing blank.
-constexpr driverinfo_t drivers[] = {
-    {"netrig.exe", "netrig.exe", "Problem EXECing NETRIG for netplay. Need to be in same directory!", 0},
-    {"comrig.exe", "comrig.exe ", "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1},
-};
+// The plan's frame: entry 0, then the options, then the user's own
+// arguments, however many there are.
+launchplan_t Plan(const char *program, const char *arg0, std::vector<std::string> options, const commandline_t &line,
+                  const dosmachine_t &pc, const settings_t &settings, const char *failure, int16_t status) {
+  launchplan_t p{program, {arg0}, pc, settings.links, failure, status};
+  p.argv.insert(p.argv.end(), options.begin(), options.end());
+  p.argv.insert(p.argv.end(), line.args.begin(), line.args.end());
+  return p;
+}
+
+// -warp and the map, where a map was chosen.
+void AddWarp(std::vector<std::string> &o, const warp_t &w) {
+  if (w.map)
+    o.insert(o.end(), {"-warp", Number(w.map)});
+}
+
+// The level warp's toggles, which count only with a map: -nomonsters,
+// -respawn, and -altdeath where `altdeath` lets it.
+void AddToggles(std::vector<std::string> &o, const warp_t &w, bool altdeath) {
+  if (!w.map)
+    return;
+  if (w.nomonsters)
+    o.push_back("-nomonsters");
+  if (w.respawn)
+    o.push_back("-respawn");
+  if (w.deathmatch2 && altdeath)
+    o.push_back("-altdeath");
+}
+
+// The drivers are given "-cdrom" first when the command line has it.
+std::vector<std::string> DriverOptions(const commandline_t &line) {
+  return line.cdrom ? std::vector<std::string>{"-cdrom"} : std::vector<std::string>{};
+}
 
 } // namespace
 
-// ---- option lists --------------------------------------------------------
+warp_t Warp(int map) { return {map, nomonsters, respawn, deathmatch2}; }
 
-void Arg(arglist_t &list, const char *entry) {
-  constexpr int capacity = sizeof list.entry / sizeof list.entry[0];
-  if (list.count < capacity)
-    list.entry[list.count++] = entry;
-}
-
-void ArgF(arglist_t &list, const char *fmt, ...) {
-  constexpr int capacity = sizeof list.text / sizeof list.text[0];
-  if (list.texts == capacity)
-    return;
-  char *text = list.text[list.texts++];
-  va_list ap;
-  va_start(ap, fmt);
-  std::vsnprintf(text, sizeof list.text[0], fmt, ap);
-  va_end(ap);
-  Arg(list, text);
-}
-
-// ---- the launch ----------------------------------------------------------
-
-void LaunchDriver(driver_t driver, const arglist_t &options, const commandline_t &line, pcuse_t use, int comport) {
-  const driverinfo_t &d = drivers[driver];
-  arglist_t all{};
+launchplan_t PlanGame(const DMXINFO &setup, const warp_t &warp, const commandline_t &line, const settings_t &settings,
+                      bool gorx2) {
+  const char *prog = gorx2 ? "gorx2.exe" : "gorx.exe";
+  const dosmachine_t pc = DescribePC(setup, line.cdrom, PC_ALONE);
+  if (!warp.map)
+    return Plan(prog, prog, {}, line, pc, settings, "Problem EXECing GORX II!  Probably not in same directory!\n", 0);
+  // The warp gives the map twice: as it was chosen and modulo 16.
+  std::vector<std::string> o;
+  if (warp.nomonsters)
+    o.push_back("-nomonsters");
+  if (warp.respawn)
+    o.push_back("-respawn");
+  o.insert(o.end(), {"-warp", Number(warp.map), Number(warp.map % 16)});
   if (line.cdrom)
-    Arg(all, "-cdrom");
-  for (int i = 0; i < options.count; i++)
-    Arg(all, options.entry[i]);
-  SetVideoMode3();
-  ExecProgram(d.file, d.arg0, all.entry, all.count, line.args, DescribePC(line.cdrom, use, comport));
-  DosPrintf("%s", d.failure);
-  DosExit(d.status);
+    o.push_back("-cdrom");
+  return Plan(prog, prog, o, line, pc, settings, "Problem EXECing GORX II for netplay. Need to be in same directory!",
+              0);
 }
 
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions,
-                 std::span<char *const> passon, const dosmachine_t &pc) {
-  // The whole command line goes on, however long it is.
-  std::vector<const char *> args;
-  args.push_back(arg0);
-  args.insert(args.end(), options, options + noptions);
-  args.insert(args.end(), passon.begin(), passon.end());
-  args.push_back(nullptr);
-  DosExec(file, args.data(), pc);
-}
-
-void ArgWarp(arglist_t &list, int map) {
-  if (map) {
-    Arg(list, "-warp");
-    ArgF(list, "%d", map);
-  }
-}
-
-void ArgWarpToggles(arglist_t &list, int map, bool altdeath) {
-  if (!map)
-    return;
-  if (nomonsters)
-    Arg(list, "-nomonsters");
-  if (respawn)
-    Arg(list, "-respawn");
-  if (deathmatch2 && altdeath)
-    Arg(list, "-altdeath");
-}
-
-void ComposeComrig(arglist_t &list, const serial_t &game, int map) {
-  Arg(list, "-skill");
-  ArgF(list, "%d", game.skillLevel + 1);
-  ArgWarp(list, map);
+launchplan_t PlanNet(const DMXINFO &setup, const net_t &game, const warp_t &warp, const commandline_t &line,
+                     const settings_t &settings) {
+  std::vector<std::string> o = DriverOptions(line);
+  o.insert(o.end(), {"-nodes", Number(game.numberOfPlayers), "-skill", Number(game.skillLevel)});
+  AddWarp(o, warp);
+  if (game.networkSocket)
+    o.insert(o.end(), {"-port", Number(game.networkSocket)});
   if (game.deathMatch)
-    Arg(list, "-deathmatch");
-  ArgWarpToggles(list, map, game.deathMatch);
-  ArgF(list, "-com%d", game.comport);
+    o.push_back("-deathmatch");
+  // Unlike the serial games, -altdeath whether or not this is a deathmatch.
+  AddToggles(o, warp, true);
+  return Plan("netrig.exe", "netrig.exe", o, line, DescribePC(setup, line.cdrom, PC_IPX), settings,
+              "Problem EXECing NETRIG for netplay. Need to be in same directory!", 0);
+}
+
+launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use, const warp_t &warp,
+                        const commandline_t &line, const settings_t &settings) {
+  std::vector<std::string> o = DriverOptions(line);
+  o.insert(o.end(), {"-skill", Number(game.skillLevel + 1)});
+  AddWarp(o, warp);
+  if (game.deathMatch)
+    o.push_back("-deathmatch");
+  AddToggles(o, warp, game.deathMatch);
+  o.push_back("-com" + Number(game.comport));
+  if (use == PC_MODEM && game.comtype == 1)
+    o.push_back("-answer");
+  else if (use == PC_MODEM && game.comtype == 2)
+    o.insert(o.end(), {"-dial", DialString(game.phonenum, settings.links.modemport)});
+  // COMRIG has always been handed its own name with a trailing blank.
+  return Plan("comrig.exe", "comrig.exe ", o, line, DescribePC(setup, line.cdrom, use, game.comport), settings,
+              "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1);
 }

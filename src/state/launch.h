@@ -1,45 +1,35 @@
-// The launch options and starting a program in our place: the warp toggles,
-// the settings of a serial or modem game, the option lists of the driver
-// programs and their start.
+// A launch as a value: the program started in our place, its argument
+// vector, the PC it runs on and its links, or what is said when it cannot
+// start.  Made from the setup's state, the chosen game's record, the
+// command line and the settings, without a screen.
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <string>
+#include <vector>
 
 #include "state/cmdline.h"
+#include "state/default.h"
 #include "state/pc.h"
 
 // The level warp's toggles, carried to the game and the drivers.
 extern int16_t nomonsters, respawn, deathmatch2;
 
-// An option list for a driver: the entries in order, and room for the
-// number texts formatted into it.
-struct arglist_t {
-  const char *entry[16];
-  int16_t count;
-  char text[8][12];
-  int16_t texts;
+// What a dialog chose to start: nothing, the game (on a map of the level
+// warp when `map` is not 0), or a driver's game with its record.
+enum game_t : int16_t { GAME_NONE, GAME_ALONE, GAME_IPX, GAME_SERIAL, GAME_MODEM };
+struct launch_t {
+  game_t game = GAME_NONE;
+  int16_t map = 0;
 };
-void Arg(arglist_t &list, const char *entry);
-void ArgF(arglist_t &list, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
-// -warp and the map, where a map was chosen.
-void ArgWarp(arglist_t &list, int map);
-// The level warp's toggles, which count only with a map: -nomonsters,
-// -respawn, and -altdeath where `altdeath` lets it.
-void ArgWarpToggles(arglist_t &list, int map, bool altdeath);
 
-// Runs `file` in our place with entry 0 `arg0`, `options` and then the
-// user's own arguments `passon`; a DOS program on the PC `pc`.  Returns when
-// it could not be started.
-void ExecProgram(const char *file, const char *arg0, const char *const *options, int noptions,
-                 std::span<char *const> passon, const dosmachine_t &pc);
-
-enum driver_t : int16_t { NETRIG, COMRIG };
-// Runs the driver in our place with entry 0, "-cdrom" when the command line
-// has it, `options` and then the user's own arguments, on a PC linked as
-// `use` says (COM `comport` for a cable or a modem); never returns.
-[[noreturn]] void LaunchDriver(driver_t driver, const arglist_t &options, const commandline_t &line, pcuse_t use,
-                               int comport = 0);
+// The level warp's choice: the map, 0 for none, and its toggles.
+struct warp_t {
+  int map;
+  int16_t nomonsters, respawn, deathmatch2;
+};
+// The map with the toggles as the level warp left them.
+warp_t Warp(int map);
 
 // An IPX network game.
 struct net_t {
@@ -59,6 +49,24 @@ struct serial_t {
   int16_t comtype;
   char phonenum[16];
 };
-// The options a serial or modem game starts with, "-skill" to the port;
-// `map` is the warp map, 0 for a plain launch.
-void ComposeComrig(arglist_t &list, const serial_t &game, int map);
+
+struct launchplan_t {
+  const char *program;           // in the game's directory
+  std::vector<std::string> argv; // entry 0 first, the user's own arguments last
+  dosmachine_t pc;               // the PC a DOS program is started on
+  doslinks_t links;              // where its network and serial links go
+  const char *failure;           // printed when it could not be started
+  int16_t status;                // and the exit status then
+};
+
+// The game, gorx2.exe where `gorx2` says it is there, else gorx.exe.
+launchplan_t PlanGame(const DMXINFO &setup, const warp_t &warp, const commandline_t &line, const settings_t &settings,
+                      bool gorx2);
+// NETRIG with the network game's options.
+launchplan_t PlanNet(const DMXINFO &setup, const net_t &game, const warp_t &warp, const commandline_t &line,
+                     const settings_t &settings);
+// COMRIG with a serial game's options (`use` PC_CABLE) or a modem game's
+// (PC_MODEM: answering or dialling as its comtype says, what DialString
+// makes of its number).
+launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use, const warp_t &warp,
+                        const commandline_t &line, const settings_t &settings);

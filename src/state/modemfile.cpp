@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "ui/message.h"
 #include "platform/platform.h"
 
 modem_t modems[kMaxModems];
@@ -69,12 +68,8 @@ template <class T> void SortByName(T *table, int count) {
 
 int ParseMOGORX() {
   DosFile *f = DosOpenRead("MODEM.STR");
-  if (!f) {
-    StatusText(kStatusCol, "There's no MODEM.STR file!  Press a key.                      ");
-    Beep();
-    WaitKey();
+  if (!f)
     return 0;
-  }
   LineReader r = Reader(f);
   int count = 0;
   while (count < kMaxModems) {
@@ -101,12 +96,8 @@ int ParseMOGORX() {
 
 int ParseMOGORXList() {
   DosFile *f = DosOpenRead("MODEM.NUM");
-  if (!f) {
-    StatusText(kStatusCol, "There's no MODEM.NUM file!  Press a key.                     ");
-    Beep();
-    WaitKey();
+  if (!f)
     return 0;
-  }
   LineReader r = Reader(f);
   int count = 0;
   while (count < kMaxPhones) {

@@ -13,8 +13,8 @@ struct modem_t {
 };
 extern modem_t modems[kMaxModems];
 extern int16_t numModems;
-// Reads MODEM.STR into `modems`; without the file, says so on the status
-// row, waits for a key and gives 0.
+// Reads MODEM.STR into `modems`; 0 when there is no such file (the dialog
+// says so), the table then as it was.
 int ParseMOGORX();
 
 inline constexpr int kMaxPhones = 40;

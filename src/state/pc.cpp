@@ -32,29 +32,29 @@ cardkit_t KitOf(int16_t card) { return card >= 0 && card < M_LAST ? kits[card] :
 
 } // namespace
 
-dosmachine_t DescribePC(bool cdrom, pcuse_t use, int comport) {
+dosmachine_t DescribePC(const DMXINFO &setup, bool cdrom, pcuse_t use, int comport) {
   dosmachine_t pc{};
   pc.cdrom = cdrom;
-  const cardkit_t m = KitOf(newc.m.card), d = KitOf(newc.d.card);
+  const cardkit_t m = KitOf(setup.m.card), d = KitOf(setup.d.card);
   // The file keeps one port, IRQ and DMA channel (snd_sbport, snd_sbirq,
   // snd_sbdma): the Sound Blaster's, or the UltraSound's when it is the
   // only card.  An UltraSound beside a Sound Blaster keeps its own record's.
-  const int16_t port = newc.m.port != -1 ? newc.m.port : newc.d.port;
+  const int16_t port = setup.m.port != -1 ? setup.m.port : setup.d.port;
   pc.sb.model = m.sb > d.sb ? m.sb : d.sb;
   if (pc.sb.model != SB_NONE)
-    pc.sb = {pc.sb.model, port, newc.d.irq, newc.d.dma};
+    pc.sb = {pc.sb.model, port, setup.d.irq, setup.d.dma};
   if (m.gus || d.gus) {
-    const DMXCARD &g = d.gus ? newc.d : newc.m;
-    pc.gus = {true, port, newc.d.irq, newc.d.dma};
+    const DMXCARD &g = d.gus ? setup.d : setup.m;
+    pc.gus = {true, port, setup.d.irq, setup.d.dma};
     if (pc.sb.model != SB_NONE)
       pc.gus = {true, static_cast<int16_t>(g.port == port ? -1 : g.port), g.irq, g.dma};
   }
   // A MIDI device whose port was never chosen is at the usual 330.
   if (m.mpu || d.mpu)
-    pc.mpuport = newc.m.midiport > 0 ? newc.m.midiport : 0x330;
+    pc.mpuport = setup.m.midiport > 0 ? setup.m.midiport : 0x330;
   pc.opl = m.opl || d.opl;
   pc.speaker = m.speaker || d.speaker;
-  pc.joystick = newc.control == C_JOYSTICK;
+  pc.joystick = setup.control == C_JOYSTICK;
   if (use == PC_IPX)
     pc.ipx = true;
   if ((use == PC_CABLE || use == PC_MODEM) && comport >= 1 && comport <= 4)

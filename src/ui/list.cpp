@@ -1,6 +1,8 @@
 // The list dialog and the scrolling list.
 #include "ui/list.h"
 
+#include <iterator>
+
 #include "platform/keys.h"
 #include "ui/screen.h"
 #include "ui/registry.h"
@@ -28,6 +30,10 @@ int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
 }
 
 // ---- the scrolling list --------------------------------------------------
+
+// The lists' rows as their images mark them.
+static_assert(std::size(modemrows) == kListRows && std::size(phonenames) == kListRows &&
+              std::size(phonenumbers) == kListRows);
 
 namespace {
 

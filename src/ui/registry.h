@@ -1,11 +1,13 @@
-// The screen registry: for each popup image of data/images, the menus,
-// radio groups and fields laid over it (0-based cells and widths).  Dialogs
-// and tests both read these; no coordinate is written anywhere else.  A menu
-// remembers the row last accepted for the whole run.
+// The screen registry: the menus laid over the popup images of data/images,
+// and what the items marked in the images (ui/items.h, 0-based cells and
+// widths) mean to the dialogs.  No coordinate is written anywhere else.  A
+// menu remembers the row last accepted for the whole run.
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
+#include "ui/items.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 
@@ -23,33 +25,28 @@ extern menus_t menus;
 // Where each opens before a row was accepted.
 extern const menus_t kMenusAtStart;
 
-// ---- show: the summary's fields, controller, music and sound effects -----
-extern const item_s summaryfields[];
-
 // ---- netwk2: the IPX game ------------------------------------------------
-extern const radio_t netp[3], netskill[5], netdeath[2];
-inline constexpr int kSocketItem = 10; // the socket field, after the radios
-
-// ---- cserial: the serial game --------------------------------------------
-extern const radio_t sskill[4], sdeath[2], scom[4];
+// The socket field is the last item, after the radios' rows.
+inline constexpr int kSocketItem = static_cast<int>(std::size(netwkitems)) - 1;
 
 // ---- cmodem: the modem game ----------------------------------------------
-extern const radio_t mskill[4], mdeath[2], mcomport[4], mcomtype[3];
-inline constexpr int kDialItem = 12; // "Appeler", the last radio
-extern const item_s phonefield;      // the number to dial, right of "Appeler"
+// "Appeler", the last radio's row, with the number to dial (phonefield)
+// right of it.
+inline constexpr int kDialItem = static_cast<int>(std::size(cmodemitems)) - 1;
 
 // ---- modemchs, phonelst: the scrolling lists -----------------------------
 // The first list row is screen row kListTop.  The bar covers a modem's name,
 // and a phone entry's name and number.
-inline constexpr int kListTop = 7;
-inline constexpr int kModemNameCol = 26, kModemNameWidth = 27;
-inline constexpr int kPhoneNameCol = 16, kPhoneNameWidth = 32, kPhoneNumberCol = 48, kPhoneNumberWidth = 16;
+inline constexpr int kListTop = modemrows[0].y;
+inline constexpr int kModemNameCol = modemrows[0].x, kModemNameWidth = modemrows[0].w;
+inline constexpr int kPhoneNameCol = phonenames[0].x, kPhoneNameWidth = phonenames[0].w;
+inline constexpr int kPhoneNumberCol = phonenumbers[0].x, kPhoneNumberWidth = phonenumbers[0].w;
 
 // ---- cwarp: the level warp -----------------------------------------------
 // Three toggles, then the maps.
 inline constexpr int kWarpToggles = 3, kWarpMaps = 30;
 
-// ---- every image with what lies over it ----------------------------------
+// ---- every menu with the image it lies over ------------------------------
 struct menuscreen_t {
   const char *name; // the menu's
   menu_t *menu;
@@ -57,12 +54,3 @@ struct menuscreen_t {
 };
 extern const menuscreen_t kMenuScreens[];
 extern const int kNumMenuScreens;
-
-struct radioscreen_t {
-  const char *name; // the radio group's
-  const radio_t *radios;
-  int16_t amount;
-  const Pup *pup;
-};
-extern const radioscreen_t kRadioScreens[];
-extern const int kNumRadioScreens;

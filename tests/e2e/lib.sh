@@ -13,11 +13,24 @@ GAME=$(mktemp -d /tmp/gorxe2e.XXXXXX)
 # The directory a run keeps for the next desktop start stays with the run.
 export XDG_STATE_HOME=$GAME/.state
 SOCK=gorxe2e$$
+# The servers' sockets live in a directory beside the game's and go with it:
+# tmux leaves a socket behind when its server is killed.
+export TMUX_TMPDIR=$GAME.tmux
+mkdir -m 700 "$TMUX_TMPDIR"
 T="tmux -L $SOCK"
 
+# Every server this run started ends, and with it what ran in its panes; a
+# GNU screen session that detached on the hang-up is told to quit.
 cleanup() {
-  $T kill-server 2>/dev/null || true
-  rm -rf "$GAME"
+  for s in "$TMUX_TMPDIR"/tmux-*/*; do
+    [ -S "$s" ] && { tmux -S "$s" kill-server 2>/dev/null || true; }
+  done
+  if [ -d "$GAME/.screen" ]; then
+    for s in "$GAME"/.screen/*; do
+      [ -e "$s" ] && { SCREENDIR=$GAME/.screen screen -S "${s##*/}" -X quit 2>/dev/null || true; }
+    done
+  fi
+  rm -rf "$GAME" "$TMUX_TMPDIR"
 }
 trap cleanup EXIT
 

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The manual page says what the program does: its ENVIRONMENT names every
-# variable the source reads (getenv or DosGetEnv of a name), no more; FILES
+# variable the program reads (the settings record's table and getenv calls,
+# and the DOS programs' variables read with DosGetEnv), no more; FILES
 # names what an installation puts beside the program; the footer carries the
 # version; SEE ALSO is there, as --help points to the page; groff finds
 # nothing to warn about.
@@ -12,8 +13,13 @@ fail() {
   exit 1
 }
 
-read_vars=$(grep -rhoE '(getenv|DosGetEnv)\("[A-Za-z_][A-Za-z_0-9]*"\)' "$SRC/src" |
-  sed -E 's/.*\("(.*)"\)/\1/' | sort -u)
+read_vars=$({
+  grep -hoE '(\{|getenv\()"[A-Za-z_][A-Za-z_0-9]*"' "$SRC/src/platform/settings.cpp"
+  grep -rhoE 'DosGetEnv\("[A-Za-z_][A-Za-z_0-9]*"' "$SRC/src"
+} | sed -E 's/.*"(.*)"/\1/' | sort -u)
+# The settings record is the one place the environment is read.
+others=$(grep -rlE 'getenv\(' "$SRC/src" | grep -vE '/platform/(settings|dos/dosfile)\.cpp$' || true)
+[ -z "$others" ] || fail "the environment is read outside the settings record: $(echo $others)"
 # The tags of ENVIRONMENT's entries: the line after each .TP, "A\fR, \fBB" split.
 listed=$(awk '/^\.SH/ { env = ($2 == "ENVIRONMENT") } env && tag { print; tag = 0 } env && /^\.TP/ { tag = 1 }' "$PAGE" |
   sed -E 's/^\.B //; s/\\f[BRI]//g' | tr ',' '\n' | tr -d ' ' | grep . | sort -u)

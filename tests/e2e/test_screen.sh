@@ -7,8 +7,11 @@
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 command -v screen >/dev/null || { echo "skip: no screen"; exit 77; }
 printf 'snd_musicdevice 0\r\n' > "$GAME/default.cfg"
+# A hang-up (the pane killed at the end) ends the session rather than
+# leaving it detached with its shell.
+echo "autodetach off" > "$GAME/screenrc"
 $T -f /dev/null new-session -d -s e2e -x 80 -y 25 \
-  "cd '$GAME' && env -u TMUX TERM=xterm-256color SCREENDIR='$GAME/.screen' screen -c /dev/null \
+  "cd '$GAME' && env -u TMUX TERM=xterm-256color SCREENDIR='$GAME/.screen' screen -c '$GAME/screenrc' \
      sh -c \"'$BIN'; echo '[exit '\\\$?']'; sleep 600\""
 $T set-option -t e2e status off >/dev/null
 wait_for "Menu Principal"

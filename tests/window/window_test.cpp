@@ -27,7 +27,7 @@ protected:
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string why;
-    ASSERT_TRUE(window.Start(&why)) << why;
+    ASSERT_TRUE(window.Start(ReadSettings(), &why)) << why;
     SetBackend(&window);
     KeyFlush();
     SetVideoMode3();

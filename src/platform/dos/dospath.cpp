@@ -143,19 +143,28 @@ void MakeDriveRoot() {
   mkdir(root, 0777);
 }
 
-bool DriveCRoot(char *out, size_t n) {
-  const char *env = std::getenv("GORX_DRIVE_C");
+bool DriveCRoot(const settings_t &settings, char *out, size_t n) {
+  const char *env = settings.drivec;
   if (env && *env)
     return Copy(out, n, env);
   // The XDG rules say a relative XDG_DATA_HOME is invalid and is ignored.
-  const char *data = std::getenv("XDG_DATA_HOME");
+  const char *data = settings.dataHome;
   if (data && data[0] == '/')
     return Copy(out, n, data, "/gorxsetup/drive_c");
-  const char *home = std::getenv("HOME");
+  const char *home = settings.home;
   if (!home || !*home)
     return false;
   return Copy(out, n, home, "/.local/share/gorxsetup/drive_c");
 }
+
+namespace {
+char driveC[PATH_MAX];
+bool driveCKnown;
+} // namespace
+
+void UseDriveC(const settings_t &settings) { driveCKnown = DriveCRoot(settings, driveC, sizeof driveC); }
+
+bool DriveCRoot(char *out, size_t n) { return driveCKnown && Copy(out, n, driveC); }
 
 bool DosToHostPath(const char *dos, char *out, size_t n) {
   size_t fixed;

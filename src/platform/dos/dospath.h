@@ -3,9 +3,15 @@
 
 #include <cstddef>
 
+#include "platform/settings.h"
+
 // The host directory that stands for drive C: ($GORX_DRIVE_C, else
 // $XDG_DATA_HOME/gorxsetup/drive_c when that is absolute, else
 // ~/.local/share/gorxsetup/drive_c).
+bool DriveCRoot(const settings_t &settings, char *out, size_t n);
+// The settings the DOS files take their drive C: from, given at the start.
+void UseDriveC(const settings_t &settings);
+// Drive C: as the settings given to UseDriveC say.
 bool DriveCRoot(char *out, size_t n);
 // "c:\gorxdata\x" -> "<drive C>/gorxdata/x"; other names with '\' -> '/'.
 bool DosToHostPath(const char *dos, char *out, size_t n);

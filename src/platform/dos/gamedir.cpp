@@ -46,8 +46,7 @@ std::string Cwd() {
   return getcwd(buf, sizeof buf) ? buf : ".";
 }
 
-std::string Remembered() {
-  const std::string file = GameDirStateFile();
+std::string Remembered(const std::string &file) {
   FILE *f = file.empty() ? nullptr : std::fopen(file.c_str(), "r");
   if (!f)
     return "";
@@ -67,9 +66,8 @@ void MakeParents(const std::string &file) {
 // Keeps `dir` for the next desktop start: written beside and renamed over,
 // so that a crash leaves the old one.  Nothing is written when it is kept
 // already.
-void Remember(const std::string &dir) {
-  const std::string file = GameDirStateFile();
-  if (file.empty() || Remembered() == dir)
+void Remember(const std::string &file, const std::string &dir) {
+  if (file.empty() || Remembered(file) == dir)
     return;
   MakeParents(file);
   const std::string temp = file + ".new";
@@ -86,19 +84,20 @@ void Remember(const std::string &dir) {
 
 } // namespace
 
-std::string GameDirStateFile() {
+std::string GameDirStateFile(const settings_t &settings) {
   // The XDG rules say a relative XDG_STATE_HOME is invalid and is ignored.
-  const char *state = std::getenv("XDG_STATE_HOME");
+  const char *state = settings.stateHome;
   if (state && state[0] == '/')
     return std::string(state) + "/gorxsetup/gamedir";
-  const char *home = std::getenv("HOME");
+  const char *home = settings.home;
   if (!home || home[0] != '/')
     return "";
   return std::string(home) + "/.local/state/gorxsetup/gamedir";
 }
 
-bool EnterGameDir(bool window, bool desktop, std::string *message) {
-  const char *setting = std::getenv("GORX_GAME_DIR");
+bool EnterGameDir(const settings_t &settings, bool window, bool desktop, std::string *message) {
+  const char *setting = settings.gamedir;
+  const std::string file = GameDirStateFile(settings);
   std::string dir;
   if (setting && *setting) {
     if (chdir(setting) != 0) {
@@ -106,7 +105,7 @@ bool EnterGameDir(bool window, bool desktop, std::string *message) {
       return false;
     }
   } else if (window && !Holds(".", true)) {
-    const std::string here = Cwd(), kept = desktop ? Remembered() : "";
+    const std::string here = Cwd(), kept = desktop ? Remembered(file) : "";
     if (kept.empty() || !Holds(kept, true) || chdir(kept.c_str()) != 0) {
       *message = "gorxsetup: the game's directory was not found.\n"
                  "Neither gorx2.exe, gorx.exe nor default.cfg is in " +
@@ -116,6 +115,6 @@ bool EnterGameDir(bool window, bool desktop, std::string *message) {
     }
   }
   if (Holds(".", false))
-    Remember(Cwd());
+    Remember(file, Cwd());
   return true;
 }

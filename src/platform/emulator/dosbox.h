@@ -14,14 +14,6 @@ enum progkind_t { PROG_NONE, PROG_NATIVE, PROG_DOS };
 // directory: no program at all.
 progkind_t ProgramKind(const char *path);
 
-// What the player says of the links, as the environment gives it (nullptr
-// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT.
-struct doslinks_t {
-  const char *ipx;
-  const char *serial;
-  const char *modemport;
-};
-
 // Where the drives are on the host.
 struct dosdrives_t {
   const char *game;   // the game's directory

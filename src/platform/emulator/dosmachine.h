@@ -28,3 +28,11 @@ struct dosmachine_t {
   comlink_t com[4]; // COM1 to COM4
   bool ipx;
 };
+
+// What the player says of the links, as the settings give them (nullptr
+// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT.
+struct doslinks_t {
+  const char *ipx;
+  const char *serial;
+  const char *modemport;
+};

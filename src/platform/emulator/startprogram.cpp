@@ -24,8 +24,8 @@ namespace {
 
 // GORX_DOSBOX split into words, else "dosbox"; the first word found on the
 // PATH unless it names a path itself.  False when there is none.
-bool FindEmulator(std::vector<std::string> &words) {
-  const char *named = std::getenv("GORX_DOSBOX");
+bool FindEmulator(const settings_t &settings, std::vector<std::string> &words) {
+  const char *named = settings.dosbox;
   std::string all = named && *named ? named : "dosbox";
   for (size_t at = 0; (at = all.find_first_not_of(" \t\n", at)) != std::string::npos;) {
     const size_t end = all.find_first_of(" \t\n", at);
@@ -36,7 +36,7 @@ bool FindEmulator(std::vector<std::string> &words) {
     return false;
   if (words[0].find('/') != std::string::npos)
     return true; // tried as it is: a failure then says why
-  const char *path = std::getenv("PATH");
+  const char *path = settings.path;
   std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
   for (size_t at = 0; at <= dirs.size();) {
     size_t end = dirs.find(':', at);
@@ -56,9 +56,9 @@ bool FindEmulator(std::vector<std::string> &words) {
 
 // The emulator opens a window of its own, unless SDL is given a driver that
 // needs no display (dummy, as headless runs use).
-bool HasDisplay() {
-  const char *driver = std::getenv("SDL_VIDEODRIVER");
-  return DisplayThere() || (driver && *driver);
+bool HasDisplay(const settings_t &settings) {
+  const char *driver = settings.sdlVideo;
+  return DisplayThere(settings) || (driver && *driver);
 }
 
 // In this program's place, the terminal or window given back first.
@@ -72,8 +72,8 @@ void ExecInPlace(const char *path, const char *const argv[]) {
 // A directory of this user's own for the configuration:
 // $XDG_RUNTIME_DIR/gorxsetup, else /tmp/gorxsetup-UID.  One that is not a
 // directory of ours closed to others is not used.
-bool PrivateDir(std::string &dir) {
-  const char *run = std::getenv("XDG_RUNTIME_DIR");
+bool PrivateDir(const settings_t &settings, std::string &dir) {
+  const char *run = settings.runtimeDir;
   char name[PATH_MAX];
   if (run && run[0] == '/')
     std::snprintf(name, sizeof name, "%s/gorxsetup", run);
@@ -144,13 +144,14 @@ std::vector<std::string> Command(std::vector<std::string> args, const std::strin
 // Runs the DOS program at `path` in the emulator, in our place.  Returns
 // when it could not, with the line that says why for after the caller's
 // message.
-void StartInEmulator(const char *path, const char *const argv[], const dosmachine_t &pc) {
+void StartInEmulator(const char *path, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
+                     const settings_t &settings) {
   std::vector<std::string> emulator;
-  if (!FindEmulator(emulator)) {
+  if (!FindEmulator(settings, emulator)) {
     DosLateNote("the DOS emulator is needed to start %s: install the dosbox package, or name one in GORX_DOSBOX", path);
     return;
   }
-  if (!HasDisplay()) {
+  if (!HasDisplay(settings)) {
     DosLateNote("the DOS emulator needs a display to start %s, and neither DISPLAY nor WAYLAND_DISPLAY is set", path);
     return;
   }
@@ -161,7 +162,6 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("drive C: for %s is not there", path);
     return;
   }
-  const doslinks_t links{std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT")};
   dossession_t session;
   if (!DosboxSession(pc, links, dosdrives_t{game, driveC}, path, argv, session)) {
     DosLateNote("%s", session.error.c_str());
@@ -170,7 +170,7 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   for (const std::string &note : session.notes)
     DosNote("%s", note.c_str());
   std::string dir;
-  if (!PrivateDir(dir)) {
+  if (!PrivateDir(settings, dir)) {
     DosLateNote("no private directory for the emulator's configuration (%s is not one of ours)", dir.c_str());
     return;
   }
@@ -193,13 +193,14 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
 
 } // namespace
 
-void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc) {
+void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
+             const settings_t &settings) {
   char path[PATH_MAX];
   // The current directory only: no search path.
   if (std::strchr(prog, '/') || !FindHostFile(prog, path, sizeof path))
     return;
   if (ProgramKind(path) == PROG_DOS) {
-    StartInEmulator(path, argv, pc);
+    StartInEmulator(path, argv, pc, links, settings);
     return;
   }
   char local[PATH_MAX + 2];

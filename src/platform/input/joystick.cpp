@@ -35,8 +35,7 @@ int64_t NowMs() {
 
 const char *DevicePath() {
   if (!devpath[0]) {
-    const char *env = std::getenv("GORX_JOYSTICK");
-    const char *p = env && *env ? env : "/dev/input/js0";
+    const char *p = "/dev/input/js0";
     std::strncpy(devpath, p, sizeof devpath - 1);
   }
   return devpath;
@@ -75,6 +74,11 @@ uint32_t JoyFold(uint32_t mask, const js_event &e) {
 }
 
 uint8_t JoyPortByte(uint32_t mask) { return static_cast<uint8_t>(~((mask & 0x0F) << 4)); }
+
+void JoyNameDevice(const char *path) {
+  if (path && *path)
+    std::strncpy(devpath, path, sizeof devpath - 1);
+}
 
 void JoySetDevice(const char *path) {
   JoyClose();

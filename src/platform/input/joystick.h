@@ -17,6 +17,9 @@ uint8_t JoyPortByte(uint32_t held);
 // opened when it appears and closed when it goes, and reads as nothing held
 // while it is missing.
 void JoySetDevice(const char *path); // tries at once; nullptr: the default
+// Names the device (GORX_JOYSTICK; unset or empty: the default) for when it
+// is first looked for.
+void JoyNameDevice(const char *path);
 // The descriptor to watch: -1 while there is no device.  For a moment after
 // a read that found more waiting than one wake-up takes (a flood), a timer
 // that fires when the device may be read again.

@@ -18,8 +18,7 @@ constexpr uint8_t kEsc = 0x1B;
 
 } // namespace
 
-int EscDelayFromEnv() {
-  const char *s = std::getenv("ESCDELAY");
+int EscDelayFrom(const char *s) {
   if (s && *s) {
     char *end;
     long v = std::strtol(s, &end, 10);

@@ -172,4 +172,4 @@ private:
 };
 
 // ESCDELAY from the environment when it is a number of milliseconds, else 25.
-int EscDelayFromEnv();
+int EscDelayFrom(const char *escdelay);

@@ -100,9 +100,8 @@ bool LayoutByName(const char *name, Layout *layout) {
 
 const char *LayoutName(Layout layout) { return layout < kLayouts ? kLayoutNames[layout] : ""; }
 
-Layout LayoutFromEnvironment(const char *settingsFile) {
+Layout LayoutFromSettings(const char *asked, const char *settingsFile) {
   Layout l = LAYOUT_US;
-  const char *asked = std::getenv("GORX_KEYBOARD");
   if (LayoutByName(asked, &l))
     return l;
   if (asked && *asked) {

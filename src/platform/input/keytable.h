@@ -223,9 +223,9 @@ const PcKey *PcKeyTyping(char32_t c, Layout layout, int *level);
 bool LayoutByName(const char *name, Layout *layout);
 // The name the table knows a layout by.
 const char *LayoutName(Layout layout);
-// GORX_KEYBOARD when it names a layout, else XKBLAYOUT of the given keyboard
-// settings file (/etc/default/keyboard), else US.
-Layout LayoutFromEnvironment(const char *settingsFile = "/etc/default/keyboard");
+// GORX_KEYBOARD (`asked`) when it names a layout, else XKBLAYOUT of the
+// given keyboard settings file (/etc/default/keyboard), else US.
+Layout LayoutFromSettings(const char *asked, const char *settingsFile = "/etc/default/keyboard");
 
 // The layout that typed characters and keys are read with.
 Layout CurrentLayout();

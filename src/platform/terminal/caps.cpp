@@ -40,12 +40,11 @@ std::string Str(const char *name) {
 
 } // namespace
 
-std::string TerminalProblem() {
+std::string TerminalProblem(const char *term) {
   if (!isatty(0))
     return "standard input is not a terminal";
   if (!isatty(1))
     return "standard output is not a terminal";
-  const char *term = std::getenv("TERM");
   if (!term || !*term)
     return "TERM is not set";
   // A description loaded before (ForType) is replaced, not dropped.
@@ -81,7 +80,6 @@ bool Utf8Locale(const char *lcAll, const char *lcCtype, const char *lang) {
   return codeset == "utf8";
 }
 
-bool Utf8Locale() { return Utf8Locale(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")); }
 
 TermCaps TermCaps::FromTerminfo() {
   TermCaps c;

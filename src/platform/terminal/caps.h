@@ -5,8 +5,8 @@
 
 // Why this process cannot run full-screen (standard input or output not a
 // terminal, TERM unset or unknown to terminfo); empty when it can.  Loads
-// the terminal's description as a side effect.
-std::string TerminalProblem();
+// the description of terminal type `term` as a side effect.
+std::string TerminalProblem(const char *term);
 
 // Whether the locale the environment names takes UTF-8: the first of
 // LC_ALL, LC_CTYPE and LANG that is set and not empty, by its codeset
@@ -14,8 +14,6 @@ std::string TerminalProblem();
 // variables, as loading the locale itself costs the start-up a tenth of a
 // millisecond and tells no more.
 bool Utf8Locale(const char *lcAll, const char *lcCtype, const char *lang);
-// The same from this process's environment.
-bool Utf8Locale();
 
 // The capabilities the presenter uses, padding removed; empty when absent.
 struct TermCaps {

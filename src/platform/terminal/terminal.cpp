@@ -67,18 +67,19 @@ int64_t NowMs() {
 
 } // namespace
 
-void Terminal::Start() {
-  utf8 = Utf8Locale();
+void Terminal::Start(const settings_t &settings) {
+  env = settings;
+  utf8 = Utf8Locale(env.lcAll, env.lcCtype, env.lang);
   caps = TermCaps::FromTerminfo();
-  const char *term = std::getenv("TERM");
-  const char *cursor = std::getenv("GORX_CURSOR");
-  focusShown = cursor && std::strcmp(cursor, "visible") == 0;
-  const Multiplexer mux = MultiplexerFrom(std::getenv("TMUX"), std::getenv("STY"), term);
+  const char *term = env.term;
+  focusShown = env.cursor && std::strcmp(env.cursor, "visible") == 0;
+  const Multiplexer mux = MultiplexerFrom(env.tmux, env.sty, term);
   const bool multiplexer = mux != Multiplexer::None;
-  const char *gorxColors = std::getenv("GORX_COLORS");
-  writer.Init(caps, utf8, ChooseColours(caps, std::getenv("COLORTERM"), gorxColors, mux));
+  const char *gorxColors = env.colors;
+  writer.Init(caps, utf8, ChooseColours(caps, env.colorterm, gorxColors, mux));
   writer.SetDarkBarText(DarkBarText(caps, gorxColors, mux));
-  decoder = KeyDecoder(EscDelayFromEnv(), utf8, CurrentLayout());
+  decoder = KeyDecoder(EscDelayFrom(env.escdelay), utf8, CurrentLayout());
+  JoyNameDevice(env.joystick);
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
@@ -97,8 +98,7 @@ void Terminal::Start() {
 
   TtyPrepare();
   // Where Backspace sends DEL, BS can only be Ctrl+H.
-  const int erase = TtyEraseChar();
-  decoder.BackspaceIsDel(erase == 0x7F || (erase < 0 && caps.kbs == "\x7f"));
+  decoder.BackspaceIsDel(TtyEraseChar() == 0x7F || (TtyEraseChar() < 0 && caps.kbs == "\x7f"));
   TtyTake();
   writer.AssumeCleared(false);
   ReadSize();
@@ -208,7 +208,7 @@ bool Terminal::Answer(const InputEvent &e) {
 void Terminal::UseConsoleKeyCodes() {
   // Only once the console has answered: in medium-raw mode its answers
   // would be read as key codes.  GORX_CONSOLE_KEYS=0 keeps its characters.
-  const char *want = std::getenv("GORX_CONSOLE_KEYS");
+  const char *want = env.consolekeys;
   if (!linuxConsole || (want && std::strcmp(want, "0") == 0) || !TtyUseKeyCodes())
     return;
   char leds = 0;
@@ -275,7 +275,7 @@ void Terminal::Present() {
     if (linuxConsole) {
       out.Add(kConsoleQuery);
     } else {
-      const char *term = std::getenv("TERM");
+      const char *term = env.term;
       out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
       if (askPalette)
         out.Add(kPaletteQuery);

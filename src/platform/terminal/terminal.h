@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/settings.h"
 #include "platform/input/keydecode.h"
 #include "platform/input/inputlatch.h"
 #include "platform/input/consolekeys.h"
@@ -18,7 +19,7 @@ class Terminal : public Backend {
 public:
   // Takes the terminal: raw mode, alternate screen, keypad transmit, the
   // signal handlers.  TerminalProblem() must have found no problem.
-  void Start();
+  void Start(const settings_t &settings);
 
   void Present() override;
   void Pump(int timeout_ms) override;
@@ -72,12 +73,13 @@ private:
 
   TermCaps caps;
   ScreenWriter writer;
-  KeyDecoder decoder{EscDelayFromEnv(), true};
+  KeyDecoder decoder{EscDelayFrom(nullptr), true};
   // The Linux console's keyboard as key codes (medium-raw), when it could
   // be had: every key where it is, every modifier pressed and released.
   bool keyCodes = false;
   ConsoleKeys consoleKeys;
   bool utf8 = true;
+  settings_t env{};          // what the environment said at the start
   bool linuxConsole = false; // TIOCLINUX answers the shift state
   int cols = 80, rows = 25;
   bool tooSmall = false, tooSmallShown = false;

@@ -31,8 +31,8 @@ int ToNextBlink(int64_t now, int half) { return static_cast<int>(half - now % ha
 bool Phase(int64_t now, int half) { return (now / half) % 2 != 0; }
 
 // WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or one by its path.
-bool WaylandThere() {
-  const char *w = std::getenv("WAYLAND_DISPLAY"), *run = std::getenv("XDG_RUNTIME_DIR");
+bool WaylandThere(const settings_t &env) {
+  const char *w = env.wayland, *run = env.runtimeDir;
   return w && *w && (w[0] == '/' || (run && *run));
 }
 
@@ -41,7 +41,7 @@ WinMods ModsOf(int m) {
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
 }
 
-void SetHints() {
+void SetHints(const settings_t &env) {
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -65,19 +65,20 @@ void SetHints() {
   // socket can be found, as its library otherwise complains on the
   // standard error.
   // SDL_VIDEODRIVER still chooses another.
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere() ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere(env) ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
 }
 
 } // namespace
 
-bool Window::Start(std::string *why) {
+bool Window::Start(const settings_t &env, std::string *why) {
+  settings = env;
   if (!LoadSdl(why))
     return false;
-  SetHints();
+  SetHints(env);
   // The class the desktop entry names (StartupWMClass), whichever program
   // opens the window.  SDL reads it from the environment, which the
   // programs started later do not get.
-  const bool classSet = std::getenv("SDL_VIDEO_X11_WMCLASS") || std::getenv("SDL_VIDEO_WAYLAND_WMCLASS");
+  const bool classSet = env.sdlX11Class || env.sdlWaylandClass;
   if (!classSet) {
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
@@ -413,7 +414,7 @@ void Window::ShowMessage(const char *text, int len) {
   if (len <= 0)
     return;
   std::string why;
-  if (!active && !Start(&why))
+  if (!active && !Start(settings, &why))
     return;
   if (!showing) {
     showing = true;

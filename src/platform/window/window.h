@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/settings.h"
 #include "platform/input/inputlatch.h"
 #include "platform/window/raster.h"
 #include "platform/window/winaudio.h"
@@ -20,7 +21,7 @@ union SDL_Event;
 class Window : public Backend {
 public:
   // Opens the window; false with the reason when there is no display.
-  bool Start(std::string *why);
+  bool Start(const settings_t &env, std::string *why);
 
   void Present() override;
   void Pump(int timeout_ms) override;
@@ -58,6 +59,7 @@ public:
   bool Take(const SDL_Event &e);
 
 private:
+  settings_t settings{}; // what the environment said at the start, for a window opened again
   void Show();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);

@@ -1,5 +1,5 @@
 // The summary of the setup state on the main screen.
-#include "state/summary.h"
+#include "ui/summary.h"
 
 #include "state/default.h"
 #include "ui/registry.h"

@@ -1,0 +1,155 @@
+// What the emulated modem dials: the address book, the addresses typed, the
+// digits-only form, and a modem game's launch with them.
+#include "harness.h"
+
+#include "state/dialbook.h"
+
+namespace {
+
+class Dialling : public Scenario {
+protected:
+  void TearDown() override {
+    unsetenv("GORX_MODEM_PORT");
+    Scenario::TearDown();
+  }
+};
+
+struct DialCase {
+  const char *number;
+  const char *answerport; // GORX_MODEM_PORT, nullptr for none
+  const char *want;
+};
+
+// A book as a player writes it: numbers as on paper, blanks between, a line
+// that is no entry, one with no valid address, CR LF ends.
+const char kBook[] = "555-0142      10.0.0.1:2323\r\n"
+                     "(555) 010-7731\tgorx.example.org:4000\r\n"
+                     "just words\r\n"
+                     "555 0199 not/an:address\r\n"
+                     "555 0199 10.0.0.9\r\n"
+                     "*70,5550100# 192.168.100.200:23456\r\n"
+                     "1234 010.001.000.077:0080\r\n";
+
+TEST_F(Dialling, DialStrings) {
+  WriteFile("modem.adr", kBook); // found whatever its case
+  const DialCase cases[] = {
+      // Numbers of the book, however they are written.
+      {"5550142", nullptr, "10.0.0.1:2323"},
+      {"555-0142", "4000", "10.0.0.1:2323"},
+      {"5550107731", nullptr, "gorx.example.org:4000"},
+      {"*70,5550100#", nullptr, "192.168.100.200:23456"},
+      {"5550199", nullptr, "10.0.0.9"},
+      {"5550199", "2323", "10.0.0.9:2323"},
+      {"1234", nullptr, "10.1.0.77:80"},
+      // Plain numbers the book lacks go as they are.
+      {"5550143", "2323", "5550143"},
+      {"555 0101", nullptr, "555 0101"},
+      {"12345678901", nullptr, "12345678901"},
+      {"", "2323", ""},
+      // Typed addresses: decimal parts, the answering port where none.
+      {"10.0.0.1", "2323", "10.0.0.1:2323"},
+      {"10.0.0.1", nullptr, "10.0.0.1"},
+      {"10.0.0.1", "0", "10.0.0.1"},
+      {"10.0.0.1:23", "2323", "10.0.0.1:23"},
+      {"10.0.0.010", nullptr, "10.0.0.10"},
+      {"127.1:2323", nullptr, "127.0.0.1:2323"},
+      {"10.65535:99", nullptr, "10.0.255.255:99"},
+      {"gorx2:2323", nullptr, "gorx2:2323"},
+      {"gorx2", "4000", "gorx2:4000"},
+      {"my-pc.lan", nullptr, "my-pc.lan"},
+      // Digits alone: four parts of three, then the port.
+      {"127000000001", "2323", "127.0.0.1:2323"},
+      {"010000000001", nullptr, "10.0.0.1"},
+      {"192168001010999", nullptr, "192.168.1.10:999"},
+      {"256000000001", nullptr, "256000000001"},
+      {"127000000001000", nullptr, "127000000001000"},
+      // No address: as typed.
+      {"10.0.0.256", "2323", "10.0.0.256"},
+      {"1.2.3.4.5", nullptr, "1.2.3.4.5"},
+      {"10.0.0.1:", nullptr, "10.0.0.1:"},
+      {"10.0.0.1:0", nullptr, "10.0.0.1:0"},
+      {"host:70000", nullptr, "host:70000"},
+      {":2323", nullptr, ":2323"},
+      {"a b", "2323", "a b"},
+      {"gorx_2", "2323", "gorx_2"},
+      {"%PATH%", "2323", "%PATH%"},
+  };
+  for (const DialCase &c : cases) {
+    SCOPED_TRACE(std::string(c.number) + " with GORX_MODEM_PORT " + (c.answerport ? c.answerport : "unset"));
+    EXPECT_EQ(DialString(c.number, c.answerport), c.want);
+  }
+}
+
+TEST_F(Dialling, BookLinesOfEveryShape) {
+  const std::string longline = "5550142 " + std::string(200, 'a') + ".org\r\n";
+  struct BookCase {
+    const char *name;
+    std::string book;
+    const char *want;
+  } cases[] = {
+      {"no book", "", nullptr},
+      {"the first of two entries", "5550142 10.0.0.1\n5550142 10.0.0.2\n", "10.0.0.1"},
+      {"LF ends, no end on the last line", "1 10.0.0.7\n5550142 10.0.0.8", "10.0.0.8"},
+      {"blanks around", "   555-0142   10.0.0.3   \r\n", "10.0.0.3"},
+      {"a line too long is dropped, not read as two", longline + "5550142 10.0.0.4\r\n", "10.0.0.4"},
+      {"an address too long for the modem", "5550142 " + std::string(97, 'a') + ".org\r\n", nullptr},
+      {"a number alone", "5550142\r\n", nullptr},
+      {"Ctrl-Z at the end", "5550142 10.0.0.5\x1A", "10.0.0.5"},
+  };
+  for (const BookCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("MODEM.ADR");
+    if (!c.book.empty())
+      WriteFile("MODEM.ADR", c.book);
+    EXPECT_EQ(DialString("5550142", nullptr), c.want ? c.want : "5550142");
+  }
+}
+
+// Every line of the sample book is an entry, for a number of the sample
+// phone list.
+TEST_F(Dialling, DemoBookCallsNumbersOfTheDemoList) {
+  const std::string demo = std::string(PUP_SOURCE_DIR) + "/../../demo/";
+  WriteFile("MODEM.ADR", ReadFile(demo + "MODEM.ADR"));
+  const std::string list = ReadFile(demo + "MODEM.NUM");
+  std::istringstream book(ReadFile("MODEM.ADR"));
+  int entries = 0;
+  for (std::string entry; std::getline(book, entry); entries++) {
+    const std::string number = entry.substr(0, entry.find("  "));
+    EXPECT_NE(list.find(number + "\r\n"), std::string::npos) << number;
+    EXPECT_NE(DialString(number.c_str(), nullptr), number) << entry;
+  }
+  EXPECT_GE(entries, 2);
+}
+
+// The launch hands the driver what the modem is to dial, typed or picked;
+// the field goes on showing the number.
+TEST_F(Dialling, TheLaunchDialsTheAddress) {
+  using namespace key;
+  struct LaunchCase {
+    const char *name;
+    Keys keys;
+    const char *dial;
+  } cases[] = {
+      {"typed, with the answering port", Downs(12) + Keys{Enter} + Typing("10.0.0.1") + Keys{Enter, F10},
+       "10.0.0.1:2323"},
+      {"picked from the phone list, through the book", {F2, Enter, F10}, "gorx.example.org:4000"},
+  };
+  for (const LaunchCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    ResetProgram();
+    Args({});
+    SaveScreen();
+    MakeProgram("comrig.exe");
+    WriteFile("MODEM.NUM", "Bruno\r\n(555) 010-7731\r\n");
+    WriteFile("MODEM.ADR", kBook);
+    setenv("GORX_MODEM_PORT", "2323", 1);
+    Press(c.keys);
+    ASSERT_EQ(Call([&] { Started(ModemConfig()); }), End::Exec);
+    const std::vector<std::string> want = {"comrig.exe ", "-skill", "3", "-com1", "-dial", c.dial};
+    EXPECT_EQ(hl.execArgv, want);
+  }
+  EXPECT_STREQ(modeminfo.phonenum, "5550107731") << "the number stays the player's";
+}
+
+} // namespace
