@@ -1,7 +1,6 @@
 // The terminal backend on a pseudo-terminal of its own: what it asks the
 // terminal and switches on, what it makes of the answers, the mouse, the
-// modifier keys and the joystick behind it, and the terminal it leaves on
-// every way out.
+// modifier keys and the joystick behind it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -38,325 +38,9 @@
 #include "platform/platform.h"
 #include "ui/screen.h"
 #include "platform/terminal/terminal.h"
+#include "ptyprogram.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-using Env = std::vector<std::pair<std::string, std::string>>;
-
-constexpr char kQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m\x1b[c";
-// kitty's own terminal type is not asked about modifyOtherKeys, which it
-// reports as an error.
-constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p\x1b[c";
-constexpr char kPush[] = "\x1b[>31u";
-constexpr char kPop[] = "\x1b[<u";
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
-// What a terminal with the keyboard protocol answers, and what any other does.
-constexpr char kKittyAnswer[] = "\x1b[?0u\x1b[?62;22c";
-constexpr char kPlainAnswer[] = "\x1b[?62;22c";
-
-int reportFd = -1; // the program's end of the report pipe
-
-// One line from the program under test to the test.
-void Report(const char *fmt, ...) {
-  char line[256];
-  va_list ap;
-  va_start(ap, fmt);
-  int n = std::vsnprintf(line, sizeof line - 1, fmt, ap);
-  va_end(ap);
-  line[n++] = '\n';
-  ssize_t w = write(reportFd, line, static_cast<size_t>(n));
-  (void)w;
-}
-
-Terminal programTerminal; // started only in the program's process
-
-std::string Describe(int status) {
-  if (WIFEXITED(status))
-    return "exit " + std::to_string(WEXITSTATUS(status));
-  if (WIFSIGNALED(status))
-    return "signal " + std::to_string(WTERMSIG(status));
-  return "status " + std::to_string(status);
-}
-
-bool SameModes(const termios &a, const termios &b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag && a.c_cflag == b.c_cflag;
-}
-
-// Where the last copy of `what` starts in `s`; -1 when there is none.
-long Last(const std::string &s, const std::string &what) {
-  size_t p = s.rfind(what);
-  return p == std::string::npos ? -1 : static_cast<long>(p);
-}
-
-// A run of the backend as a user's shell would start it: a runner leads the
-// session of a fresh 80x25 pseudo-terminal and the program is its foreground
-// job, so that job control stops it and a hang-up reaches it as it would a
-// real one.
-class PtyProgram {
-public:
-  std::string out;  // everything the program wrote to its terminal
-  pid_t pid = -1;   // the program
-  termios before{}; // the terminal's modes as the program found them
-  int status = -1;  // the program's wait status, once it ended
-  int startMs = -1; // how long Terminal::Start took
-  bool keyboard = false, mouse = false;
-  bool frozen = false;   // the terminal stops reading what the program writes
-  std::string typeAhead; // typed before the program starts
-  // After the program: the shell waits a little, then reports ("left N")
-  // the bytes its terminal holds for it to read.
-  bool shellLooks = false;
-
-  PtyProgram() = default;
-  PtyProgram(const PtyProgram &) = delete;
-  PtyProgram &operator=(const PtyProgram &) = delete;
-
-  ~PtyProgram() {
-    if (runner > 0) {
-      if (status < 0 && pid > 0)
-        kill(pid, SIGKILL);
-      kill(runner, SIGKILL);
-      waitpid(runner, nullptr, 0);
-    }
-    for (int fd : {master, slave, reports})
-      if (fd >= 0)
-        close(fd);
-  }
-
-  // Starts the program with TERM=term; `answer` is sent as soon as the
-  // first frame has asked about the keyboard (nullptr: a silent terminal).
-  // body's result is the exit status.
-  void Run(const char *term, const char *answer, std::function<int()> body, Env env = {}) {
-    winsize ws{};
-    ws.ws_col = 80;
-    ws.ws_row = 25;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    ASSERT_EQ(tcgetattr(slave, &before), 0);
-    Send(typeAhead); // waits in the terminal's input, as keys typed at the shell would
-    int p[2];
-    ASSERT_EQ(pipe(p), 0);
-    std::fflush(nullptr);
-    runner = fork();
-    ASSERT_GE(runner, 0);
-    if (runner == 0) {
-      close(master);
-      close(p[0]);
-      login_tty(slave);
-      signal(SIGHUP, SIG_IGN); // the shell outlives a hang-up; its job sees it
-      setenv("TERM", term, 1);
-      setenv("LANG", "C.UTF-8", 1);
-      unsetenv("LC_ALL");
-      unsetenv("LC_CTYPE");
-      setenv("GORX_JOYSTICK", "/nonexistent/js0", 1);
-      unsetenv("TMUX"); // as a terminal of its own, whatever runs the tests
-      unsetenv("STY");
-      unsetenv("COLORTERM");
-      unsetenv("GORX_COLORS");
-      for (auto &[k, v] : env)
-        setenv(k.c_str(), v.c_str(), 1);
-      pid_t prog = fork();
-      if (prog == 0) {
-        setpgid(0, 0);
-        signal(SIGTTOU, SIG_IGN);
-        tcsetpgrp(0, getpgrp());
-        signal(SIGTTOU, SIG_DFL);
-        signal(SIGHUP, SIG_DFL);
-        rlimit none{0, 0};
-        setrlimit(RLIMIT_CORE, &none); // the crashes below are on purpose
-        reportFd = p[1];
-        Report("pid %d", getpid());
-        Program(body);
-      }
-      setpgid(prog, prog);
-      int st = 0;
-      while (waitpid(prog, &st, 0) < 0 && errno == EINTR) {
-      }
-      if (shellLooks) {
-        usleep(150 * 1000); // what the terminal sent late has arrived
-        signal(SIGTTOU, SIG_IGN);
-        tcsetpgrp(0, getpgrp()); // the terminal is the shell's again
-        termios t;
-        tcgetattr(0, &t);
-        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        t.c_cc[VMIN] = 0;
-        t.c_cc[VTIME] = 0;
-        tcsetattr(0, TCSANOW, &t);
-        char buf[256];
-        const ssize_t n = read(0, buf, sizeof buf);
-        dprintf(p[1], "left %zd\n", n < 0 ? 0 : n);
-      }
-      dprintf(p[1], "status %d\n", st);
-      _exit(0);
-    }
-    close(p[1]);
-    reports = p[0];
-    pid = std::atoi(Await("pid").c_str());
-    std::string started = Await("started");
-    int m = 0;
-    ASSERT_EQ(std::sscanf(started.c_str(), "%d %d", &startMs, &m), 2) << started;
-    mouse = m;
-    ASSERT_TRUE(WaitFor(std::strcmp(term, "xterm-kitty") == 0 ? kKittyQuery : kQuery))
-        << "the keyboard query never came";
-    if (answer)
-      Send(answer);
-    // The protocol is pushed once the answer is read; any other answer
-    // switches nothing on, which the program has had time for by then.
-    bool kitty = answer && std::strcmp(answer, kKittyAnswer) == 0;
-    keyboard = answer && WaitFor(kPush, 0, kitty ? 5000 : 200);
-  }
-
-  // Reads what the program writes until `text` shows after position
-  // `from` of the output; false when it did not within ms.
-  bool WaitFor(const std::string &text, size_t from = 0, int ms = 5000) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (out.find(text, from) == std::string::npos) {
-      if (Clock::now() > end)
-        return false;
-      Poll(20);
-    }
-    return true;
-  }
-
-  void Send(const std::string &bytes) {
-    if (bytes.empty())
-      return;
-    ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-
-  // The rest of the program's next report line that starts with `key`.
-  std::string Await(const std::string &key, int ms = 5000) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      size_t nl;
-      while ((nl = reportBuf.find('\n')) != std::string::npos) {
-        std::string line = reportBuf.substr(0, nl);
-        reportBuf.erase(0, nl + 1);
-        if (line.rfind("status ", 0) == 0)
-          status = std::atoi(line.c_str() + 7);
-        if (line.rfind(key + " ", 0) == 0 || line == key)
-          return line.size() > key.size() ? line.substr(key.size() + 1) : "";
-      }
-      if (Clock::now() > end)
-        return "(no " + key + ")";
-      Poll(20);
-    }
-  }
-
-  // Waits for the program to end; false when it did not within ms.
-  bool End(int ms = 5000) {
-    if (status < 0)
-      Await("status", ms);
-    // The program is gone, but what it wrote last may still wait in the
-    // terminal: read all of it before anyone looks at the output.
-    if (master >= 0 && !frozen) {
-      char buf[4096];
-      pollfd fd{master, POLLIN, 0};
-      while (poll(&fd, 1, 50) > 0 && (fd.revents & POLLIN)) {
-        ssize_t n = read(master, buf, sizeof buf);
-        if (n <= 0)
-          break;
-        out.append(buf, static_cast<size_t>(n));
-      }
-    }
-    return status >= 0;
-  }
-
-  void Resize(int cols, int rows) {
-    winsize ws{};
-    ws.ws_col = static_cast<unsigned short>(cols);
-    ws.ws_row = static_cast<unsigned short>(rows);
-    ioctl(master, TIOCSWINSZ, &ws);
-  }
-
-  // The terminal goes away, as when its window is closed.
-  void HangUp() {
-    close(slave);
-    close(master);
-    slave = master = -1;
-  }
-
-  termios Modes() {
-    termios t{};
-    tcgetattr(slave, &t);
-    return t;
-  }
-
-  // The program's state letter from /proc (R, S, T...).
-  char State() {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), {});
-    size_t p = s.rfind(')');
-    return p != std::string::npos && p + 2 < s.size() ? s[p + 2] : '?';
-  }
-
-  // CPU time the program has used, in clock ticks.
-  long CpuTicks() {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
-    std::string s((std::istreambuf_iterator<char>(f)), {});
-    size_t p = s.rfind(')');
-    long utime = 0, stime = 0;
-    // After the name: state, then fields 4 to 13, then utime and stime.
-    std::sscanf(s.c_str() + p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %ld %ld", &utime, &stime);
-    return utime + stime;
-  }
-
-  // Goes on reading for ms.
-  void Idle(int ms) {
-    auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end)
-      Poll(10);
-  }
-
-  void Poll(int ms) {
-    pollfd fds[2] = {{frozen ? -1 : master, POLLIN, 0}, {reports, POLLIN, 0}};
-    if (poll(fds, 2, ms) <= 0)
-      return;
-    char buf[4096];
-    if (master >= 0 && !frozen && (fds[0].revents & POLLIN)) {
-      ssize_t n = read(master, buf, sizeof buf);
-      if (n > 0)
-        out.append(buf, static_cast<size_t>(n));
-    }
-    if (fds[1].revents & (POLLIN | POLLHUP)) {
-      ssize_t n = read(reports, buf, sizeof buf);
-      if (n > 0)
-        reportBuf.append(buf, static_cast<size_t>(n));
-    }
-  }
-
-private:
-  [[noreturn]] static void Program(const std::function<int()> &body) {
-    const settings_t settings = ReadSettings();
-    std::string problem = TerminalProblem(settings.term);
-    if (!problem.empty()) {
-      Report("started -1 0 0 %s", problem.c_str());
-      _exit(99);
-    }
-    JoySetDevice(settings.joystick); // as named by GORX_JOYSTICK
-    layer = 0;
-    std::memset(textpage, 0, sizeof textpage);
-    KeyFlush();
-    auto t0 = Clock::now();
-    programTerminal.Start(settings);
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
-    Report("started %d %d", static_cast<int>(ms), programTerminal.MouseReporting());
-    SetBackend(&programTerminal);
-    int r = body();
-    programTerminal.Restore();
-    _exit(r);
-  }
-
-  int master = -1, slave = -1, reports = -1;
-  pid_t runner = -1;
-  std::string reportBuf;
-};
-
-// The program reads one key and reports its word.
-int ReadOneKey() {
-  Report("key %04x", bioskey(KB_READ));
-  return 0;
-}
 
 // Keys typed before the program took the terminal are kept, as the PC's
 // keyboard buffer kept what was typed while a program loaded.
@@ -423,11 +107,10 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
     ASSERT_TRUE(p.End());
     EXPECT_EQ(Describe(p.status), "exit 0");
     EXPECT_LT(p.out.find(caps.smcup), p.out.find(kQuery)) << "asked inside the alternate screen";
-    EXPECT_LT(p.out.find(caps.clear), p.out.find(kQuery)) << "the first frame comes first";
-    // The questions end in an SGR reset (for terminals that misread one):
-    // the frames after them must not count on the colours before it.
-    size_t q = p.out.find(kQuery);
-    EXPECT_EQ(p.out.substr(q - caps.sgr0.size(), caps.sgr0.size()), caps.sgr0);
+    // The first frame follows the questions, from plain colours and a
+    // clear, whatever a terminal that misread one did with its cursor.
+    size_t q = p.out.find(kQuery) + std::strlen(kQuery);
+    EXPECT_EQ(p.out.substr(q, caps.sgr0.size() + caps.clear.size()), caps.sgr0 + caps.clear);
     if (c.pushed) {
       EXPECT_LT(p.out.find(kQuery), p.out.find(kPush));
       EXPECT_EQ(p.out.find(kPush), p.out.rfind(kPush)) << "pushed once";
@@ -527,6 +210,8 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
       {"inside tmux, repeated", std::string("\x1b[2;3R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}}, false, true},
       {"inside tmux, dropped", std::string("\x1b[2;2R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}}, false, false},
   };
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
   const std::string shade = "\xe2\x96\x92"; // the glyph of code 177
   std::string run;
   for (int i = 0; i < 80; i++)
@@ -549,13 +234,15 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
           return ReadOneKey();
         },
         c.env);
-    size_t mark = p.out.find(kQuery);
-    std::string first = p.out.substr(0, mark);
+    p.Idle(100); // the first frame, and the repaint the answers may ask for
+    const size_t mark = p.out.find(kQuery);
+    const size_t end = std::min(p.out.size(), p.out.find(caps.clear, p.out.find(caps.clear, mark) + 1));
+    std::string first = p.out.substr(mark, end - mark);
     p.Send("x");
-    ASSERT_TRUE(p.WaitFor(shade, mark));
+    ASSERT_TRUE(p.WaitFor(shade, end));
     p.Send("y");
     ASSERT_TRUE(p.End());
-    std::string later = p.out.substr(mark);
+    std::string later = p.out.substr(end);
     EXPECT_EQ(first.find(shade + "\x1b[79b") != std::string::npos, c.first);
     EXPECT_EQ(first.find(run) != std::string::npos, !c.first);
     EXPECT_EQ(later.find(shade + "\x1b[79b") != std::string::npos, c.later);
@@ -806,159 +493,6 @@ TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
   std::filesystem::remove_all(dir);
 }
 
-// Every way the program can end gives the terminal back: the modes it found,
-// the keyboard protocol popped and mouse reporting off before the alternate
-// screen is left; a crash still ends by its signal.
-TEST(TerminalPty, EveryWayOutGivesTheTerminalBack) {
-  struct Case {
-    const char *what;
-    std::function<int()> body;
-    int signal; // sent from outside; 0: a key
-    const char *ends;
-  } cases[] = {
-      {"returns", [] { return bioskey(KB_READ) ? 0 : 1; }, 0, "exit 0"},
-      {"exits",
-       []() -> int {
-         bioskey(KB_READ);
-         DosExit(3);
-       },
-       0, "exit 3"},
-      {"starts another program",
-       [] {
-         bioskey(KB_READ);
-         const char *argv[] = {"true", nullptr};
-         CurrentBackend()->Exec("/bin/true", argv);
-         return 9;
-       },
-       0, "exit 0"},
-      {"crashes",
-       [] {
-         bioskey(KB_READ);
-         raise(SIGSEGV);
-         return 9;
-       },
-       0, "signal 11"},
-      {"aborts",
-       []() -> int {
-         bioskey(KB_READ);
-         std::abort();
-       },
-       0, "signal 6"},
-      {"SIGTERM",
-       []() -> int {
-         for (;;)
-           bioskey(KB_READ);
-       },
-       SIGTERM, "exit 143"},
-      {"SIGINT",
-       []() -> int {
-         for (;;)
-           bioskey(KB_READ);
-       },
-       SIGINT, "exit 130"},
-      {"SIGHUP",
-       []() -> int {
-         for (;;)
-           bioskey(KB_READ);
-       },
-       SIGHUP, "exit 129"},
-  };
-  TermCaps caps;
-  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.what);
-    PtyProgram p;
-    p.Run("xterm-256color", kKittyAnswer, c.body);
-    ASSERT_TRUE(p.keyboard && p.mouse);
-    EXPECT_FALSE(SameModes(p.Modes(), p.before)) << "raw while it runs";
-    p.Idle(50);
-    if (c.signal)
-      kill(p.pid, c.signal);
-    else
-      p.Send("x");
-    ASSERT_TRUE(p.End());
-    p.Idle(50);
-    EXPECT_EQ(Describe(p.status), c.ends);
-    EXPECT_TRUE(SameModes(p.Modes(), p.before)) << "the modes it found";
-    long rmcup = Last(p.out, caps.rmcup);
-    EXPECT_GT(Last(p.out, kPop), Last(p.out, kPush));
-    EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn));
-    EXPECT_LT(Last(p.out, kPop), rmcup);
-    EXPECT_LT(Last(p.out, kMouseOff), rmcup);
-    EXPECT_GT(Last(p.out, caps.cnorm), Last(p.out, caps.civis)) << "the cursor shown again";
-  }
-}
-
-// The terminal goes away: the program ends at once, saving nothing, and
-// does not spin on the dead descriptor.
-TEST(TerminalPty, AHangUpEndsTheProgram) {
-  PtyProgram p;
-  p.Run("xterm-256color", kPlainAnswer, []() -> int {
-    for (;;)
-      bioskey(KB_READ);
-  });
-  p.Idle(50);
-  auto t0 = Clock::now();
-  p.HangUp();
-  ASSERT_TRUE(p.End(2000)) << "still running after the hang-up";
-  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(1));
-  EXPECT_EQ(Describe(p.status), "exit 1");
-}
-
-// A window that no longer takes output (frozen) holds every write: SIGTERM
-// still ends the program, at the latest when the restoring write gives up.
-TEST(TerminalPty, SigtermEndsTheProgramOnAFrozenTerminal) {
-  PtyProgram p;
-  p.Run("xterm-256color", kPlainAnswer, []() -> int {
-    for (int i = 0;; i++) {
-      std::memset(textpage, 'a' + i % 26, sizeof textpage);
-      CurrentBackend()->Present(); // a whole new frame each time
-    }
-  });
-  p.frozen = true;
-  std::this_thread::sleep_for(std::chrono::milliseconds(300)); // its writes fill the terminal
-  EXPECT_NE(p.State(), 'R') << "the program should be blocked in a write";
-  auto t0 = Clock::now();
-  kill(p.pid, SIGTERM);
-  ASSERT_TRUE(p.End(5000)) << "SIGTERM did not end it";
-  EXPECT_LT(Clock::now() - t0, std::chrono::seconds(4));
-}
-
-// Job control: stopped, the terminal is as the program found it; continued,
-// the program takes it again with its modes and repaints.
-TEST(TerminalPty, StopAndContinue) {
-  TermCaps caps;
-  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
-  PtyProgram p;
-  p.Run("xterm-256color", kKittyAnswer, ReadOneKey);
-  ASSERT_TRUE(p.WaitFor(caps.clear)); // the first frame
-  size_t mark = p.out.size();
-  kill(p.pid, SIGTSTP);
-  for (int i = 0; i < 100 && p.State() != 'T'; i++)
-    p.Poll(20);
-  ASSERT_EQ(p.State(), 'T');
-  p.Idle(50);
-  std::string stopped = p.out.substr(mark);
-  EXPECT_NE(stopped.find(kPop), std::string::npos);
-  EXPECT_NE(stopped.find(kMouseOff), std::string::npos);
-  EXPECT_NE(stopped.find(caps.rmcup), std::string::npos);
-  EXPECT_TRUE(SameModes(p.Modes(), p.before));
-
-  mark = p.out.size();
-  kill(p.pid, SIGCONT);
-  ASSERT_TRUE(p.WaitFor(caps.clear, mark)) << "no repaint";
-  std::string back = p.out.substr(mark);
-  size_t smcup = back.find(caps.smcup);
-  EXPECT_NE(smcup, std::string::npos);
-  EXPECT_GT(back.find(kPush), smcup);
-  EXPECT_GT(back.find(kMouseOn), smcup);
-  EXPECT_FALSE(SameModes(p.Modes(), p.before));
-  p.Send("\x1b[120u");
-  EXPECT_EQ(p.Await("key"), "2d78");
-  ASSERT_TRUE(p.End());
-  EXPECT_TRUE(SameModes(p.Modes(), p.before));
-}
-
 // Too small for the page: one line that tells both sizes, keys not acted
 // on, and the page back when there is room again.
 TEST(TerminalPty, ATerminalTooSmallForThePage) {
@@ -974,7 +508,7 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
   ASSERT_TRUE(p.WaitFor("the page"));
   size_t mark = p.out.size();
   p.Resize(70, 20);
-  ASSERT_TRUE(p.WaitFor("needs 80x24, has 70x20", mark));
+  ASSERT_TRUE(p.WaitFor("needs 80x23, has 70x20", mark));
   p.Send("a");
   p.Idle(100);
   EXPECT_EQ(p.out.find("the page", mark), std::string::npos);
@@ -987,98 +521,3 @@ TEST(TerminalPty, ATerminalTooSmallForThePage) {
 }
 
 } // namespace
-
-namespace {
-
-// The terminal as the program found it, and every mode it switched on off.
-void ExpectGivenBack(PtyProgram &p, const std::string &what) {
-  EXPECT_TRUE(SameModes(p.Modes(), p.before)) << what << ": the modes it found";
-  EXPECT_GT(Last(p.out, kPop), Last(p.out, kPush)) << what;
-  EXPECT_GT(Last(p.out, kMouseOff), Last(p.out, kMouseOn)) << what;
-}
-
-int WaitForKeys() {
-  for (;;)
-    bioskey(KB_READ);
-}
-
-} // namespace
-
-// Every signal whose default action ends a program gives the terminal back
-// first, then ends it as that signal would; a write past the file size
-// limit or into a closed pipe is an error, not an end.
-TEST(TerminalPty, EveryFatalSignalGivesTheTerminalBack) {
-  std::vector<int> fatal = {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,   SIGVTALRM, SIGPROF,
-                            SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMAX};
-  for (int sig : fatal) {
-    const std::string what = strsignal(sig);
-    PtyProgram p;
-    p.Run("xterm-256color", kKittyAnswer, WaitForKeys);
-    ASSERT_TRUE(p.keyboard && p.mouse) << what;
-    kill(p.pid, sig);
-    ASSERT_TRUE(p.End()) << what;
-    EXPECT_EQ(Describe(p.status), "signal " + std::to_string(sig)) << what;
-    ExpectGivenBack(p, what);
-  }
-  for (int sig : {SIGPIPE, SIGXFSZ}) {
-    const std::string what = strsignal(sig);
-    PtyProgram p;
-    p.Run("xterm-256color", kKittyAnswer, [] { return bioskey(KB_READ) ? 0 : 1; });
-    kill(p.pid, sig);
-    p.Idle(50);
-    p.Send("x");
-    ASSERT_TRUE(p.End()) << what;
-    EXPECT_EQ(Describe(p.status), "exit 0") << what << " is no end";
-    ExpectGivenBack(p, what);
-  }
-}
-
-// A save under way when a signal ends the program leaves nothing beside the
-// old file, which stays whole; past the file size limit the save fails and
-// the program goes on.
-TEST(TerminalPty, SignalsDuringASave) {
-  char tmpl[] = "/tmp/gorxsave.XXXXXX";
-  const std::filesystem::path dir = mkdtemp(tmpl);
-  const std::string file = (dir / "default.cfg").string();
-  auto entries = [&] { return std::distance(std::filesystem::directory_iterator(dir), {}); };
-  auto old = [&] {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  };
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGUSR1, SIGALRM}) {
-    const std::string what = strsignal(sig);
-    std::ofstream(file, std::ios::binary) << "key_fire 7\r\n";
-    PtyProgram p;
-    p.Run("xterm-256color", kKittyAnswer, [&] {
-      DosFile *f = DosOpenWrite(file.c_str());
-      DosFprintf(f, "key_fire\t\t8\n");
-      return WaitForKeys();
-    });
-    for (int i = 0; i < 100 && entries() < 2; i++)
-      p.Idle(10);
-    EXPECT_EQ(entries(), 2) << what << ": the new file is made while the save is under way";
-    kill(p.pid, sig);
-    ASSERT_TRUE(p.End()) << what;
-    EXPECT_EQ(entries(), 1) << what << ": the new file is removed";
-    EXPECT_EQ(old(), "key_fire 7\r\n") << what;
-    ExpectGivenBack(p, what);
-  }
-
-  PtyProgram p;
-  p.Run("xterm-256color", kKittyAnswer, [&] {
-    rlimit none{0, RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &none);
-    DosFile *f = DosOpenWrite(file.c_str());
-    DosFprintf(f, "key_fire\t\t8\n");
-    const bool saved = DosClose(f);
-    return saved ? 1 : bioskey(KB_READ) ? 0 : 2;
-  });
-  p.Idle(50);
-  p.Send("x");
-  ASSERT_TRUE(p.End());
-  EXPECT_EQ(Describe(p.status), "exit 0") << "past the file size limit";
-  EXPECT_EQ(entries(), 1);
-  EXPECT_EQ(old(), "key_fire 7\r\n");
-  ExpectGivenBack(p, "past the file size limit");
-  std::filesystem::remove_all(dir);
-}
