@@ -1,5 +1,7 @@
 // The controller type, the device chooser, the binding editors and their
 // capture windows.
+#include "dialogs/bindings.h"
+#include "dialogs/controllertype.h"
 #include "harness.h"
 #include "ui/images.h"
 
@@ -51,22 +53,18 @@ class Controls : public Scenario {
 protected:
   void SetUp() override {
     Scenario::SetUp();
-    MakeKeyLookup();
-    curk = kStartKeys;
-    newc = DMXINFO{};
-    usemouse = usejoystick = 0;
-    mousepresent = 1;
-    hl.mousePresent = true;
     SaveScreen(); // the main screen the dialogs open over
     Fresh();
   }
   // As at the start of a run: no input held, bindings and menus as they start.
   void Fresh() {
+    ResetProgram();
+    MakeKeyLookup();
     Scenario::Fresh();
     hl.mousePresent = true;
+    mousepresent = 1;
     layer = 1; // over the main screen saved at the start
     curk = kStartKeys;
-    ResetProgram();
   }
   // A pressed key with the character the US layout gives it.
   static uint16_t Char(char c) { return KeyWordForChar(static_cast<uint8_t>(c)); }
@@ -215,6 +213,7 @@ TEST_F(Controls, WithoutAMouseSourisShowsTheWindowUntilEsc) {
 
   // Twice, then the keyboard editor opens as usual.
   Fresh();
+  mousepresent = 0;
   hl.Keys({Down, Enter, Esc, Enter, Esc, Up, Enter});
   EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
   EXPECT_NE(Text(2).find("Configuration du clavier"), std::string::npos);

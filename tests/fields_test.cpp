@@ -1,5 +1,6 @@
 // The value fields and the line editor.
 #include "harness.h"
+#include "ui/field.h"
 
 namespace {
 

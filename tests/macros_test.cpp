@@ -1,4 +1,5 @@
 // The chat macro editor.
+#include "dialogs/macros.h"
 #include "harness.h"
 
 namespace {
@@ -10,9 +11,9 @@ protected:
     Preset();
   }
   static void Preset() {
+    ResetProgram();
     for (int n = 0; n < kNumMacros; n++)
       std::snprintf(chatmacros[n], kMacroSize, "macro %d", n + 1);
-    ResetProgram();
   }
   static std::string Field(int n) { return Text(7 + n, 22, 40); }
   static std::string Colours(int n) { return Headless::Attrs(7 + n, 22, 40); }

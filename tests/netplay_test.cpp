@@ -1,5 +1,8 @@
 // The multiplayer chooser, the IPX and serial game dialogs and the driver
 // launches they end in.
+#include "dialogs/net.h"
+#include "dialogs/netplay.h"
+#include "dialogs/serial.h"
 #include "harness.h"
 #include "ui/images.h"
 
@@ -28,11 +31,11 @@ protected:
   }
   // The state of a fresh run, over the main screen: no file, no arguments.
   void Reset() {
+    ResetProgram();
     Fresh();
     SaveScreen();
     for (auto &f : std::filesystem::directory_iterator(dir))
       std::filesystem::remove_all(f.path());
-    ResetProgram();
     Args({});
   }
   // A fresh run with the case's warp toggles, "-cdrom", command line and keys.

@@ -1,5 +1,8 @@
 // The music and sound-effects dialogs, from the main screen.
+#include "dialogs/music.h"
+#include "dialogs/sfx.h"
 #include "harness.h"
+#include "ui/summary.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 // The screen layers, shadows and the menu engine, on a bare page.
+#include "dialogs/bindings.h"
 #include "harness.h"
 
 namespace {

@@ -1,4 +1,5 @@
 // The level warp dialog, and the game started warped from the main menu.
+#include "dialogs/warp.h"
 #include "harness.h"
 #include "ui/images.h"
 
@@ -24,9 +25,9 @@ protected:
   }
   // A fresh script over the main screen, all toggles off.
   void Reset() {
+    ResetProgram();
     Fresh();
     SaveScreen(); // the main screen
-    ResetProgram();
   }
   int result = -99;
   End Open() {
