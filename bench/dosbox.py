@@ -10,6 +10,7 @@ weighs on both alike; the medians are compared.
 import argparse
 import os
 import pty
+import re
 import select
 import shutil
 import statistics
@@ -104,18 +105,29 @@ def main():
     env = dict(os.environ, TERM="xterm-256color", SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
                HOME=top, XDG_RUNTIME_DIR=os.path.join(top, "run"))
     env.pop("GORX_DOSBOX", None)
-    # One start through a recorder keeps the emulator's argument vector and
-    # a copy of its configuration, for the direct starts.
+    # One start through a recorder keeps the emulator's argument vector, a
+    # copy of each file and the path of each directory it is handed open
+    # (by /proc/self/fd names), for the direct starts.
     recorder = os.path.join(top, "record")
     with open(recorder, "w") as f:
         f.write('#!/bin/sh\nprintf "%%s\\0" "$@" > "%s/argv"\n' % top +
-                'for a; do case $a in */dosbox-*.conf) cp "$a" "%s/direct.conf";; esac; done\n' % top +
+                'for f in /proc/self/fd/*; do n=${f##*/}; [ -f "$f" ] && cp "$f" "%s/fd-$n"; ' % top +
+                'printf "%%s %%s\\n" "$n" "$(readlink "$f")" >> "%s/fds"; done\n' % top +
                 'exec %s "$@"\n' % emulator)
     os.chmod(recorder, 0o755)
     through_setup(binary, game, dict(env, GORX_DOSBOX=recorder))
     with open(os.path.join(top, "argv")) as f:
         words = f.read().split("\0")[:-1]
-    argv = [emulator] + [os.path.join(top, "direct.conf") if "/dosbox-" in w else w for w in words]
+    with open(os.path.join(top, "fds")) as f:
+        fds = dict(line.rstrip("\n").split(" ", 1) for line in f)
+
+    def direct_word(w):
+        m = re.fullmatch(r"/proc/self/fd/(\d+)", w)
+        if m and os.path.exists(os.path.join(top, "fd-" + m.group(1))):
+            return os.path.join(top, "fd-" + m.group(1))
+        return re.sub(r"/proc/self/fd/(\d+)", lambda m: fds[m.group(1)], w)
+
+    argv = [emulator] + [direct_word(w) for w in words]
     setup, alone = [], []
     for i in range(args.runs):
         setup.append(through_setup(binary, game, env))

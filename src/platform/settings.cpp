@@ -11,6 +11,7 @@ const settingname_t kSettingNames[] = {
     {"GORX_JOYSTICK", &settings_t::joystick},
     {"GORX_DRIVE_C", &settings_t::drivec},
     {"GORX_DOSBOX", &settings_t::dosbox},
+    {"GORX_SEQ_CLIENTS", &settings_t::seqclients},
     {"GORX_COLORS", &settings_t::colors},
     {"GORX_CURSOR", &settings_t::cursor},
     {"GORX_CONSOLE_KEYS", &settings_t::consolekeys},
@@ -39,6 +40,7 @@ settings_t ReadSettings() {
   settings_t s{};
   for (const settingname_t &n : kSettingNames)
     s.*n.field = std::getenv(n.name);
-  s.links = {std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT")};
+  // The synthesizer is found at the launch.
+  s.links = {std::getenv("GORX_IPX"), std::getenv("GORX_SERIAL"), std::getenv("GORX_MODEM_PORT"), nullptr};
   return s;
 }

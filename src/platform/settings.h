@@ -15,6 +15,7 @@ struct settings_t {
   const char *joystick;    // GORX_JOYSTICK: the joystick device
   const char *drivec;      // GORX_DRIVE_C: the directory standing for drive C:
   const char *dosbox;      // GORX_DOSBOX: the DOS emulator's command
+  const char *seqclients;  // GORX_SEQ_CLIENTS: the sequencer's list of clients
   const char *colors;      // GORX_COLORS: the terminal's colour count
   const char *cursor;      // GORX_CURSOR: how the cursor is hidden
   const char *consolekeys; // GORX_CONSOLE_KEYS: the Linux console's key mode

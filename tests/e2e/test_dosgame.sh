@@ -1,7 +1,9 @@
 #!/bin/bash
 # The game as a DOS program, started in the DOS emulator from the main menu:
 # its command tail is the argument vector, the sound card it finds in BLASTER
-# and ULTRASND is the one the setup chose, and -cdrom puts the game on D:.
+# and ULTRASND is the one the setup chose, -cdrom puts the game on D:, it
+# starts on a clear screen, and its directory is the one of that name,
+# whatever the name holds and however long it is.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 dos_game gorx2.exe
 export GORX_DRIVE_C="$GAME/drive_c"
@@ -29,6 +31,7 @@ expect "$GAME/STUB.TXT" "TAIL=[ -config default.cfg -x]"
 expect "$GAME/STUB.TXT" "BLASTER=A240 I7 D3 H5 T6"
 expect "$GAME/STUB.TXT" "ULTRASND="
 expect "$GAME/STUB.TXT" "DRIVE=C"
+expect "$GAME/STUB.TXT" "SCREEN=clear"
 [ "$(grep -c $'\r$' "$GAME/default.cfg")" = 44 ] || fail "the file is saved before the launch"
 grep -q -- '-icanon' "$GAME/stty-after.txt" && fail "terminal left raw"
 
@@ -55,4 +58,26 @@ expect "$GORX_DRIVE_C/STUB.TXT" "TAIL=[ -cdrom]"
 expect "$GORX_DRIVE_C/STUB.TXT" "DRIVE=D"
 [ "$(grep -c $'\r$' "$GORX_DRIVE_C/gorxdata/default.cfg")" = 44 ] || fail "the configuration is saved on drive C:"
 [ -e "$GAME/STUB.TXT" ] && fail "the game's directory is a CD-ROM"
+
+# Directories named with what the emulator's batch lines would expand or
+# end at, and longer than its own buffers: the game's, drive C:'s and the
+# player's dosbox.conf, each reached as it is named.
+TOP=$GAME
+trap 'GAME=$TOP cleanup' EXIT
+long=$(printf 'n%.0s' $(seq 1 200))
+GAME="$TOP/GORX%20II \"2\"/100%gorx%x/$long/$long/$long"
+mkdir -p "$GAME" "$TOP/GORX0II \"2\"/100x"
+cp "$TOP/gorx2.exe" "$TOP/DOSBOX.CONF" "$GAME/"
+cp "$TOP/gorx2.exe" "$TOP/GORX0II \"2\"/100x/" # where the name's %2 and %g would lead
+KEYS="$(rep Down 4) Enter"
+play '' -x
+wait_file "$GAME/STUB.TXT"
+expect "$GAME/STUB.TXT" "TAIL=[ -x]"
+expect "$GAME/STUB.TXT" "SCREEN=clear"
+export GORX_DRIVE_C="$GAME/drive %1 c"
+mkdir -p "$GORX_DRIVE_C/gorxdata" && : > "$GORX_DRIVE_C/gorxdata/default.cfg"
+play '' -cdrom
+wait_file "$GORX_DRIVE_C/STUB.TXT"
+expect "$GORX_DRIVE_C/STUB.TXT" "DRIVE=D"
+[ -z "$(ls -A "$XDG_RUNTIME_DIR/gorxsetup")" ] || fail "left behind: $(ls -A "$XDG_RUNTIME_DIR/gorxsetup")"
 echo ok

@@ -156,18 +156,36 @@ launch GORX_DISPLAY=window
 wait_for "Menu Principal"
 keys Down Down Down Down Return
 message="Problem EXECing GORX II!  Probably not in same directory!"
-for _ in $(seq 1 50); do
-  WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
-  [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && break
-  sleep 0.1
-done
-[ "$(shot | head -n 1)" = "$message" ] || fail "the message is not shown"
+# The window opened again for the message; its id in WID.
+message_window() {
+  for _ in $(seq 1 50); do
+    WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
+    [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && return 0
+    sleep 0.1
+  done
+  fail "the message is not shown"
+}
+message_window
 [ -z "$(shot | tail -n +2 | tr -d ' \n')" ] || fail "the page is not cleared"
 kill -0 $PID || fail "it did not wait for a key"
 xdotool windowfocus "$WID"
 keys space
 ended || fail "exit status $? after the failed launch"
 grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
+
+# A DOS game and no emulator that starts, the likeliest failure on a
+# desktop: why, under the message, since nobody sees the standard error.
+printf 'MZ' >"$GAME/gorx2.exe"
+launch GORX_DISPLAY=window GORX_DOSBOX=/nonexistent/dosbox
+wait_for "Menu Principal"
+keys Down Down Down Down Return
+message_window
+why="gorxsetup: could not start the DOS emulator /nonexistent/dosbox: No such file or directory"
+# (over 80 columns: on to the next row)
+[ "$(shot | sed -n 2,3p | tr -d '\n' | sed 's/ *$//')" = "$why" ] || fail "the reason is not under the message"
+xdotool windowfocus "$WID"
+keys space
+ended || fail "exit status $? after the failed launch"
 stubs gorx2.exe
 
 # Started from the desktop elsewhere (a desktop starts in the home

@@ -318,6 +318,33 @@ TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose)
   }
 }
 
+// Why a launch failed goes to the standard error, which a desktop start
+// never shows: under the message in the window too, and a note alone opens
+// no window.
+TEST_F(WindowTest, TheReasonOfAFailedLaunchIsShownUnderItsMessage) {
+  const auto row = [](int y) {
+    std::string text;
+    for (int x = 0; x < kScreenCols; x++)
+      text += static_cast<char>(textpage[(y * kScreenCols + x) * 2]);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  SetVideoMode3();
+  window.Restore(); // as for a program to start
+  ::testing::internal::CaptureStderr();
+  window.PrintError("gorxsetup: a note\n", 18);
+  EXPECT_EQ(row(0), "") << "no window for a note";
+  ::testing::internal::CaptureStdout();
+  window.Print("Problem EXECing GORX II!\n", 25);
+  ::testing::internal::GetCapturedStdout();
+  window.PrintError("gorxsetup: could not start the DOS emulator\n", 44);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "gorxsetup: a note\ngorxsetup: could not start the DOS emulator\n");
+  EXPECT_EQ(row(0), "Problem EXECing GORX II!");
+  EXPECT_EQ(row(1), "gorxsetup: could not start the DOS emulator");
+  Key(SDL_SCANCODE_SPACE, 0, " ");
+  window.WaitOnMessage();
+}
+
 TEST(WindowKeys, EveryKeyOfThePcHasItsScanCode) {
   // The PC's set-1 codes (for the E0 keys the second byte), by SDL's names
   // of the keys: the keyboard table's USB column read as SDL reads it.

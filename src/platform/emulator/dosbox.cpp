@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/emulator/synth.h"
+
 progkind_t ProgramKind(const char *path) {
   struct stat st;
   if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
@@ -158,15 +160,32 @@ void Base(conf_t &conf, const char *key, int port, const char *card, std::vector
     notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
 }
 
+// Channels 5 to 7 move words: on a Sound Blaster 16 they are its 16-bit
+// channel, beside the 8-bit one, which stays the emulator's; a Sound
+// Blaster Pro has none.  As its 8-bit channel a card would play noise.
+void SbDma(conf_t &conf, sbmodel_t model, int dma, std::vector<std::string> &notes) {
+  if (dma < 4)
+    conf.Number("dma", dma);
+  else if (model == SB_16)
+    conf.Number("hdma", dma);
+  else
+    notes.push_back(Format("the emulator's Sound Blaster Pro has no DMA channel %d: it stays on its own", dma));
+}
+
 bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   conf_t conf{s.conf};
+  // The keys the setup binds are places on the PC's keyboard: the game
+  // must read the key's place, whatever the host's layout or the player's
+  // configuration says.
+  conf.Section("sdl");
+  conf.Key("usescancodes", true);
   static const char *const sbtypes[] = {"none", "sbpro2", "sb16"};
   conf.Section("sblaster");
   conf.Key("sbtype", std::string(sbtypes[pc.sb.model]));
   if (pc.sb.model != SB_NONE) {
     Base(conf, "sbbase", pc.sb.port, "Sound Blaster", s.notes);
     conf.Number("irq", pc.sb.irq);
-    conf.Number("dma", pc.sb.dma);
+    SbDma(conf, pc.sb.model, pc.sb.dma, s.notes);
   }
   conf.Key("oplmode", std::string(pc.sb.model != SB_NONE ? "auto" : pc.opl ? "opl2" : "none"));
   conf.Section("gus");
@@ -180,6 +199,14 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
   if (pc.mpuport && pc.mpuport != kMpuPort)
     s.notes.push_back(Format("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
+  // The emulator sends MIDI to the ALSA sequencer, where only a synthesizer
+  // makes it heard.
+  if (pc.mpuport && links.synth && *links.synth) {
+    conf.Key("mididevice", std::string("alsa"));
+    conf.Key("midiconfig", std::string(links.synth));
+  } else if (pc.mpuport) {
+    s.notes.push_back(kNoSynth);
+  }
   conf.Section("speaker");
   conf.Key("pcspeaker", pc.speaker);
   conf.Section("joystick");
@@ -202,16 +229,32 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
 
 // ---- the DOS session ------------------------------------------------------
 
-// The directory's name goes in quotes on a DOS command line of its own.
+// The longest directory name the emulator mounts (a longer one overflows a
+// buffer of its own and aborts it).
+constexpr size_t kMountMax = 238;
+
+// A line of the session's batch file takes '%' for its own: doubled, it is
+// the character itself.
+void BatchText(std::string &line, char c) { line += c == '%' ? std::string("%%") : std::string(1, c); }
+
+// The directory's name goes in quotes on a batch line of its own; what the
+// mount says goes to NUL, so that the game starts on a clear screen.
 bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
+  std::string name;
   for (const char *c = dir; *c; c++) {
     if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
       s.error =
           Format("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
       return false;
     }
+    BatchText(name, *c);
   }
-  s.commands.push_back(Format("mount %c \"%s\"%s", drive, dir, how));
+  if (std::strlen(dir) > kMountMax) {
+    s.error =
+        Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax, drive);
+    return false;
+  }
+  s.commands.push_back(Format("mount %c \"%s\"%s >NUL", drive, name.c_str(), how));
   return true;
 }
 
@@ -226,7 +269,7 @@ bool Network(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   std::string command = e.local ? "ipxnet startserver" : "ipxnet connect " + e.host;
   if (e.port)
     command += Format(" %d", e.port);
-  s.commands.push_back(command);
+  s.commands.push_back(command + " >NUL");
   return true;
 }
 
@@ -244,7 +287,7 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
         return false;
       }
       tail += *c;
-      line += *c == '%' ? "%%" : std::string(1, *c);
+      BatchText(line, *c);
     }
   }
   if (tail.size() > kDosTailMax) {
@@ -263,6 +306,9 @@ bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdri
   s = dossession_t{};
   if (!MakeConf(pc, links, s))
     return false;
+  // Nothing of the session is echoed; its last line before the game clears
+  // the emulator's banner away.
+  s.commands.push_back("@echo off");
   if (pc.cdrom) {
     if (!Mount('c', drives.driveC, "", s) || !Mount('d', drives.game, " -t cdrom", s))
       return false;
@@ -272,7 +318,10 @@ bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdri
       return false;
     s.commands.push_back("c:");
   }
-  if (!Network(pc, links, s) || !Tail(program, argv, s))
+  if (!Network(pc, links, s))
+    return false;
+  s.commands.push_back("cls");
+  if (!Tail(program, argv, s))
     return false;
   s.commands.push_back("exit");
   return true;

@@ -14,7 +14,7 @@ enum progkind_t { PROG_NONE, PROG_NATIVE, PROG_DOS };
 // directory: no program at all.
 progkind_t ProgramKind(const char *path);
 
-// Where the drives are on the host.
+// The directories of the drives, by the names the emulator is given.
 struct dosdrives_t {
   const char *game;   // the game's directory
   const char *driveC; // the directory standing for drive C: (with cdrom)

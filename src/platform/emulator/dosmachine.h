@@ -30,9 +30,12 @@ struct dosmachine_t {
 };
 
 // What the player says of the links, as the settings give them (nullptr
-// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT.
+// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT; and the sequencer
+// port ("CLIENT:PORT") of the software synthesizer that runs, as the launch
+// finds it.
 struct doslinks_t {
   const char *ipx;
   const char *serial;
   const char *modemport;
+  const char *synth;
 };

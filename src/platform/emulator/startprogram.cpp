@@ -16,6 +16,7 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
+#include "platform/emulator/synth.h"
 #include "platform/dos/dospath.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
@@ -109,9 +110,39 @@ bool WriteConf(const std::string &path, const std::string &text) {
   return close(fd) == 0 && written;
 }
 
+// What the emulator is handed open.  Its names for the game's directory,
+// drive C:'s and the configurations are /proc/self/fd/N, which it
+// inherits: no name of the host, however long and whatever it holds,
+// reaches its command line or its batch lines, and a file of ours can go
+// before it starts.  Closed again when the start fails.
+struct handed_t {
+  std::vector<int> fds;
+  ~handed_t() {
+    for (int fd : fds)
+      close(fd);
+  }
+  // The name for `fd` (taken over), `path` itself where /proc does not
+  // show it.
+  std::string Take(int fd, const std::string &path) {
+    if (fd < 0)
+      return path;
+    fds.push_back(fd);
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    struct stat mine, shown;
+    if (fcntl(fd, F_SETFD, 0) == 0 && fstat(fd, &mine) == 0 && stat(name.c_str(), &shown) == 0 &&
+        mine.st_dev == shown.st_dev && mine.st_ino == shown.st_ino)
+      return name;
+    return path;
+  }
+};
+
+// The longest configuration's name the emulator reads (it aborts on a
+// longer one), for where /proc is not there.
+constexpr size_t kConfNameMax = 450;
+
 // The player's own dosbox.conf in the game's directory (any case), read by
 // the emulator before ours: "" when there is none or it cannot be read.
-std::string PlayerConf(const std::string &game) {
+std::string PlayerConf(const std::string &game, handed_t &handed) {
   char found[PATH_MAX];
   struct stat st;
   if (!FindHostFile("dosbox.conf", found, sizeof found) || lstat(found, &st) != 0)
@@ -119,14 +150,34 @@ std::string PlayerConf(const std::string &game) {
   const int fd = open(found, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   char byte;
-  const bool readable = regular && read(fd, &byte, 1) >= 0;
-  if (fd >= 0)
-    close(fd);
+  const bool readable = regular && pread(fd, &byte, 1, 0) >= 0;
   if (!regular || !readable) {
+    if (fd >= 0)
+      close(fd);
     DosNote("%s left out: %s", found, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
     return "";
   }
-  return game + "/" + found;
+  return handed.Take(fd, game + "/" + found);
+}
+
+// A real cable's device must be there and be a terminal: the emulator
+// would start the game without the port, and say so where nobody looks.
+bool SerialDeviceThere(const dosmachine_t &pc, const char *serial) {
+  bool cable = false;
+  for (comlink_t link : pc.com)
+    cable |= link == COM_CABLE;
+  if (!cable || !serial || serial[0] != '/')
+    return true;
+  const int fd = open(serial, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int error = errno;
+  const bool terminal = fd >= 0 && isatty(fd);
+  if (fd >= 0)
+    close(fd);
+  if (fd < 0)
+    DosLateNote("the serial device %s (GORX_SERIAL) cannot be opened: %s", serial, std::strerror(error));
+  else if (!terminal)
+    DosLateNote("%s (GORX_SERIAL) is not a serial device", serial);
+  return terminal;
 }
 
 // The emulator's words, the player's configuration and then ours (the
@@ -155,18 +206,30 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("the DOS emulator needs a display to start %s, and neither DISPLAY nor WAYLAND_DISPLAY is set", path);
     return;
   }
-  char game[PATH_MAX], driveC[PATH_MAX] = "", root[PATH_MAX];
-  if (!getcwd(game, sizeof game))
-    return;
-  if (pc.cdrom && (!DriveCRoot(root, sizeof root) || !realpath(root, driveC))) {
-    DosLateNote("drive C: for %s is not there", path);
-    return;
+  char game[PATH_MAX] = "", driveC[PATH_MAX] = "", root[PATH_MAX];
+  handed_t handed;
+  if (!getcwd(game, sizeof game) && errno != ERANGE)
+    return; // a current directory gone: the caller's message says it all
+  const std::string gameName = handed.Take(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), game);
+  std::string driveCName;
+  if (pc.cdrom) {
+    if (!DriveCRoot(root, sizeof root) || !realpath(root, driveC)) {
+      DosLateNote("drive C: for %s is not there", path);
+      return;
+    }
+    driveCName = handed.Take(open(driveC, O_RDONLY | O_DIRECTORY | O_CLOEXEC), driveC);
   }
+  // The MIDI goes to the synthesizer that runs as the emulator starts.
+  const std::string synth = pc.mpuport ? SynthPort(SequencerClients(settings)) : "";
+  doslinks_t withSynth = links;
+  withSynth.synth = synth.c_str();
   dossession_t session;
-  if (!DosboxSession(pc, links, dosdrives_t{game, driveC}, path, argv, session)) {
+  if (!DosboxSession(pc, withSynth, dosdrives_t{gameName.c_str(), driveCName.c_str()}, path, argv, session)) {
     DosLateNote("%s", session.error.c_str());
     return;
   }
+  if (!SerialDeviceThere(pc, links.serial))
+    return;
   for (const std::string &note : session.notes)
     DosNote("%s", note.c_str());
   std::string dir;
@@ -182,7 +245,21 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("could not write %s: %s", conf.c_str(), std::strerror(errno));
     return;
   }
-  const std::vector<std::string> args = Command(emulator, PlayerConf(game), conf, session.commands);
+  // Open, the file has done its work: the emulator reads it by its
+  // descriptor, and no launch leaves one behind.  Only where /proc is not
+  // there does it stay, for the next start to remove.
+  const std::string ours = handed.Take(open(conf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), conf);
+  if (ours != conf)
+    unlink(conf.c_str());
+  const std::string player = PlayerConf(game, handed);
+  for (const std::string *name : {&player, &ours}) {
+    if (name->size() > kConfNameMax) {
+      DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s", kConfNameMax,
+                  name->c_str());
+      return;
+    }
+  }
+  const std::vector<std::string> args = Command(emulator, player, ours, session.commands);
   std::vector<const char *> vector;
   for (const std::string &a : args)
     vector.push_back(a.c_str());

@@ -410,6 +410,12 @@ void Window::Print(const char *text, int len) {
     ShowMessage(text, len);
 }
 
+void Window::PrintError(const char *text, int len) {
+  Backend::PrintError(text, len);
+  if (showing)
+    ShowMessage(text, len);
+}
+
 void Window::ShowMessage(const char *text, int len) {
   if (len <= 0)
     return;

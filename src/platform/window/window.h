@@ -37,6 +37,9 @@ public:
   // Standard output; after the window was given back (a launch that
   // failed, a fatal error) shown in a window too.
   void Print(const char *text, int len) override;
+  // Standard error; under a message shown in a window (why a launch
+  // failed) there too, since a desktop start shows no standard error.
+  void PrintError(const char *text, int len) override;
   // Keys, buttons and the window's own events wake the wait.  A joystick
   // is read only when the program reads the game port: with a pad open a
   // capture loop looks often enough that a press answers at once, without
