@@ -4,6 +4,7 @@
 
 #include "dialogs/modem.h"
 #include "harness.h"
+#include "kit/cases.h"
 #include "state/modemfile.h"
 
 namespace {
@@ -55,17 +56,15 @@ std::string Name(int i, const char *stem) {
 
 struct ModemRec {
   std::string name, init, hangup, baud;
+  bool operator==(const ModemRec &) const = default;
 };
-
-struct StrCase {
-  const char *name;
-  std::string file;
-  std::vector<ModemRec> want;
-};
+void PrintTo(const ModemRec &m, std::ostream *os) {
+  *os << ::testing::PrintToString(std::vector<std::string>{m.name, m.init, m.hangup, m.baud});
+}
 
 TEST_F(Modem, ReadsModemStr) {
   const std::string longname(70, 'A');
-  const StrCase cases[] = {
+  const Cases<std::string, std::vector<ModemRec>> cases = {
       {"CR LF, records apart",
        "A\r\nATZ\r\nATH0\r\n9600\r\n\r\nB\r\nAT&F\r\nATH\r\n14400\r\n",
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "AT&F", "ATH", "14400"}}},
@@ -94,20 +93,17 @@ TEST_F(Modem, ReadsModemStr) {
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "x", "y", "z"}}},
       {"reading stops at Ctrl-Z", "A\nATZ\nATH0\n9600\n\x1A\nB\nx\ny\nz\n", {{"A", "ATZ", "ATH0", "9600"}}},
   };
-  for (const StrCase &c : cases) {
+  cases.Run([&](const std::string &file) {
     std::memset(modems, 0, sizeof modems);
-    WriteFile("MODEM.STR", c.file);
-    int got = 0;
-    ASSERT_EQ(Call([&] { got = ParseMOGORX(); }), End::Returned) << c.name;
-    EXPECT_EQ(got, 1) << c.name;
-    ASSERT_EQ(numModems, static_cast<int>(c.want.size())) << c.name;
-    for (size_t i = 0; i < c.want.size(); i++) {
-      EXPECT_EQ(modems[i].name, c.want[i].name) << c.name << " #" << i;
-      EXPECT_EQ(modems[i].init, c.want[i].init) << c.name << " #" << i;
-      EXPECT_EQ(modems[i].hangup, c.want[i].hangup) << c.name << " #" << i;
-      EXPECT_EQ(modems[i].baud, c.want[i].baud) << c.name << " #" << i;
-    }
-  }
+    WriteFile("MODEM.STR", file);
+    int read = 0;
+    EXPECT_EQ(Call([&] { read = ParseMOGORX(); }), End::Returned) << ::testing::PrintToString(file);
+    EXPECT_EQ(read, 1) << ::testing::PrintToString(file);
+    std::vector<ModemRec> got;
+    for (int i = 0; i < numModems; i++)
+      got.push_back({modems[i].name, modems[i].init, modems[i].hangup, modems[i].baud});
+    return got;
+  });
 }
 
 TEST_F(Modem, ARecordCutShortKeepsWhatAnEarlierReadingLeft) {
@@ -167,16 +163,14 @@ TEST_F(Modem, NoModemStrSaysSoWaitsAndShowsNoList) {
 
 struct Phone {
   std::string name, number;
+  bool operator==(const Phone &) const = default;
 };
-
-struct NumCase {
-  const char *name;
-  std::string file;
-  std::vector<Phone> want;
-};
+void PrintTo(const Phone &p, std::ostream *os) {
+  *os << ::testing::PrintToString(std::vector<std::string>{p.name, p.number});
+}
 
 TEST_F(Modem, ReadsModemNum) {
-  const NumCase cases[] = {
+  const Cases<std::string, std::vector<Phone>> cases = {
       {"CR LF", "Bob\r\n555-0100\r\n\r\nCarol\r\n555-0101\r\n", {{"Bob", "555-0100"}, {"Carol", "555-0101"}}},
       {"LF, no line end at the end", "Bob\n555-0100\n\nCarol\n555-0101", {{"Bob", "555-0100"}, {"Carol", "555-0101"}}},
       {"trailing empty lines", "Bob\n555-0100\n\n\n\n", {{"Bob", "555-0100"}}},
@@ -190,18 +184,17 @@ TEST_F(Modem, ReadsModemNum) {
        std::string(40, 'A') + "\n1234567890123456789\n\nZed\n7\n",
        {{std::string(31, 'A'), "123456789012345"}, {"Zed", "7"}}},
   };
-  for (const NumCase &c : cases) {
+  cases.Run([&](const std::string &file) {
     std::memset(phonelist, 0, sizeof phonelist);
-    WriteFile("MODEM.NUM", c.file);
-    int got = 0;
-    ASSERT_EQ(Call([&] { got = ParseMOGORXList(); }), End::Returned) << c.name;
-    EXPECT_EQ(got, 1) << c.name;
-    ASSERT_EQ(numInList, static_cast<int>(c.want.size())) << c.name;
-    for (size_t i = 0; i < c.want.size(); i++) {
-      EXPECT_EQ(phonelist[i].name, c.want[i].name) << c.name << " #" << i;
-      EXPECT_EQ(phonelist[i].number, c.want[i].number) << c.name << " #" << i;
-    }
-  }
+    WriteFile("MODEM.NUM", file);
+    int read = 0;
+    EXPECT_EQ(Call([&] { read = ParseMOGORXList(); }), End::Returned) << ::testing::PrintToString(file);
+    EXPECT_EQ(read, 1) << ::testing::PrintToString(file);
+    std::vector<Phone> got;
+    for (int i = 0; i < numInList; i++)
+      got.push_back({phonelist[i].name, phonelist[i].number});
+    return got;
+  });
 }
 
 TEST_F(Modem, AnEntryWithoutItsNumberLineHasNoNumberFromAnEarlierReading) {
@@ -414,7 +407,7 @@ TEST_F(Modem, ModemCfgThatCannotBeWrittenKeepsTheListOpen) {
     hl.Keys({key::PgDn, key::Down, key::Enter, key::Right});
     ASSERT_EQ(Call([] { ChooseModem(); }), End::Dry) << f.name;
     EXPECT_EQ(Text(7, 26, 27), "Modem 002") << f.name << ": the same list";
-    EXPECT_TRUE(Lit(26, 16)) << f.name << ": the same selection";
+    EXPECT_TRUE(IsLit(26, 16)) << f.name << ": the same selection";
     EXPECT_EQ(Text(24, 69, 9), "1011") << f.name;
     Again();
 
@@ -465,7 +458,7 @@ TEST_F(Modem, PhoneListShowsEntriesAsStoredAndEscPicksNothing) {
   EXPECT_EQ(Headless::Row(9, 16, 32), "adam" + std::string(28, ' '));
   EXPECT_EQ(Text(10, 16, 48), "");
   EXPECT_EQ(Headless::AttrAt(16, 7), 0x1B);
-  EXPECT_TRUE(Lit(16, 8) && Lit(63, 8));
+  EXPECT_TRUE(IsLit(16, 8) && Lit(63, 8));
   EXPECT_EQ(Headless::AttrAt(64, 8), 0x1B) << "the bar ends inside the frame";
   EXPECT_STREQ(chosenPhoneNum, "") << "emptied on opening";
   Again();
@@ -491,7 +484,7 @@ TEST_F(Modem, EmptyPhoneListOpensAndPicksNothing) {
     hl.Keys({key::PgDn, key::Down, key::PgUp});
     ASSERT_EQ(Call([] { ChooseOpponentInList(); }), End::Dry);
     EXPECT_EQ(numInList, 0);
-    EXPECT_TRUE(Lit(16, 7)) << "the bar stays on the first row";
+    EXPECT_TRUE(IsLit(16, 7)) << "the bar stays on the first row";
     for (int row = 7; row < 17; row++)
       EXPECT_EQ(Text(row, 16, 48), "") << row;
     EXPECT_EQ(Headless::AttrAt(16, 6), 0x1B) << "nothing painted above the list";

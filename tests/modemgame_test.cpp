@@ -205,7 +205,7 @@ TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
   hl = Headless();
   modeminfo = minfo = serial_t{4, 1, 7, 4, 0, "999"};
   ASSERT_EQ(Game({}), End::Dry);
-  EXPECT_NE(Text(3).find("Configuration Modem"), std::string::npos);
+  EXPECT_TRUE(RowShows(3, "Configuration Modem"));
   // Normal skill, cooperative, COM1, waiting for a call.
   ExpectRadios(mskill, 2, "skill");
   ExpectRadios(mdeath, 0, "deathmatch");
@@ -215,7 +215,7 @@ TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
   EXPECT_EQ(Headless::Row(18, 38, 16), std::string(15, ' ') + "│") << "the phone field, blank inside the frame";
   EXPECT_EQ(PhoneField(), "");
   EXPECT_STREQ(minfo.phonenum, "");
-  EXPECT_TRUE(Lit(31, 18)) << "Appeler";
+  EXPECT_TRUE(IsLit(31, 18)) << "Appeler";
 }
 
 TEST_F(ModemGame, PhoneFieldShowsTheNumberWhiteOnBlack) {
@@ -227,7 +227,7 @@ TEST_F(ModemGame, PhoneFieldShowsTheNumberWhiteOnBlack) {
     white += "0F";
   EXPECT_EQ(Headless::Attrs(18, 39, 13), white);
   EXPECT_EQ(MarkedMethod(), 2) << "Appeler stays marked after Esc";
-  EXPECT_TRUE(Lit(31, 18));
+  EXPECT_TRUE(IsLit(31, 18));
   EXPECT_EQ(wherex(), 1);
   EXPECT_EQ(wherey(), 25);
 }
@@ -256,7 +256,7 @@ TEST_F(ModemGame, PhoneListPicksMarkAppelerAndFailedPicksChangeNothing) {
   EXPECT_EQ(MarkedMethod(), 2);
   EXPECT_EQ(PhoneField(), "5550199");
   EXPECT_EQ(Headless::AttrAt(39, 18), 0x0F);
-  EXPECT_TRUE(Lit(31, 17)) << "the menu stays on its row";
+  EXPECT_TRUE(IsLit(31, 17)) << "the menu stays on its row";
 }
 
 TEST_F(ModemGame, ALongPickedNumberStaysInsideItsField) {

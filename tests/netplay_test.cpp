@@ -99,12 +99,12 @@ TEST_F(Netplay, ChooserRowsThatLeaveAndTheOneThatStays) {
     ASSERT_EQ(Chooser(), c.end);
     if (c.end == End::Returned) {
       EXPECT_EQ(layer, 1);
-      EXPECT_EQ(Text(7).find("Gestionnair"), std::string::npos) << "its layer is gone";
+      EXPECT_FALSE(RowShows(7, "Gestionnair")) << "its layer is gone";
     } else {
       EXPECT_EQ(layer, 2);
-      EXPECT_NE(Text(7).find("Gestionnair de r\u00e1seau"), std::string::npos);
-      EXPECT_EQ(Text(3).find("Network Configuration"), std::string::npos);
-      EXPECT_TRUE(Lit(26, c.litrow));
+      EXPECT_TRUE(RowShows(7, "Gestionnair de r\u00e1seau"));
+      EXPECT_FALSE(RowShows(3, "Network Configuration"));
+      EXPECT_TRUE(IsLit(26, c.litrow));
     }
   }
 }
@@ -113,7 +113,7 @@ TEST_F(Netplay, ChooserReopensOnTheRowChosenLast) {
   Press({key::Down, key::Down, key::Enter, key::Esc});
   ASSERT_EQ(Chooser(), End::Returned);
   EXPECT_EQ(Chooser(), End::Dry);
-  EXPECT_TRUE(Lit(26, 11)) << "Liaison sarie";
+  EXPECT_TRUE(IsLit(26, 11)) << "Liaison sarie";
   EXPECT_EQ(Text(11, 26, 27).find("Liaison sarie") != std::string::npos, true);
 }
 
@@ -203,7 +203,7 @@ TEST_F(Netplay, SocketTextConversion) {
       EXPECT_EQ(Text(24, 1, 39), "Invalid port socket value! Re-enter it.");
       EXPECT_EQ(Headless::AttrAt(1, 24), 0x70);
       EXPECT_EQ(hl.beeps, 2) << "the Backspace and the refusal";
-      EXPECT_TRUE(Lit(28, 18)) << "back on the socket field";
+      EXPECT_TRUE(IsLit(28, 18)) << "back on the socket field";
       EXPECT_EQ(hl.execPath, "");
       EXPECT_FALSE(Exists("default.cfg")) << "nothing saved";
     } else {
@@ -224,7 +224,7 @@ TEST_F(Netplay, RefusedSocketOnBothLaunchKeysThenMended) {
   // Esc in the warp dialog: nothing is tested yet.
   Press(Socket("70000") + Keys{key::F1, key::Esc});
   ASSERT_EQ(Network(), End::Dry);
-  EXPECT_EQ(Text(24).find("Invalid"), std::string::npos);
+  EXPECT_FALSE(RowShows(24, "Invalid"));
   EXPECT_EQ(hl.beeps, 1);
 
   Reset();
@@ -234,8 +234,8 @@ TEST_F(Netplay, RefusedSocketOnBothLaunchKeysThenMended) {
         Keys{key::Enter});
   ASSERT_EQ(Network(), End::Dry);
   EXPECT_EQ(Text(24, 1, 39), "Invalid port socket value! Re-enter it.");
-  EXPECT_TRUE(Lit(28, 18));
-  EXPECT_TRUE(Marked(28, 7)) << "the players chosen stay";
+  EXPECT_TRUE(IsLit(28, 18));
+  EXPECT_TRUE(IsMarked(28, 7)) << "the players chosen stay";
 
   Reset();
   MakeProgram("netrig.exe");
@@ -275,7 +275,7 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
   EXPECT_EQ(netinfo.numberOfPlayers, 0) << "nothing committed";
 
   EXPECT_EQ(Network(), End::Dry);
-  EXPECT_NE(Text(3).find("Network Configuration"), std::string::npos);
+  EXPECT_TRUE(RowShows(3, "Network Configuration"));
   // Two players, Normal skill, cooperative.
   ExpectRadios(netp, 2, "players");
   ExpectRadios(netskill, 3, "skill");
@@ -365,7 +365,7 @@ TEST_F(Netplay, SerialPortsMoveAcrossTheirColumns) {
     Reset();
     Press(c.keys);
     ASSERT_EQ(Serial(), End::Dry);
-    EXPECT_TRUE(Lit(c.x, c.y));
+    EXPECT_TRUE(IsLit(c.x, c.y));
   }
 }
 
@@ -377,8 +377,8 @@ TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {
   EXPECT_EQ(serialinfo.comport, 0) << "nothing committed";
 
   EXPECT_EQ(Serial(), End::Dry);
-  EXPECT_NE(Text(5).find("Serial Configuration"), std::string::npos);
-  EXPECT_TRUE(Lit(45, 16)) << "the item accepted last";
+  EXPECT_TRUE(RowShows(5, "Serial Configuration"));
+  EXPECT_TRUE(IsLit(45, 16)) << "the item accepted last";
   // Normal skill, cooperative, COM1.
   ExpectRadios(sskill, 2, "skill");
   ExpectRadios(sdeath, 0, "deathmatch");

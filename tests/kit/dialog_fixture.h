@@ -1,6 +1,6 @@
 // The fixture of the dialog tests: the state fixture with the headless
-// backend, every layer's records as at start, key scripts and what a test
-// reads of the page.
+// backend, every layer's records as at start, key scripts, and the page as
+// kit/screen.h reads it.
 #pragma once
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dialogs/reset.h"
+#include "kit/screen.h"
 #include "kit/state_fixture.h"
 #include "platform/backend.h"
 #include "platform/headless.h"
@@ -91,26 +92,16 @@ protected:
     }
   }
 
-  // Is the bar of a menu item highlighted (white on light grey)?
-  static bool Lit(int col, int row) { return Headless::AttrAt(col, row) == 0x7F; }
-
-  // Is the radio at x, y marked (the bullet, code 7), in white on blue?
-  static bool Marked(int x, int y) { return textpage[(y * 80 + x) * 2] == 7 && Headless::AttrAt(x, y) == 0x1F; }
   // A radio group as drawn: marked on the radio of value `chosen` alone.
   static void ExpectRadios(const radio_t *radios, size_t amount, int chosen, const char *what) {
-    for (size_t i = 0; i < amount; i++)
-      EXPECT_EQ(Marked(radios[i].x, radios[i].y), radios[i].value == chosen)
-          << what << " radio of value " << radios[i].value << " at " << radios[i].x << "," << radios[i].y;
+    for (size_t i = 0; i < amount; i++) {
+      if (radios[i].value == chosen)
+        EXPECT_TRUE(IsMarked(radios[i].x, radios[i].y)) << what << " radio of value " << radios[i].value;
+      else
+        EXPECT_FALSE(IsMarked(radios[i].x, radios[i].y)) << what << " radio of value " << radios[i].value;
+    }
   }
   template <size_t N> static void ExpectRadios(const radio_t (&radios)[N], int chosen, const char *what) {
     ExpectRadios(radios, N, chosen, what);
-  }
-
-  // The text of a screen row, trailing blanks cut.
-  static std::string Text(int row, int col = 0, int width = 80) {
-    std::string s = Headless::Row(row, col, width);
-    while (!s.empty() && s.back() == ' ')
-      s.pop_back();
-    return s;
   }
 };

@@ -1,0 +1,50 @@
+// One shape for the tables of cases: each row a name, an input and the
+// output it must give; a mismatch names the row and shows its input and
+// both outputs, at the line that ran the table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <source_location>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace caseskit {
+// A value as the message shows it; a C string as its text, not its address.
+template <class T> std::string Shown(const T &v) { return ::testing::PrintToString(v); }
+inline std::string Shown(const char *const &s) { return s ? ::testing::PrintToString(std::string(s)) : "NULL"; }
+} // namespace caseskit
+
+template <class In, class Out> class Cases {
+public:
+  struct Case {
+    std::string name;
+    In in;
+    Out want;
+  };
+
+  Cases(std::initializer_list<Case> rows) : rows_(rows) {}
+
+  // Gives each row's input to `f` and compares what it returns with the
+  // row's output.
+  template <class F> void Run(F &&f, std::source_location at = std::source_location::current()) const {
+    for (const Case &c : rows_)
+      Expect(c, f(c.in), at);
+  }
+
+  // The one failure message: a row's name, its input, both outputs.
+  static void Expect(const Case &c, const Out &got, std::source_location at = std::source_location::current()) {
+    if (got == c.want)
+      return;
+    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
+        << "case \"" << c.name << "\"\n     input: " << caseskit::Shown(c.in)
+        << "\n  expected: " << caseskit::Shown(c.want) << "\n    actual: " << caseskit::Shown(got);
+  }
+
+  const std::vector<Case> &Rows() const { return rows_; }
+
+private:
+  std::vector<Case> rows_;
+};
