@@ -511,7 +511,7 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
       hl.Key(k);
     ASSERT_EQ(Call(IDConfigKeyboard), End::Dry) << c.name;
     EXPECT_EQ(KeyFields(), c.fields) << c.name;
-    EXPECT_EQ(Headless::Attrs(kKeyRows[9], 47, 8), "1F1F1F1F1F1F1F1F") << c.name;
+    EXPECT_TRUE(CellsIn(kKeyRows[9], 47, 8, 0x1F)) << c.name;
     EXPECT_EQ(layer, 2) << c.name;
   }
   EXPECT_TRUE(RowShows(2, "Configuration du clavier"));

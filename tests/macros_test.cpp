@@ -1,13 +1,13 @@
 // The chat macro editor.
 #include "dialogs/macros.h"
-#include "harness.h"
+#include "kit/dialog_fixture.h"
 
 namespace {
 
-class Macros : public Scenario {
+class Macros : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     Preset();
   }
   static void Preset() {

@@ -3,16 +3,16 @@
 #include <unistd.h>
 
 #include "dialogs/modem.h"
-#include "harness.h"
+#include "kit/dialog_fixture.h"
 #include "kit/cases.h"
 #include "state/modemfile.h"
 
 namespace {
 
-class Modem : public Scenario {
+class Modem : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     Blank();
   }
 

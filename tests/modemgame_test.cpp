@@ -222,10 +222,7 @@ TEST_F(ModemGame, PhoneFieldShowsTheNumberWhiteOnBlack) {
   using namespace key;
   ASSERT_EQ(Game(Dial("555-01") + Keys{Enter} + Typing("99") + Keys{Esc}), End::Dry);
   EXPECT_EQ(PhoneField(), "555-01") << "Esc shows the number from before the edit";
-  std::string white;
-  for (int i = 0; i < 13; i++)
-    white += "0F";
-  EXPECT_EQ(Headless::Attrs(18, 39, 13), white);
+  EXPECT_TRUE(CellsIn(18, 39, 13, 0x0F));
   EXPECT_EQ(MarkedMethod(), 2) << "Appeler stays marked after Esc";
   EXPECT_TRUE(IsLit(31, 18));
   EXPECT_EQ(wherex(), 1);

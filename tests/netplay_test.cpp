@@ -287,10 +287,7 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
 
 TEST_F(Netplay, SocketFieldIsWhiteOnBlue) {
   EXPECT_EQ(Network(), End::Dry);
-  std::string field;
-  for (int i = 0; i < 12; i++)
-    field += "1F";
-  EXPECT_EQ(Headless::Attrs(18, 28, 12), field);
+  EXPECT_TRUE(CellsIn(18, 28, 12, 0x1F));
 }
 
 // ---- the serial game ---------------------------------------------------------

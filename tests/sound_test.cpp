@@ -1,15 +1,15 @@
 // The music and sound-effects dialogs, from the main screen.
 #include "dialogs/music.h"
 #include "dialogs/sfx.h"
-#include "harness.h"
+#include "kit/dialog_fixture.h"
 #include "ui/summary.h"
 
 namespace {
 
-class Sound : public Scenario {
+class Sound : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     SaveScreen(); // the main screen the summary lives on
     newc = DMXINFO{};
     newc.numdig = 3;

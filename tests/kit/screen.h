@@ -76,7 +76,7 @@ inline ::testing::AssertionResult IsMarked(int x, int y) {
   return (marked ? ::testing::AssertionSuccess() : ::testing::AssertionFailure())
          << "the radio at " << x << "," << y << (marked ? " is marked" : " is not marked") << ": it holds code "
          << int(textpage[(y * 80 + x) * 2]) << " in " << screenkit::Hex(Headless::AttrAt(x, y))
-         << " (marked: code 7 in 1F)";
+         << (marked ? "" : ", not code 7 in 1F");
 }
 
 // Are the `width` cells from col, row all in `attr`?  The message gives
