@@ -176,4 +176,32 @@ TEST_F(Program, AGameThatCannotStartLeavesAMessage) {
   EXPECT_EQ(Text(12), "") << "video mode 3 cleared the screen";
 }
 
+// Once every layer is reset, a run after another in the same process shows
+// what the first showed: nothing an earlier run left (here the rows its
+// menus accepted) shows through.  Tests that run the program twice rely on
+// it.
+TEST_F(Program, AfterTheResetsASecondRunShowsWhatTheFirstShowed) {
+  const Keys chooser = Downs(5) + Keys{key::Enter}; // the multiplayer chooser, waiting
+  auto page = [] {
+    std::string p;
+    for (int row = 0; row < kScreenRows; row++)
+      p += Headless::Row(row) + Headless::Attrs(row) + "\n";
+    return p;
+  };
+  WriteFile("default.cfg", "");
+  Press(chooser);
+  ASSERT_EQ(Run(), End::Dry);
+  const std::string first = page();
+
+  // The serial game opened and left, the chooser left: rows accepted.
+  Fresh();
+  Press(chooser + Keys{key::Down, key::Down, key::Enter, key::Esc, key::Esc});
+  ASSERT_EQ(Run(), End::Dry);
+  Fresh();
+  ResetProgram();
+  Press(chooser);
+  ASSERT_EQ(Run(), End::Dry);
+  EXPECT_EQ(page(), first);
+}
+
 } // namespace
