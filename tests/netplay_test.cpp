@@ -4,6 +4,7 @@
 #include "dialogs/netplay.h"
 #include "dialogs/serial.h"
 #include "harness.h"
+#include "kit/cases.h"
 #include "ui/images.h"
 
 namespace {
@@ -346,24 +347,19 @@ TEST_F(Netplay, SerialVectors) {
 }
 
 TEST_F(Netplay, SerialPortsMoveAcrossTheirColumns) {
-  struct Case {
-    const char *name;
-    Keys keys;
-    int x, y;
-  } cases[] = {
-      {"right from COM1 is COM3", Downs(6) + Keys{key::Right}, 45, 15},
-      {"left from COM4 is COM2", Downs(9) + Keys{key::Left}, 31, 16},
-      {"down from COM2 is COM3", Downs(8), 45, 15},
-      {"right from COM3 stays", Downs(8) + Keys{key::Right}, 45, 15},
-      {"left from COM1 stays", Downs(6) + Keys{key::Left}, 31, 15},
+  const Cases<Keys, std::string> cases = {
+      {"right from COM1 is COM3", Downs(6) + Keys{key::Right}, "row 15 columns 45-48"},
+      {"left from COM4 is COM2", Downs(9) + Keys{key::Left}, "row 16 columns 31-34"},
+      {"down from COM2 is COM3", Downs(8), "row 15 columns 45-48"},
+      {"right from COM3 stays", Downs(8) + Keys{key::Right}, "row 15 columns 45-48"},
+      {"left from COM1 stays", Downs(6) + Keys{key::Left}, "row 15 columns 31-34"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const Keys &keys) {
     Reset();
-    Press(c.keys);
-    ASSERT_EQ(Serial(), End::Dry);
-    EXPECT_TRUE(IsLit(c.x, c.y));
-  }
+    Press(keys);
+    EXPECT_EQ(Serial(), End::Dry);
+    return LitRuns();
+  });
 }
 
 TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {

@@ -32,7 +32,10 @@ inline std::string Hex(int attr) {
   return s;
 }
 
-// Where the page is lit, as "row R columns A-B" runs.
+} // namespace screenkit
+
+// Where the page is lit, as "row R columns A-B" runs; "nothing" when no
+// cell is.
 inline std::string LitRuns() {
   std::string runs;
   for (int y = 0; y < kScreenRows; y++)
@@ -47,8 +50,6 @@ inline std::string LitRuns() {
     }
   return runs.empty() ? "nothing" : runs;
 }
-
-} // namespace screenkit
 
 // Does row `row` show `text` anywhere?  Either way the message gives the row.
 inline ::testing::AssertionResult RowShows(int row, const std::string &text) {
@@ -67,7 +68,7 @@ inline ::testing::AssertionResult IsLit(int col, int row) {
   const bool lit = Lit(col, row);
   return (lit ? ::testing::AssertionSuccess() : ::testing::AssertionFailure())
          << "cell " << col << "," << row << (lit ? " is lit" : " is not lit") << " (attribute "
-         << screenkit::Hex(Headless::AttrAt(col, row)) << "); lit: " << screenkit::LitRuns();
+         << screenkit::Hex(Headless::AttrAt(col, row)) << "); lit: " << LitRuns();
 }
 
 // Is the radio at x, y marked?  The message gives the cell.
