@@ -8,13 +8,26 @@
 #include <initializer_list>
 #include <source_location>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace caseskit {
-// A value as the message shows it; a C string as its text, not its address.
-template <class T> std::string Shown(const T &v) { return ::testing::PrintToString(v); }
+// A value as the message shows it: an enumerator as its number, a C string
+// as its text (not its address), a vector element by element.
+template <class T> std::string Shown(const T &v) {
+  if constexpr (std::is_enum_v<T>)
+    return std::to_string(static_cast<long long>(v));
+  else
+    return ::testing::PrintToString(v);
+}
 inline std::string Shown(const char *const &s) { return s ? ::testing::PrintToString(std::string(s)) : "NULL"; }
+template <class T> std::string Shown(const std::vector<T> &v) {
+  std::string s = "{";
+  for (size_t i = 0; i < v.size(); i++)
+    s += (i ? ", " : " ") + Shown(v[i]);
+  return s + (v.empty() ? "}" : " }");
+}
 } // namespace caseskit
 
 template <class In, class Out> class Cases {
