@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -41,22 +40,21 @@ public:
   Cases(std::initializer_list<Case> rows) : rows_(rows) {}
 
   // Gives each row's input to `f` and compares what it returns with the
-  // row's output.
-  template <class F> void Run(F &&f, std::source_location at = std::source_location::current()) const {
+  // row's output.  A failure is told at the line that ran the table (the
+  // builtins stand in for std::source_location, which clang 14 lacks).
+  template <class F> void Run(F &&f, const char *file = __builtin_FILE(), int line = __builtin_LINE()) const {
     for (const Case &c : rows_)
-      Expect(c, f(c.in), at);
+      Expect(c, f(c.in), file, line);
   }
 
   // The one failure message: a row's name, its input, both outputs.
-  static void Expect(const Case &c, const Out &got, std::source_location at = std::source_location::current()) {
+  static void Expect(const Case &c, const Out &got, const char *file = __builtin_FILE(), int line = __builtin_LINE()) {
     if (got == c.want)
       return;
-    ADD_FAILURE_AT(at.file_name(), static_cast<int>(at.line()))
-        << "case \"" << c.name << "\"\n     input: " << caseskit::Shown(c.in)
-        << "\n  expected: " << caseskit::Shown(c.want) << "\n    actual: " << caseskit::Shown(got);
+    ADD_FAILURE_AT(file, line) << "case \"" << c.name << "\"\n     input: " << caseskit::Shown(c.in)
+                               << "\n  expected: " << caseskit::Shown(c.want)
+                               << "\n    actual: " << caseskit::Shown(got);
   }
-
-  const std::vector<Case> &Rows() const { return rows_; }
 
 private:
   std::vector<Case> rows_;
