@@ -1,4 +1,4 @@
-# The targets (`make help` prints this list):
+# Usage: make [TARGET] [VARIABLE=VALUE...], where TARGET is one of:
 #   make               build the utility, the demo stubs and, once make test
 #                      has run in the build directory, the tests
 #   make program       build the utility and the demo stubs only
@@ -8,9 +8,11 @@
 #                      on JOBS cores (all by default), as every build here
 #   make test-sanitize the suite again under ASan and UBSan, in build-san
 #   make screenshots   draw the README's pictures in doc/screens again
-#   make package       the Debian package, built by dpkg-buildpackage from
-#                      debian/ in a copy of the tree under build-deb
-#   make changelog     write debian/changelog again from CHANGELOG.md
+#   make package       the Debian packages, source and binary, built by
+#                      dpkg-buildpackage from debian/ in a copy of the tree
+#                      under build-deb, the unit tests run on the way
+#   make changelog     write debian/changelog, the AppStream releases and
+#                      the manual page's footer again from CHANGELOG.md
 #   make bench         measure the utility in a pseudo-terminal beside
 #                      dialog and whiptail (RUNS=15 runs after a warm-up),
 #                      and the start of a DOS game in the DOS emulator
@@ -62,15 +64,18 @@ screenshots: testbuild
 	@cmake --build $(BUILD) -j$(JOBS) --target screenshots
 
 # dpkg-buildpackage writes beside the tree it builds: a copy of it in
-# build-deb keeps the package (and dh's files) there.
+# build-deb, named as dpkg-source wants it, keeps the packages (source and
+# binary) and dh's files there.
 package:
-	@rm -rf build-deb && mkdir -p build-deb/gorxsetup
-	@tar --exclude='./build*' --exclude=./.git -cf - . | tar -C build-deb/gorxsetup -xf -
-	@cd build-deb/gorxsetup && DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" dpkg-buildpackage -us -uc -b >../build.log 2>&1 || { tail -n 40 ../build.log; exit 1; }
-	@ls build-deb/gorxsetup_*.deb
+	@v=$$(dpkg-parsechangelog -S Version) && rm -rf build-deb && mkdir -p build-deb/gorxsetup-$$v && \
+	  tar --exclude='./build*' --exclude=./.git -cf - . | tar -C build-deb/gorxsetup-$$v -xf - && \
+	  cd build-deb/gorxsetup-$$v && DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" \
+	  dpkg-buildpackage -us -uc >../build.log 2>&1 || { tail -n 40 ../build.log; exit 1; }
+	@ls build-deb/gorxsetup_*.deb build-deb/gorxsetup_*.dsc
 
 changelog:
 	@sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$$(sed -n 's/^Maintainer: //p' debian/control)" >debian/changelog
+	@sh pkg/releases.sh CHANGELOG.md data/org.example.gorxsetup.metainfo.xml doc/gorxsetup.6
 
 RUNS ?= 15
 bench: program
@@ -109,4 +114,4 @@ clean:
 	rm -rf build build-*
 
 help:
-	@sed -n '/^# The targets/,/^[^#]/s/^#//p' Makefile
+	@sed -n '/^# Usage/,/^[^#]/s/^# \{0,1\}//p' Makefile

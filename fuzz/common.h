@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/headless.h"
 #include "platform/keys.h"
@@ -73,6 +74,17 @@ inline void WriteBytes(const char *name, const uint8_t *data, size_t n) {
     n -= static_cast<size_t>(w);
   }
   close(fd);
+}
+
+inline std::string ReadBytes(const char *name) {
+  std::string bytes;
+  const int fd = open(name, O_RDONLY);
+  char buf[4096];
+  for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;)
+    bytes.append(buf, static_cast<size_t>(n));
+  if (fd >= 0)
+    close(fd);
+  return bytes;
 }
 
 // The headless backend with an empty script, the key buffer and the layers

@@ -1,5 +1,6 @@
 // Fuzz target: the configuration file reader, and the save after it, which
-// must read back as the very state it wrote.
+// must read back as the very state it wrote, or, where it was refused (a
+// file that is no configuration), leave the file as it was.
 #include "common.h"
 #include "state/default.h"
 
@@ -52,11 +53,13 @@ void CheckLoaded() {
   FUZZ_CHECK(newc.d.port == newc.m.port);
 }
 
+Headless *hl;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz::ScratchDir();
-  fuzz::FreshBackend();
+  hl = &fuzz::FreshBackend();
   return 0;
 }
 
@@ -69,8 +72,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_CHECK(M_LoadDefaults(ReadCommandLine(1, args)) == 1);
   CheckLoaded();
 
+  const Snapshot loaded = Take();
   M_SaveDefaults();
-  const Snapshot saved = Take(); // the save may settle the port and the flags
+  // A save that is skipped says so in a note.
+  TellNotes();
+  const bool refused = !hl->errors.empty();
+  hl->errors.clear();
+  if (refused)
+    FUZZ_CHECK(fuzz::ReadBytes("default.cfg") == std::string(reinterpret_cast<const char *>(data), size));
+  // The save may settle the port and the flags; a skipped one keeps the file.
+  const Snapshot saved = refused ? loaded : Take();
   std::memset(chatmacros, 'x', sizeof chatmacros);
   FUZZ_CHECK(M_LoadDefaults(ReadCommandLine(1, args)) == 1);
   CheckLoaded();

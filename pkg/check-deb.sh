@@ -48,12 +48,5 @@ dpkg-query -W -f='${Status}\n' "$name" 2>/dev/null | grep -q "installed" &&
   { echo "check-deb: dpkg still knows $name: $(dpkg-query -W -f='${Status}' "$name")"; status=1; }
 [ $status = 0 ] && echo "check-deb: installed, started, removed cleanly"
 
-# lintian's every tag is shown, pedantic ones too; any tag fails the check.
-report=$(lintian -EvIL +pedantic --tag-display-limit 0 "$deb" 2>&1 | grep -v "running with root privileges") ||
-  true
-printf '%s\n' "$report"
-if printf '%s\n' "$report" | grep -qE '^[EWIPX]: '; then
-  echo "check-deb: lintian reports tags"
-  status=1
-fi
+sh "$here/lint.sh" "$deb" || status=1
 exit $status

@@ -1,9 +1,10 @@
 #!/bin/sh
-# The packaging agrees with itself: debian/changelog is what CHANGELOG.md
-# makes, one version everywhere (CMake, the changelogs, the AppStream
-# releases), debian/copyright carries LICENSE and names source-tree paths
-# only, the description says 80x24, and the desktop entry and the AppStream
-# metadata pass their validators.
+# The packaging agrees with itself: debian/changelog, the AppStream releases
+# and the manual page's footer are what CHANGELOG.md makes (one version
+# everywhere; CMake reads it there too), debian/copyright carries LICENSE and
+# names source-tree paths only, the description says 80x24, README's install
+# lines are CI's, and the desktop entry and the AppStream metadata pass their
+# validators.
 # Usage: pkg/check-sources.sh SOURCE_DIR
 set -eu
 cd "$1"
@@ -16,18 +17,25 @@ bad() {
 maint=$(sed -n 's/^Maintainer: //p' debian/control)
 sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$maint" | cmp -s - debian/changelog ||
   bad "debian/changelog is not what CHANGELOG.md makes (make changelog)"
-version=$(sed -n 's/^project(gorxsetup VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' CHANGELOG.md | head -n 1)
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] || bad "debian/changelog's version is not $version"
-released=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' CHANGELOG.md)
-listed=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' data/org.example.gorxsetup.metainfo.xml)
-[ "$released" = "$listed" ] || bad "AppStream releases $(echo $listed), CHANGELOG.md $(echo $released)"
+tmp=$(mktemp -d)
+cp data/org.example.gorxsetup.metainfo.xml doc/gorxsetup.6 "$tmp"
+sh pkg/releases.sh CHANGELOG.md "$tmp/org.example.gorxsetup.metainfo.xml" "$tmp/gorxsetup.6"
+cmp -s "$tmp/org.example.gorxsetup.metainfo.xml" data/org.example.gorxsetup.metainfo.xml ||
+  bad "the AppStream releases are not CHANGELOG.md's (make changelog)"
+cmp -s "$tmp/gorxsetup.6" doc/gorxsetup.6 || bad "the manual page's footer is not CHANGELOG.md's release (make changelog)"
+rm -rf "$tmp"
 
 # The licence as LICENSE has it, one space in, an empty line as " .".
 sed -n '/^Permission is hereby/,$p' LICENSE | sed 's/^$/./; s/^/ /' >/tmp/gorxlicence.$$
-sed -n '/^License: Expat/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - /tmp/gorxlicence.$$ ||
+sed -n '/^License: Expat$/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - /tmp/gorxlicence.$$ ||
   bad "debian/copyright's Expat text is not LICENSE's"
 rm -f /tmp/gorxlicence.$$
 grep -E '^Files:.* /' debian/copyright && bad "debian/copyright names a path outside the tree"
+# README's install lines are what CI installs.
+[ "$(sed -n 's/^need //p' .ci/run | sort)" = "$(sed -n 's/^    sudo apt-get install //p' README.md | sort)" ] ||
+  bad "README's apt-get install lines are not .ci/run's need lines"
 grep -q 'at least 80x24' debian/control || bad "the description does not say 80x24"
 grep -q '80x25' debian/control && bad "the description says 80x25"
 

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <regex>
+#include <set>
 #include <sys/stat.h>
 
 #include "platform/emulator/dosbox.h"
@@ -535,8 +536,8 @@ TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {
       {"an emulator that does not start",
        [this] { setenv("GORX_DOSBOX", (dir / "missing-emu --fast").c_str(), 1); },
        {},
-       "gorxsetup: could not start the DOS emulator " + (dir / "missing-emu").string() +
-           ": No such file or directory\n"},
+       "gorxsetup: could not start the DOS emulator \"" + (dir / "missing-emu").string() +
+           "\": No such file or directory\n"},
       {"no display",
        [] { unsetenv("SDL_VIDEODRIVER"); },
        {},
@@ -578,11 +579,11 @@ TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
     std::function<void()> make;
     std::string note;
   } cases[] = {
-      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: dosbox.conf left out: it is not a regular file\n"},
+      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a directory", [] { fs::create_directory("dosbox.conf"); },
-       "gorxsetup: dosbox.conf left out: it is not a regular file\n"},
+       "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a link to nothing", [] { fs::create_symlink("gone.conf", "dosbox.conf"); },
-       "gorxsetup: dosbox.conf left out: it could not be read\n"},
+       "gorxsetup: \"dosbox.conf\" left out: it could not be read\n"},
   };
   for (const auto &c : cases) {
     Fresh();
@@ -594,6 +595,33 @@ TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
     EXPECT_EQ(hl.execArgv.at(1), "-conf") << c.name;
     EXPECT_EQ(hl.execArgv.at(3), "-noautoexec") << c.name;
   }
+}
+
+// A launch goes on where its usual directory is not one of ours: in a fresh
+// one of its own.
+TEST_F(Emulated, ALaunchGoesOnWhereItsDirectoryIsTaken) {
+  const auto fresh = [] {
+    const std::string own = "gorxsetup-" + std::to_string(getuid()) + ".";
+    std::set<fs::path> dirs;
+    for (const auto &e : fs::directory_iterator("/tmp"))
+      if (e.path().filename().string().rfind(own, 0) == 0)
+        dirs.insert(e.path());
+    return dirs;
+  };
+  const std::set<fs::path> before = fresh();
+  WriteFile("run/gorxsetup", "");
+  WriteFile("default.cfg", "");
+  EXPECT_EQ(Play(), End::Exec);
+  ExpectKeys(Conf(), {"[sblaster]"}, {}, "the setup's");
+  EXPECT_TRUE(hl.errors.empty()) << hl.errors;
+  std::vector<fs::path> made;
+  for (const fs::path &d : fresh())
+    if (!before.count(d))
+      made.push_back(d);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(fs::status(made[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(fs::is_empty(made[0])) << "the configuration is removed once open";
+  fs::remove(made[0]);
 }
 
 } // namespace

@@ -2,16 +2,26 @@
 // start remembers, and none at all where the game is not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/dos/gamedir.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/quoted.h"
 
 namespace {
 
@@ -49,6 +59,14 @@ protected:
     std::filesystem::remove_all(root);
   }
   std::string StateFile() const { return root + "/state/gorxsetup/gamedir"; }
+  // The entries of the state's directory besides the kept file.
+  std::vector<std::string> Others() const {
+    std::vector<std::string> names;
+    for (const auto &e : std::filesystem::directory_iterator(root + "/state/gorxsetup"))
+      if (e.path().filename() != "gamedir")
+        names.push_back(e.path().filename());
+    return names;
+  }
 
   struct Saved {
     const char *name;
@@ -123,6 +141,99 @@ TEST_F(GameDir, TheStateLiesUnderXdgStateHomeWhenThatIsAbsolute) {
     c.home ? setenv("HOME", c.home, 1) : unsetenv("HOME");
     EXPECT_EQ(GameDirStateFile(ReadSettings()), c.file) << (c.xdg ? c.xdg : "-");
   }
+}
+
+void Woken(int) {}
+
+// What a player's system may hold where the kept directory is written: the
+// game's directory is kept in a regular file, or, where something else is
+// there, one line says so and nothing is left behind; a link planted beside
+// it leads nowhere.
+TEST_F(GameDir, TheKeptFileIsSavedAsEveryFileIs) {
+  const std::string dir = root + "/state/gorxsetup", victim = root + "/victim";
+  const struct {
+    const char *name;
+    std::function<void()> make;
+    bool nobody;         // needs a file of another user, made by root
+    bool kept;           // the game's directory is then in the kept file
+    const char *note;    // the line on standard error, "" for none
+    const char *remains; // besides the kept file, "" for nothing
+  } cases[] = {
+      {"a FIFO", [&] { mkfifo(StateFile().c_str(), 0600); }, false, false, "it is not a regular file", ""},
+      {"a directory", [&] { mkdir(StateFile().c_str(), 0700); }, false, false, "it is not a regular file", ""},
+      {"a link planted as the old temp file", [&] { std::filesystem::create_symlink(victim, StateFile() + ".new"); },
+       false, true, "", "gamedir.new"},
+      {"the old temp file left behind", [&] { std::ofstream(StateFile() + ".new") << "/old\n"; }, false, true, "", ""},
+      {"a save killed a minute ago",
+       [&] {
+         const std::string temp = StateFile() + ".gorxsetup.k1ll3d";
+         std::ofstream(temp) << "/half";
+         const timeval old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+         utimes(temp.c_str(), old);
+       },
+       false, true, "", ""},
+      {"another user's link in a shared directory",
+       [&] {
+         chmod(dir.c_str(), 01777);
+         std::filesystem::create_symlink(victim, StateFile());
+         EXPECT_EQ(lchown(StateFile().c_str(), 65534, 65534), 0);
+       },
+       true, false, "it is a link that another user made", ""},
+  };
+  Backend *was = CurrentBackend();
+  Headless hl;
+  SetBackend(&hl);
+  // A FIFO that is opened waits for a writer: the alarm ends the wait.
+  struct sigaction wake {};
+  wake.sa_handler = Woken;
+  sigaction(SIGALRM, &wake, nullptr);
+  ASSERT_EQ(chdir((root + "/game").c_str()), 0);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.nobody && geteuid() != 0) {
+      std::cout << "skipped " << c.name << ": laying it out needs root\n";
+      continue;
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+    std::ofstream(victim) << "the player's own\n";
+    c.make();
+    hl.errors.clear();
+    alarm(2);
+    const auto start = std::chrono::steady_clock::now();
+    std::string message;
+    EXPECT_TRUE(EnterGameDir(ReadSettings(), false, false, &message)) << message;
+    const auto took = std::chrono::steady_clock::now() - start;
+    alarm(0);
+    EXPECT_LT(took, std::chrono::seconds(1)) << "it waited";
+    TellNotes();
+    EXPECT_EQ(Slurp(victim), "the player's own\n");
+    struct stat st;
+    ASSERT_EQ(lstat(StateFile().c_str(), &st), 0);
+    EXPECT_EQ(S_ISREG(st.st_mode) && Slurp(StateFile()) == root + "/game\n", c.kept);
+    if (*c.note) {
+      const std::string head = "gorxsetup: " + std::string(Shown(StateFile().c_str()).text) + " not saved: " + c.note;
+      EXPECT_EQ(hl.errors.rfind(head, 0), 0u) << hl.errors;
+      EXPECT_EQ(std::count(hl.errors.begin(), hl.errors.end(), '\n'), 1);
+    } else {
+      EXPECT_EQ(hl.errors, "");
+    }
+    EXPECT_EQ(Others(), *c.remains ? std::vector<std::string>{c.remains} : std::vector<std::string>{});
+  }
+  signal(SIGALRM, SIG_DFL);
+  SetBackend(was);
+}
+
+// A directory's name is shown quoted, so that the terminal takes no byte of
+// it as a command.
+TEST_F(GameDir, TheDirectoryLookedInIsQuoted) {
+  const std::string odd = root + "/esc\x1b]2;owned\x07";
+  ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(odd.c_str()), 0);
+  std::string message;
+  EXPECT_FALSE(EnterGameDir(ReadSettings(), true, true, &message));
+  EXPECT_NE(message.find("is in \"" + root + "/esc?]2;owned?\""), std::string::npos) << message;
+  EXPECT_EQ(message.find_first_of("\x1b\x07"), std::string::npos);
 }
 
 } // namespace

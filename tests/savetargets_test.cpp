@@ -350,19 +350,17 @@ std::vector<Target> Targets() {
 TEST_F(Files, SaveTargets) {
   if (geteuid() != 0)
     GTEST_SKIP() << "laying the targets out needs root (device nodes, other users' files)";
+  std::string skipped; // the cases this machine cannot lay out, and why
   for (const Target &t : Targets()) {
     fs::remove_all(dir);
     fs::create_directory(dir);
     fs::current_path(dir);
     chmod(".", 0777);
-    if (t.lacks) {
-      const std::string lacks = t.lacks();
-      if (!lacks.empty()) {
-        std::printf("[ SKIPPED  ] %s: %s\n", t.name, lacks.c_str());
-        continue;
-      }
-      fs::remove_all("default.cfg");
+    if (const std::string lacks = t.lacks ? t.lacks() : ""; !lacks.empty()) {
+      skipped += std::string("; ") + t.name + ": " + lacks;
+      continue;
     }
+    fs::remove_all("default.cfg"); // what the check laid out
     t.make();
     const std::string file = t.args.empty() ? "default.cfg" : t.args[1];
     const std::string old = fs::is_regular_file(file) ? Contents(file) : "";
@@ -404,6 +402,9 @@ TEST_F(Files, SaveTargets) {
       EXPECT_EQ(Contents(file), old) << t.name;
     }
   }
+  // The others ran; ctest counts the test as skipped, unless one failed.
+  if (!skipped.empty())
+    GTEST_SKIP() << "not laid out here" << skipped;
 }
 
 // MODEM.CFG goes through the same save.

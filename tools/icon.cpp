@@ -1,67 +1,125 @@
-// icon: the program's icon, a few cells of its own main menu as the window
-// draws them, as an SVG and as PNGs of 48, 64 and 128 pixels a side.
-// Usage: icon OUT_DIR    writes OUT_DIR/gorxsetup.svg, OUT_DIR/NxN/gorxsetup.png
-//        icon --page OUT.png   the whole page (to choose the cells)
-#include <cctype>
+// icon: the program's icon, a joystick in the setup's colours, drawn from
+// shapes: as an SVG, as PNGs of 16 to 256 pixels a side and as the pixels the
+// window shows as its own icon.
+// Usage: icon OUT_DIR WINDOW_ICON.cpp
+//   writes OUT_DIR/gorxsetup.svg, OUT_DIR/NxN/gorxsetup.png and WINDOW_ICON.cpp
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-#include "firstwait.h"
-#include "platform/platform.h"
-#include "platform/window/raster.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The cells shown: the maker's name in the title bar and, under it, the
-// dithered desktop and the corner of the summary box, in a square of four
-// rows with the name in the middle (the letters beside it left out).
-constexpr int kLeft = 67, kTop = 0, kCols = 4, kRows = 4;
-constexpr int kSide = kRows * kCellH; // 64 pixels
-constexpr int kSizes[] = {48, 64, 128};
+// A rectangle with rounded corners (a circle where the radius is half its
+// side), in the units of its design's grid, filled with one colour.
+struct Shape {
+  double x0, y0, x1, y1, r;
+  uint32_t rgb;
+};
 
-// The main menu of a game directory with an empty default.cfg, as the
-// window would draw it.
-std::vector<uint32_t> DrawPage() {
-  char dir[] = "/tmp/gorxicon.XXXXXX";
-  if (!mkdtemp(dir) || chdir(dir) != 0 || !std::ofstream("default.cfg")) {
-    std::perror("icon: a game directory");
-    std::exit(1);
-  }
-  static Headless headless;
-  RunUntilItWaits(headless);
-  fs::remove_all(dir);
-  for (int y = kTop; y < kTop + kRows; y++)
-    for (int x : {kLeft - 2, kLeft - 1, kLeft + kCols, kLeft + kCols + 1}) {
-      uint8_t &ch = textpage[(y * kScreenCols + x) * 2];
-      ch = std::isalnum(ch) ? ' ' : ch;
-    }
-  std::vector<uint32_t> pixels(kPixW * kPixH);
-  for (int y = 0; y < kScreenRows; y++)
-    for (int x = 0; x < kScreenCols; x++) {
-      const int at = (y * kScreenCols + x) * 2;
-      DrawCell(pixels.data(), x, y, textpage[at], textpage[at + 1], false, false);
-    }
-  return pixels;
+// The colours are the setup's own, from the VGA palette.
+constexpr uint32_t kBlue = 0x0000AA, kLightBlue = 0x5555FF, kRed = 0xAA0000, kLightRed = 0xFF5555, kYellow = 0xFFFF55,
+                   kGrey = 0x555555, kLightGrey = 0xAAAAAA, kWhite = 0xFFFFFF, kNavy = 0x000055;
+
+// A design is drawn on a grid of `grid` units; the small sizes have designs
+// of their own, with every edge on a pixel's, so that a few pixels still show
+// the ball, the stick and the base apart.  Back to front.
+struct Design {
+  int grid;
+  std::vector<Shape> shapes;
+};
+
+const Design kSmall = {16,
+                       {
+                           {1, 11, 15, 15, 1.5, kBlue},     // the base's front
+                           {1, 9, 15, 13, 1.5, kLightBlue}, // its top
+                           {2, 7, 5, 10, 1, kYellow},       // the fire button
+                           {7, 5, 9, 11, 0, kGrey},         // the stick
+                           {7, 5, 8, 11, 0, kLightGrey},
+                           {4, 0, 12, 8, 4, kRed}, // the ball
+                           {5, 1, 8, 4, 1.5, kLightRed},
+                       }};
+
+const Design kMedium = {24,
+                        {
+                            {2, 16, 22, 22, 2.5, kBlue},
+                            {2, 13, 22, 19, 2.5, kLightBlue},
+                            {4, 10, 8, 14, 1.5, kYellow},
+                            {9, 15, 15, 17, 1, kNavy}, // the stick's collar
+                            {11, 7, 13, 16, 0, kGrey},
+                            {11, 7, 12, 16, 0, kLightGrey},
+                            {7, 0, 17, 10, 5, kRed},
+                            {8, 1, 12, 5, 2, kLightRed},
+                            {9, 2, 10, 3, 0.5, kWhite},
+                        }};
+
+// Its edges lie on multiples of 3 units, so that at 32 pixels (two thirds
+// of a unit each) they are pixels' edges too.
+const Design kLarge = {48,
+                       {
+                           {3, 33, 45, 45, 6, kBlue},
+                           {3, 27, 45, 39, 6, kLightBlue},
+                           {6, 21, 15, 30, 4.5, kYellow},
+                           {18, 30, 30, 36, 3, kNavy},
+                           {21, 15, 27, 33, 0, kGrey},
+                           {21, 15, 24, 33, 0, kLightGrey},
+                           {15, 3, 33, 21, 9, kRed},
+                           {18, 6, 27, 15, 4.5, kLightRed},
+                           {19.5, 7.5, 22.5, 10.5, 1.5, kWhite},
+                       }};
+
+// The design each size is drawn from: its own up to 24, the large one above.
+const Design &DesignFor(int side) { return side < 24 ? kSmall : side < 32 ? kMedium : kLarge; }
+
+constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+constexpr int kWindowSide = 64;
+
+bool Inside(const Shape &s, double x, double y) {
+  if (x < s.x0 || x >= s.x1 || y < s.y0 || y >= s.y1)
+    return false;
+  // The nearest point of the rectangle the corners' centres span.
+  const double cx = std::clamp(x, s.x0 + s.r, s.x1 - s.r), cy = std::clamp(y, s.y0 + s.r, s.y1 - s.r);
+  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= s.r * s.r;
 }
 
-// ---- PNG, uncompressed (stored deflate blocks) ------------------------------
-
-uint32_t Crc(const uint8_t *p, size_t n, uint32_t c = 0xFFFFFFFF) {
-  for (size_t i = 0; i < n; i++) {
-    c ^= p[i];
-    for (int k = 0; k < 8; k++)
-      c = c & 1 ? 0xEDB88320 ^ (c >> 1) : c >> 1;
-  }
-  return c;
+// `side` pixels a side, 0xAARRGGBB, each shape laid over those before it by
+// the share of 16x16 points of a pixel it covers.
+std::vector<uint32_t> Draw(int side) {
+  const Design &d = DesignFor(side);
+  constexpr int kSub = 16;
+  const double unit = static_cast<double>(d.grid) / side;
+  std::vector<uint32_t> out(static_cast<size_t>(side * side));
+  for (int py = 0; py < side; py++)
+    for (int px = 0; px < side; px++) {
+      double rgb[3] = {}, alpha = 0; // premultiplied
+      for (const Shape &s : d.shapes) {
+        int n = 0;
+        for (int sy = 0; sy < kSub; sy++)
+          for (int sx = 0; sx < kSub; sx++)
+            n += Inside(s, (px + (sx + 0.5) / kSub) * unit, (py + (sy + 0.5) / kSub) * unit);
+        const double c = static_cast<double>(n) / (kSub * kSub);
+        for (int k = 0; k < 3; k++)
+          rgb[k] = c * (s.rgb >> (16 - 8 * k) & 0xFF) + (1 - c) * rgb[k];
+        alpha = c + (1 - c) * alpha;
+      }
+      uint32_t p = static_cast<uint32_t>(std::lround(alpha * 255)) << 24;
+      for (int k = 0; k < 3; k++)
+        p |= static_cast<uint32_t>(alpha > 0 ? std::lround(rgb[k] / alpha) : 0) << (16 - 8 * k);
+      out[static_cast<size_t>(py * side + px)] = p;
+    }
+  return out;
 }
+
+// ---- the files --------------------------------------------------------------
 
 void Be32(std::string &s, uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8)
@@ -72,43 +130,69 @@ void Chunk(std::string &png, const char *type, const std::string &data) {
   Be32(png, static_cast<uint32_t>(data.size()));
   const std::string body = type + data;
   png += body;
-  Be32(png, ~Crc(reinterpret_cast<const uint8_t *>(body.data()), body.size()));
+  Be32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(body.data()), body.size())));
 }
 
-// `rgb` rows of `w` pixels, 0xRRGGBB, as a PNG of 8-bit RGB.
-std::string Png(const std::vector<uint32_t> &rgb, int w, int h) {
+// 0xAARRGGBB pixels as a PNG of 8-bit RGBA.
+std::string Png(const std::vector<uint32_t> &argb, int side) {
   std::string raw;
-  for (int y = 0; y < h; y++) {
+  for (int y = 0; y < side; y++) {
     raw += '\0'; // no filter
-    for (int x = 0; x < w; x++)
-      for (int shift = 16; shift >= 0; shift -= 8)
-        raw += static_cast<char>(rgb[static_cast<size_t>(y * w + x)] >> shift & 0xFF);
+    for (int x = 0; x < side; x++) {
+      const uint32_t p = argb[static_cast<size_t>(y * side + x)];
+      for (int shift : {16, 8, 0, 24})
+        raw += static_cast<char>(p >> shift & 0xFF);
+    }
   }
-  std::string z = "\x78\x01";
-  for (size_t at = 0; at == 0 || at < raw.size(); at += 65535) {
-    const size_t n = std::min<size_t>(65535, raw.size() - at);
-    z += static_cast<char>(at + n == raw.size() ? 1 : 0);
-    z += static_cast<char>(n & 0xFF);
-    z += static_cast<char>(n >> 8);
-    z += static_cast<char>(~n & 0xFF);
-    z += static_cast<char>((~n >> 8) & 0xFF);
-    z.append(raw, at, n);
+  uLongf n = compressBound(raw.size());
+  std::string z(n, '\0');
+  if (compress2(reinterpret_cast<Bytef *>(z.data()), &n, reinterpret_cast<const Bytef *>(raw.data()), raw.size(), 9) !=
+      Z_OK) {
+    std::fprintf(stderr, "icon: compress2 failed\n");
+    std::exit(1);
   }
-  uint32_t a = 1, b = 0;
-  for (unsigned char c : raw) {
-    a = (a + c) % 65521;
-    b = (b + a) % 65521;
-  }
-  Be32(z, b << 16 | a);
+  z.resize(n);
   std::string ihdr;
-  Be32(ihdr, static_cast<uint32_t>(w));
-  Be32(ihdr, static_cast<uint32_t>(h));
-  ihdr += std::string("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+  Be32(ihdr, static_cast<uint32_t>(side));
+  Be32(ihdr, static_cast<uint32_t>(side));
+  ihdr += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
   std::string png = "\x89PNG\r\n\x1a\n";
   Chunk(png, "IHDR", ihdr);
   Chunk(png, "IDAT", z);
   Chunk(png, "IEND", "");
   return png;
+}
+
+// The large design, one element a shape.
+std::string Svg() {
+  const int g = kLarge.grid;
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(g) + "\" height=\"" +
+                    std::to_string(g) + "\" viewBox=\"0 0 " + std::to_string(g) + " " + std::to_string(g) + "\">\n";
+  for (const Shape &s : kLarge.shapes) {
+    char el[160];
+    if (s.x1 - s.x0 == s.y1 - s.y0 && 2 * s.r == s.x1 - s.x0)
+      std::snprintf(el, sizeof el, "  <circle cx=\"%g\" cy=\"%g\" r=\"%g\" fill=\"#%06X\"/>\n", (s.x0 + s.x1) / 2,
+                    (s.y0 + s.y1) / 2, s.r, s.rgb);
+    else
+      std::snprintf(el, sizeof el, "  <rect x=\"%g\" y=\"%g\" width=\"%g\" height=\"%g\" rx=\"%g\" fill=\"#%06X\"/>\n",
+                    s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0, s.r, s.rgb);
+    svg += el;
+  }
+  return svg + "</svg>\n";
+}
+
+// The window's icon as a C++ array the window backend links.
+std::string WindowIcon() {
+  const std::vector<uint32_t> px = Draw(kWindowSide);
+  std::string cpp = "// The window's icon, ARGB, drawn by tools/icon.cpp.\n#include <cstdint>\n\n"
+                    "extern const int kWindowIconSide = " +
+                    std::to_string(kWindowSide) + ";\nextern const uint32_t kWindowIcon[] = {\n";
+  for (size_t i = 0; i < px.size(); i++) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X,%s", px[i], i % 8 == 7 ? "\n" : " ");
+    cpp += hex;
+  }
+  return cpp + "};\n";
 }
 
 void Write(const fs::path &path, const std::string &bytes) {
@@ -121,78 +205,17 @@ void Write(const fs::path &path, const std::string &bytes) {
   }
 }
 
-// ---- the icon ------------------------------------------------------------------
-
-// The square of the cells, with what lies beside them.
-std::vector<uint32_t> Square(const std::vector<uint32_t> &page) {
-  std::vector<uint32_t> sq(kSide * kSide);
-  const int x0 = kLeft * kCellW - (kSide - kCols * kCellW) / 2, y0 = kTop * kCellH;
-  for (int y = 0; y < kSide; y++)
-    for (int x = 0; x < kSide; x++)
-      sq[static_cast<size_t>(y * kSide + x)] = page[static_cast<size_t>((y0 + y) * kPixW + x0 + x)] & 0xFFFFFF;
-  return sq;
-}
-
-// Scaled to `side` pixels: each pixel the mean of the square's pixels it covers.
-std::vector<uint32_t> Scale(const std::vector<uint32_t> &sq, int side) {
-  std::vector<uint32_t> out(static_cast<size_t>(side * side));
-  for (int y = 0; y < side; y++)
-    for (int x = 0; x < side; x++) {
-      double sum[3] = {}, n = 0;
-      for (int sy = y * kSide / side; sy < (y + 1) * kSide / side || sy == y * kSide / side; sy++)
-        for (int sx = x * kSide / side; sx < (x + 1) * kSide / side || sx == x * kSide / side; sx++) {
-          const uint32_t p = sq[static_cast<size_t>(sy * kSide + sx)];
-          for (int c = 0; c < 3; c++)
-            sum[c] += p >> (16 - 8 * c) & 0xFF;
-          n++;
-        }
-      uint32_t p = 0;
-      for (int c = 0; c < 3; c++)
-        p |= static_cast<uint32_t>(sum[c] / n + 0.5) << (16 - 8 * c);
-      out[static_cast<size_t>(y * side + x)] = p;
-    }
-  return out;
-}
-
-// One rectangle per run of a colour in a row.
-std::string Svg(const std::vector<uint32_t> &sq) {
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(kSide) + "\" height=\"" +
-                    std::to_string(kSide) + "\" viewBox=\"0 0 " + std::to_string(kSide) + " " + std::to_string(kSide) +
-                    "\">\n<g shape-rendering=\"crispEdges\">\n";
-  for (int y = 0; y < kSide; y++)
-    for (int x = 0; x < kSide;) {
-      const uint32_t p = sq[static_cast<size_t>(y * kSide + x)];
-      int w = 1;
-      while (x + w < kSide && sq[static_cast<size_t>(y * kSide + x + w)] == p)
-        w++;
-      char rect[96];
-      std::snprintf(rect, sizeof rect, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%06X\"/>\n", x, y, w,
-                    p);
-      svg += rect;
-      x += w;
-    }
-  return svg + "</g>\n</svg>\n";
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--page") == 0) {
-    std::vector<uint32_t> page = DrawPage();
-    for (uint32_t &p : page)
-      p &= 0xFFFFFF;
-    Write(argv[2], Png(page, kPixW, kPixH));
-    return 0;
-  }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: icon OUT_DIR\n");
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: icon OUT_DIR WINDOW_ICON.cpp\n");
     return 2;
   }
   const fs::path out = fs::absolute(argv[1]);
-  const std::vector<uint32_t> sq = Square(DrawPage());
-  Write(out / "gorxsetup.svg", Svg(sq));
+  Write(out / "gorxsetup.svg", Svg());
   for (int side : kSizes)
-    Write(out / (std::to_string(side) + "x" + std::to_string(side)) / "gorxsetup.png",
-          Png(Scale(sq, side), side, side));
+    Write(out / (std::to_string(side) + "x" + std::to_string(side)) / "gorxsetup.png", Png(Draw(side), side));
+  Write(fs::absolute(argv[2]), WindowIcon());
   return 0;
 }

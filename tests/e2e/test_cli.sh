@@ -4,7 +4,7 @@
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 cd "$GAME"
 
-version=$(sed -n 's/^project(gorxsetup VERSION \([0-9.]*\).*/\1/p' "$SRC/CMakeLists.txt")
+version=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' "$SRC/CHANGELOG.md" | head -n 1)
 out=$("$BIN" --version < /dev/null 2> err.txt) || fail "--version: status $?"
 [ "$out" = "gorxsetup $version" ] || fail "--version said: $out"
 out=$("$BIN" --help < /dev/null 2>> err.txt) || fail "--help: status $?"

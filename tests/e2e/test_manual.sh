@@ -4,7 +4,8 @@
 # and the DOS programs' variables read with DosGetEnv), no more; FILES
 # names what an installation puts beside the program; the footer carries the
 # version; SEE ALSO is there, as --help points to the page; groff finds
-# nothing to warn about.
+# nothing to warn about, with every warning on, and no line runs words
+# together.
 set -eu
 SRC=$(readlink -f "$2")
 PAGE=$SRC/doc/gorxsetup.6
@@ -28,7 +29,7 @@ extra=$(comm -13 <(echo "$read_vars") <(echo "$listed"))
 [ -z "$missing" ] || fail "read but not under ENVIRONMENT: $(echo $missing)"
 [ -z "$extra" ] || fail "under ENVIRONMENT but never read: $(echo $extra)"
 
-version=$(sed -nE 's/^project\(gorxsetup VERSION ([0-9.]+).*/\1/p' "$SRC/CMakeLists.txt")
+version=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' "$SRC/CHANGELOG.md" | head -n 1)
 grep -qxF ".TH GORXSETUP 6 \"$(sed -nE 's/^\.TH GORXSETUP 6 "([^"]*)".*/\1/p' "$PAGE")\" \"gorxsetup $version\" \"Games\"" "$PAGE" ||
   fail "the footer does not carry version $version"
 grep -q '^\.SH SEE ALSO' "$PAGE" || fail "no SEE ALSO"
@@ -38,5 +39,11 @@ for f in gorxsetup-window gorxsetup.desktop gorxsetup/gamedir default.cfg; do
 done
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$PAGE" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "groff: $warnings"
+warnings=$(groff -man -ww -z "$PAGE" 2>&1)
+[ -z "$warnings" ] || fail "groff -ww: $warnings"
+# .BR and its kin join their arguments without a blank: more than three of
+# them is prose run together ("Tc),thenearest").
+joined=$(grep -E '^\.(BR|RB|BI|IB|IR|RI) ' "$PAGE" | awk '{ q = $0; gsub(/"[^"]*"/, "q", q) } split(q, a) > 4') || true
+[ -z "$joined" ] || fail "words run together: $joined"
 echo "ENVIRONMENT: $(echo $listed)"
 echo ok

@@ -7,7 +7,7 @@
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 PAGEREF=$(dirname "$BIN")/pageref
 [ -x "$PAGEREF" ] || { echo "skipped: built without window mode"; exit 77; }
-for tool in Xvfb xdotool xwd setxkbmap; do
+for tool in Xvfb xdotool xwd setxkbmap xprop; do
   command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 
@@ -66,6 +66,16 @@ stubs gorx2.exe
 "$PAGEREF" "$GAME" >"$GAME/ref" || fail "pageref"
 launch
 [ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+# Its own icon, the desktop's at 64 pixels: a side, a side, then ARGB pixels,
+# transparent in the corner, the stick's light grey in row 32, column 30;
+# set just after the window shows.
+want="_NET_WM_ICON 64 64 0 $((0xFFAAAAAA))"
+for _ in $(seq 1 20); do
+  icon=$(xprop -id "$WID" -notype -f _NET_WM_ICON 32c ' $0 $1 $2 $2080' _NET_WM_ICON)
+  [ "$icon" = "$want" ] && break
+  sleep 0.1
+done
+[ "$icon" = "$want" ] || fail "the window's icon: $icon"
 wait_for "Menu Principal"
 sleep 0.3
 # The desktop has room for twice the page's size: it opens at that scale.
@@ -180,9 +190,9 @@ launch GORX_DISPLAY=window GORX_DOSBOX=/nonexistent/dosbox
 wait_for "Menu Principal"
 keys Down Down Down Down Return
 message_window
-why="gorxsetup: could not start the DOS emulator /nonexistent/dosbox: No such file or directory"
-# (over 80 columns: on to the next row)
-[ "$(shot | sed -n 2,3p | tr -d '\n' | sed 's/ *$//')" = "$why" ] || fail "the reason is not under the message"
+why='gorxsetup: could not start the DOS emulator "/nonexistent/dosbox": No such file or directory'
+# (over 80 columns: on to the next row, at a word's start)
+[ "$(shot | sed -n 2,3p | sed 's/ *$//' | tr '\n' ' ' | sed 's/ *$//')" = "$why" ] || fail "the reason is not under the message: $(shot | sed -n 2,3p)"
 xdotool windowfocus "$WID"
 keys space
 ended || fail "exit status $? after the failed launch"
@@ -203,7 +213,7 @@ ended || fail "exit status $? from the remembered directory"
 rm -r "$XDG_STATE_HOME"
 HERE=$GAME/home launch
 wait_for "GORX_GAME_DIR"
-shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in $GAME/home" || fail "what was looked for"
+shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in \"$GAME/home\"" || fail "what was looked for"
 keys space
 status=0
 ended || status=$?

@@ -127,9 +127,10 @@ for colours in default vga terminal; do
   run xterm "$colours" xterm -title gorxterm -e
 done
 # mlterm, where installed: TERM=mlterm, 8 colours in its description.
-if command -v mlterm >/dev/null; then
-  run mlterm default mlterm --title gorxterm -e
-else
-  echo "mlterm: not installed"
+# Without it the rest has run, and ctest counts the run as skipped.
+if ! command -v mlterm >/dev/null; then
+  echo "skip: the mlterm part, mlterm is not installed"
+  exit 77
 fi
+run mlterm default mlterm --title gorxterm -e
 echo ok

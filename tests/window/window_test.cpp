@@ -491,4 +491,13 @@ TEST(WindowDisplay, TheWindowIsTakenWhenAskedOrWhenADesktopStartedIt) {
         << (c.setting ? c.setting : "unset") << " tty " << c.tty << " display " << c.display;
 }
 
+// SDL's reason for a window that cannot open names what it was given (the
+// video driver here): it is shown quoted, no control byte let through.
+TEST(WindowStart, SdlsReasonIsQuoted) {
+  setenv("SDL_VIDEODRIVER", "esc\x1b]2;owned\x07", 1);
+  std::string why;
+  EXPECT_FALSE(window.Start(ReadSettings(), &why));
+  EXPECT_EQ(why, "\"esc?]2;owned? not available\"");
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/dos/dospath.h"
@@ -49,6 +50,29 @@ int NextByte(DosFile *f) {
 
 } // namespace
 
+int OpenRegular(const char *path, bool *unreadable) {
+  if (unreadable)
+    *unreadable = false;
+  // Only a regular file holds text: a FIFO, a device or a directory counts
+  // as missing.  It is looked at before it is opened, so that no device is
+  // ever opened, and opened without waiting should a FIFO take its place
+  // meanwhile.
+  struct stat st;
+  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+    return -1;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (unreadable)
+      *unreadable = errno != ENOENT && errno != ENOTDIR && errno != ELOOP;
+    return -1;
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 DosFile *DosOpenRead(const char *name, bool *unreadable) {
   if (unreadable)
     *unreadable = false;
@@ -56,23 +80,9 @@ DosFile *DosOpenRead(const char *name, bool *unreadable) {
   DosFile *f = Slot();
   if (!f || !FindHostFile(name, path, sizeof path))
     return nullptr;
-  // Only a regular file holds text: a FIFO, a device or a directory counts
-  // as missing.  It is looked at before it is opened, so that no device is
-  // ever opened, and opened without waiting should a FIFO take its place
-  // meanwhile.
-  struct stat st;
-  if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+  const int fd = OpenRegular(path, unreadable);
+  if (fd < 0)
     return nullptr;
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    if (unreadable)
-      *unreadable = errno != ENOENT && errno != ENOTDIR && errno != ELOOP;
-    return nullptr;
-  }
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return nullptr;
-  }
   *f = DosFile{};
   f->fd = fd;
   return f;
@@ -106,6 +116,25 @@ DosFile *DosOpenWrite(const char *name) {
     return nullptr;
   }
   return f;
+}
+
+bool SaveHostFile(const char *path, const char *bytes, size_t len) {
+  DosFile *f = Slot();
+  if (!f)
+    return false;
+  *f = DosFile{};
+  if (!OpenHostSave(f, path)) {
+    *f = DosFile{};
+    return false;
+  }
+  if (len > sizeof f->buf) {
+    f->failed = true;
+    f->err = EFBIG;
+  } else {
+    std::memcpy(f->buf, bytes, len);
+    f->len = len;
+  }
+  return DosClose(f);
 }
 
 int DosFprintf(DosFile *f, const char *fmt, ...) {

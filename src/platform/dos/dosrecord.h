@@ -52,8 +52,18 @@ bool SaveStepFails();
 // beside the old one, or the old one opened to be rewritten in place.
 // False, with a note saying why, when nothing may be written.
 bool OpenSave(DosFile *f, const char *name);
+// The same for the host file `path`, a path of the system's own.
+bool OpenHostSave(DosFile *f, const char *path);
 // The new contents in f->buf replace the old file, or (with a note) the old
 // file stays whole.
 bool CloseSave(DosFile *f);
 // What a fatal signal leaves of f's save is undone; safe in a signal handler.
 void AbandonSave(DosFile *f);
+
+// Opens the host file `path` for reading when it is a regular file, without
+// waiting on a FIFO put in its place: the descriptor, or -1 (*unreadable
+// when it is there but could not be opened).
+int OpenRegular(const char *path, bool *unreadable);
+// Replaces the host file `path` with `len` bytes, as every save replaces a
+// file; false, with a note, when it is left as it was.
+bool SaveHostFile(const char *path, const char *bytes, size_t len);

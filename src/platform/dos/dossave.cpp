@@ -303,14 +303,11 @@ bool SaveStepFails() {
   return false;
 }
 
-bool OpenSave(DosFile *f, const char *name) {
-  std::snprintf(f->name, sizeof f->name, "%s", name);
-  const char *why = *name ? nullptr : "no file name was given: name one";
-  if (!why && IsDrivePath(name))
-    MakeDriveRoot(); // as DOS has its drive, the first save makes ours
-  char path[PATH_MAX];
-  if (!why && !FindHostFile(name, path, sizeof path))
-    why = Unmapped(name);
+namespace {
+
+// The save of the host file `path` into f, unless there is a reason `why`
+// already that nothing may be written.
+bool OpenPath(DosFile *f, const char *path, const char *why) {
   struct stat st;
   bool there = false;
   if (!why)
@@ -329,6 +326,24 @@ bool OpenSave(DosFile *f, const char *name) {
   }
   f->writing = true;
   return true;
+}
+
+} // namespace
+
+bool OpenSave(DosFile *f, const char *name) {
+  std::snprintf(f->name, sizeof f->name, "%s", name);
+  const char *why = *name ? nullptr : "no file name was given: name one";
+  if (!why && IsDrivePath(name))
+    MakeDriveRoot(); // as DOS has its drive, the first save makes ours
+  char path[PATH_MAX] = "";
+  if (!why && !FindHostFile(name, path, sizeof path))
+    why = Unmapped(name);
+  return OpenPath(f, path, why);
+}
+
+bool OpenHostSave(DosFile *f, const char *path) {
+  std::snprintf(f->name, sizeof f->name, "%s", path);
+  return OpenPath(f, path, nullptr);
 }
 
 bool CloseSave(DosFile *f) {

@@ -1,18 +1,17 @@
 // Finding the game's directory, and keeping it for the next desktop start.
 #include "platform/dos/gamedir.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/fdio.h"
+#include "platform/dos/dosrecord.h"
 #include "platform/quoted.h"
 
 namespace {
@@ -46,16 +45,24 @@ std::string Cwd() {
   return getcwd(buf, sizeof buf) ? buf : ".";
 }
 
+// The kept directory: "" when there is none, or the file is not a regular
+// one (a FIFO there is not waited on).
 std::string Remembered(const std::string &file) {
-  FILE *f = file.empty() ? nullptr : std::fopen(file.c_str(), "r");
-  if (!f)
+  const int fd = file.empty() ? -1 : OpenRegular(file.c_str(), nullptr);
+  if (fd < 0)
     return "";
-  char buf[PATH_MAX + 2];
-  std::string dir = std::fgets(buf, sizeof buf, f) ? buf : "";
-  std::fclose(f);
-  if (!dir.empty() && dir.back() == '\n')
-    dir.pop_back();
-  return dir.size() > 1 && dir[0] == '/' ? dir : "";
+  char buf[PATH_MAX + 1];
+  size_t len = 0;
+  for (ssize_t n; len < sizeof buf && (n = read(fd, buf + len, sizeof buf - len)) != 0;) {
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      break;
+    len += static_cast<size_t>(n);
+  }
+  close(fd);
+  const std::string dir(buf, std::find(buf, buf + len, '\n'));
+  return dir.size() > 1 && dir[0] == '/' && dir.find('\0') == std::string::npos ? dir : "";
 }
 
 void MakeParents(const std::string &file) {
@@ -63,23 +70,24 @@ void MakeParents(const std::string &file) {
     mkdir(file.substr(0, at).c_str(), 0700);
 }
 
-// Keeps `dir` for the next desktop start: written beside and renamed over,
-// so that a crash leaves the old one.  Nothing is written when it is kept
-// already.
+// The temp file earlier versions wrote beside the kept one, left behind
+// where it could not be renamed.
+void RemoveOldTemp(const std::string &file) {
+  const std::string old = file + ".new";
+  struct stat st;
+  if (lstat(old.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+    unlink(old.c_str());
+}
+
+// Keeps `dir` for the next desktop start, saved as every file is.  Nothing
+// is written when it is kept already.
 void Remember(const std::string &file, const std::string &dir) {
   if (file.empty() || Remembered(file) == dir)
     return;
   MakeParents(file);
-  const std::string temp = file + ".new";
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0)
-    return;
+  RemoveOldTemp(file);
   const std::string line = dir + "\n";
-  const bool written = WriteAll(fd, line.data(), line.size());
-  if (close(fd) == 0 && written)
-    rename(temp.c_str(), file.c_str());
-  else
-    unlink(temp.c_str());
+  SaveHostFile(file.c_str(), line.data(), line.size());
 }
 
 } // namespace
@@ -107,9 +115,9 @@ bool EnterGameDir(const settings_t &settings, bool window, bool desktop, std::st
   } else if (window && !Holds(".", true)) {
     const std::string here = Cwd(), kept = desktop ? Remembered(file) : "";
     if (kept.empty() || !Holds(kept, true) || chdir(kept.c_str()) != 0) {
-      *message = "gorxsetup: the game's directory was not found.\n"
-                 "Neither gorx2.exe, gorx.exe nor default.cfg is in " +
-                 here + (desktop ? ",\nnor in a directory where the game was found before" : "") +
+      *message = std::string("gorxsetup: the game's directory was not found.\n"
+                             "Neither gorx2.exe, gorx.exe nor default.cfg is in ") +
+                 Shown(here.c_str()).text + (desktop ? ",\nnor in a directory where the game was found before" : "") +
                  ".\nSet GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n";
       return false;
     }

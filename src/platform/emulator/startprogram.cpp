@@ -16,10 +16,12 @@
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
+#include "platform/emulator/privatedir.h"
 #include "platform/emulator/synth.h"
 #include "platform/dos/dospath.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
+#include "platform/quoted.h"
 
 namespace {
 
@@ -68,38 +70,6 @@ void ExecInPlace(const char *path, const char *const argv[]) {
   backend->Restore();
   TellNotes();
   backend->Exec(path, argv);
-}
-
-// A directory of this user's own for the configuration:
-// $XDG_RUNTIME_DIR/gorxsetup, else /tmp/gorxsetup-UID.  One that is not a
-// directory of ours closed to others is not used.
-bool PrivateDir(const settings_t &settings, std::string &dir) {
-  const char *run = settings.runtimeDir;
-  char name[PATH_MAX];
-  if (run && run[0] == '/')
-    std::snprintf(name, sizeof name, "%s/gorxsetup", run);
-  else
-    std::snprintf(name, sizeof name, "/tmp/gorxsetup-%u", static_cast<unsigned>(getuid()));
-  mkdir(name, 0700);
-  dir = name;
-  struct stat st;
-  return lstat(name, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() && !(st.st_mode & 077);
-}
-
-// The configurations of emulators that have ended are removed.  Each is
-// named after the process it was written for, which the emulator became.
-void RemoveStale(const std::string &dir) {
-  DIR *d = opendir(dir.c_str());
-  if (!d)
-    return;
-  while (const dirent *e = readdir(d)) {
-    int pid;
-    char tail;
-    if (std::sscanf(e->d_name, "dosbox-%d.con%c", &pid, &tail) == 2 && tail == 'f' && pid > 0 && kill(pid, 0) != 0 &&
-        errno == ESRCH)
-      unlinkat(dirfd(d), e->d_name, 0);
-  }
-  closedir(d);
 }
 
 bool WriteConf(const std::string &path, const std::string &text) {
@@ -154,7 +124,7 @@ std::string PlayerConf(const std::string &game, handed_t &handed) {
   if (!regular || !readable) {
     if (fd >= 0)
       close(fd);
-    DosNote("%s left out: %s", found, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
+    DosNote("%s left out: %s", Shown(found).text, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
     return "";
   }
   return handed.Take(fd, game + "/" + found);
@@ -232,17 +202,17 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     return;
   for (const std::string &note : session.notes)
     DosNote("%s", note.c_str());
-  std::string dir;
-  if (!PrivateDir(settings, dir)) {
-    DosLateNote("no private directory for the emulator's configuration (%s is not one of ours)", dir.c_str());
+  std::string dir, why;
+  if (!PrivateDir(settings.runtimeDir, "/tmp", &dir, &why)) {
+    DosLateNote("no private directory for the emulator's configuration: %s", why.c_str());
     return;
   }
-  RemoveStale(dir);
+  RemoveStaleConfs(dir);
   const std::string conf = dir + "/dosbox-" + std::to_string(getpid()) + ".conf";
   const std::string text =
       "# The machine gorxsetup sets up for " + std::string(path) + "; written at each start.\n" + session.conf;
   if (!WriteConf(conf, text)) {
-    DosLateNote("could not write %s: %s", conf.c_str(), std::strerror(errno));
+    DosLateNote("could not write %s: %s", Shown(conf.c_str()).text, std::strerror(errno));
     return;
   }
   // Open, the file has done its work: the emulator reads it by its
@@ -265,7 +235,7 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     vector.push_back(a.c_str());
   vector.push_back(nullptr);
   ExecInPlace(vector[0], vector.data());
-  DosLateNote("could not start the DOS emulator %s: %s", vector[0], std::strerror(errno));
+  DosLateNote("could not start the DOS emulator %s: %s", Shown(vector[0]).text, std::strerror(errno));
 }
 
 } // namespace

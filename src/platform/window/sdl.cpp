@@ -3,6 +3,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/quoted.h"
+
 SdlApi sdl;
 
 bool LoadSdl(std::string *why) {
@@ -12,7 +14,7 @@ bool LoadSdl(std::string *why) {
   void *handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char *e = dlerror();
-    *why = e ? e : "libSDL2-2.0.so.0 cannot be loaded";
+    *why = e ? Shown(e).text : "libSDL2-2.0.so.0 cannot be loaded";
     return false;
   }
 #define GORX_SDL_FIND(f)                                                                                               \

@@ -10,11 +10,13 @@
 #define GORX_SDL_FUNCTIONS(X)                                                                                          \
   X(SDL_CloseAudioDevice)                                                                                              \
   X(SDL_CreateRenderer)                                                                                                \
+  X(SDL_CreateRGBSurfaceWithFormatFrom)                                                                                \
   X(SDL_CreateTexture)                                                                                                 \
   X(SDL_CreateWindow)                                                                                                  \
   X(SDL_DestroyRenderer)                                                                                               \
   X(SDL_DestroyTexture)                                                                                                \
   X(SDL_DestroyWindow)                                                                                                 \
+  X(SDL_FreeSurface)                                                                                                   \
   X(SDL_GetCurrentAudioDriver)                                                                                         \
   X(SDL_GetDisplayUsableBounds)                                                                                        \
   X(SDL_GetError)                                                                                                      \
@@ -43,6 +45,7 @@
   X(SDL_SetHint)                                                                                                       \
   X(SDL_SetHintWithPriority)                                                                                           \
   X(SDL_SetRenderDrawColor)                                                                                            \
+  X(SDL_SetWindowIcon)                                                                                                 \
   X(SDL_SetWindowMinimumSize)                                                                                          \
   X(SDL_StartTextInput)                                                                                                \
   X(SDL_UpdateTexture)                                                                                                 \

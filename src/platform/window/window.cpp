@@ -12,8 +12,14 @@
 #include "platform/fdio.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "platform/quoted.h"
 #include "platform/window/sdl.h"
 #include "platform/window/winkeys.h"
+
+// The desktop's icon as the window shows it, drawn at build time
+// (tools/icon.cpp).
+extern const int kWindowIconSide;
+extern const uint32_t kWindowIcon[];
 
 namespace {
 
@@ -89,7 +95,7 @@ bool Window::Start(const settings_t &env, std::string *why) {
     unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
   }
   if (init != 0) {
-    *why = sdl.SDL_GetError();
+    *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     return false;
   }
@@ -109,13 +115,19 @@ bool Window::Start(const settings_t &env, std::string *why) {
   if (renderer)
     texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
   if (!texture) {
-    *why = sdl.SDL_GetError();
+    *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     window = nullptr;
     renderer = nullptr;
     return false;
   }
   sdl.SDL_SetWindowMinimumSize(window, kPixW, kPixH);
+  if (SDL_Surface *icon =
+          sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
+                                                 32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(window, icon);
+    sdl.SDL_FreeSurface(icon);
+  }
   sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
   sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   sdl.SDL_StartTextInput();
