@@ -809,7 +809,7 @@ def targets(term, ours, peers, bound, batches):
         c, w, a = med(ours, "idle.%s.cpu_ms" % cap), med(ours, "idle.%s.wakeups" % cap), med(ours, ans)
         worst = max(ours.get(ans, [999]))
         check("%s idle CPU < 2 ms" % cap, c, 2, c is not None and c < 2)
-        check("%s idle wake-ups <= 40" % cap, w, 40, w is not None and w <= 40)
+        check("%s idle wake-ups = 0" % cap, w, 0, w is not None and w == 0)
         check("%s answer <= 50 ms (worst run)" % cap, round(worst, 1), 50, worst <= 50)
     m, dm = med(ours, "peak.kib"), med(peers.get("dialog", {}), "peak.kib")
     check("peak memory <= dialog's", m, dm, m is not None and dm is not None and m <= dm)

@@ -2,9 +2,11 @@
 """Window mode measured as `make bench` measures the terminal: gorxsetup in a
 window on a private Xvfb, idle in the main menu, in the key capture and in
 the joystick button capture (CPU time and wake-ups from /proc over IDLE
-seconds), and its peak memory (VmHWM), over repeated runs.  Each run beeps
-first (arrows refused in a chat macro's field), so that what the sound
-leaves running is measured too."""
+seconds), its peak memory (VmHWM) and its threads, over repeated runs; then
+the same on Wayland, in a weston nested in that Xvfb, where weston is
+installed.  Each run beeps first (arrows refused in a chat macro's field),
+so that what the sound leaves running is measured too.  Its status is 2
+when a capture or the menu woke the process."""
 
 import argparse
 import os
@@ -45,11 +47,17 @@ def run(binary, src, env, res):
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
     try:
-        wid = xdo(env, "search", "--sync", "--onlyvisible", "--name", "^gorxsetup - ").stdout.split()
-        if not wid:
-            raise SystemExit("no window")
-        xdo(env, "windowfocus", wid[0])
-        time.sleep(0.5)
+        if "WAYLAND_DISPLAY" in env:
+            # No X window to find: the keys go to the compositor's window,
+            # which gives them to the one it shows.
+            xdo(env, "mousemove", "0", "0")
+            time.sleep(3)
+        else:
+            wid = xdo(env, "search", "--sync", "--onlyvisible", "--name", "^gorxsetup - ").stdout.split()
+            if not wid:
+                raise SystemExit("no window")
+            xdo(env, "windowfocus", wid[0])
+            time.sleep(0.5)
         # The chat macros (Lancer jeu Raseau/Modem/Sarie, the last row), a
         # field, three refused keys, back to the main menu; then the beeps'
         # audio is given its time to close.
@@ -65,10 +73,43 @@ def run(binary, src, env, res):
         keys(env, "Return", "Down", "Down", "Return", "Return")
         idle(proc.pid, res, "joycap")
         res.setdefault("peak.kib", []).append(bench.peak_kib(proc.pid))
+        res.setdefault("threads", []).append(len(os.listdir("/proc/%d/task" % proc.pid)))
     finally:
         proc.kill()
         proc.wait()
         shutil.rmtree(game, ignore_errors=True)
+
+
+def weston(env, work):
+    """A weston nested in the Xvfb of env, on a socket of its own: the
+    environment that reaches it, and its process; None where it is missing
+    or does not start."""
+    if not shutil.which("weston"):
+        return None
+    run_dir = os.path.join(work, "run")
+    os.mkdir(run_dir, 0o700)
+    wenv = dict(env, XDG_RUNTIME_DIR=run_dir)
+    proc = subprocess.Popen(["weston", "--backend=x11-backend.so", "--socket=gorxbench", "--width=1000",
+                             "--height=700", "--idle-time=0"], env=wenv,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(os.path.join(run_dir, "gorxbench")):
+            time.sleep(2)  # its shell's start
+            return dict(wenv, WAYLAND_DISPLAY="gorxbench"), proc
+        time.sleep(0.05)
+    proc.kill()
+    proc.wait()
+    return None
+
+
+ROWS = [("idle.menu.cpu_ms", "idle in the menu, CPU ms"),
+        ("idle.menu.wakeups", "  wake-ups"),
+        ("idle.keycap.cpu_ms", "idle in the key capture, CPU ms"),
+        ("idle.keycap.wakeups", "  wake-ups"),
+        ("idle.joycap.cpu_ms", "idle in the button capture, CPU ms"),
+        ("idle.joycap.wakeups", "  wake-ups"),
+        ("peak.kib", "peak resident memory (VmHWM), KiB"),
+        ("threads", "threads")]
 
 
 def main():
@@ -93,24 +134,40 @@ def main():
             raise SystemExit("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + display, GORX_DISPLAY="window")
         env.pop("WAYLAND_DISPLAY", None)
-        res = {}
+        results = {"X11": {}}
         run(binary, src, env, {})  # a warm-up
         for _ in range(args.runs):
-            run(binary, src, env, res)
+            run(binary, src, env, results["X11"])
+        work = tempfile.mkdtemp(prefix="gorxbench-wayland.")
+        nested = weston(env, work)
+        if nested:
+            wenv, wproc = nested
+            results["Wayland (weston)"] = {}
+            try:
+                for _ in range(args.runs):
+                    run(binary, src, wenv, results["Wayland (weston)"])
+            finally:
+                wproc.kill()
+                wproc.wait()
+        shutil.rmtree(work, ignore_errors=True)
     finally:
         xvfb.kill()
         xvfb.wait()
         os.unlink(path)
     print("window mode, %d runs, medians (min-max), idle %.0f s each:" % (args.runs, bench.IDLE))
-    for key, what in [("idle.menu.cpu_ms", "idle in the menu, CPU ms"),
-                      ("idle.menu.wakeups", "  wake-ups"),
-                      ("idle.keycap.cpu_ms", "idle in the key capture, CPU ms"),
-                      ("idle.keycap.wakeups", "  wake-ups"),
-                      ("idle.joycap.cpu_ms", "idle in the button capture, CPU ms"),
-                      ("idle.joycap.wakeups", "  wake-ups"),
-                      ("peak.kib", "peak resident memory (VmHWM), KiB")]:
-        v = res[key]
-        print("  %-40s %8.2f  (%g-%g)" % (what, statistics.median(v), min(v), max(v)))
+    kinds = list(results)
+    print("  %-40s " % "" + "".join("%28s" % k for k in kinds))
+    for key, what in ROWS:
+        cells = []
+        for k in kinds:
+            v = results[k][key]
+            cells.append("%28s" % ("%.2f (%g-%g)" % (statistics.median(v), min(v), max(v))))
+        print("  %-40s " % what + "".join(cells))
+    woke = [(k, key) for k in kinds for key, _ in ROWS
+            if key.endswith(".wakeups") and statistics.median(results[k][key]) != 0]
+    for k, key in woke:
+        print("  [missed] %s %s: not 0" % (k, key))
+    sys.exit(2 if woke else 0)
 
 
 if __name__ == "__main__":

@@ -27,7 +27,7 @@ namespace {
 
 constexpr char kUsage[] = "Usage: gorxsetup [-config FILE] [-cdrom] [ARGUMENT...]\n"
                           "Sets up the sound, the controls and the multiplayer games of GORX.\n"
-                          "Run it in the game's directory, in a terminal of at least 80x24, or in a\n"
+                          "Run it in the game's directory, in a terminal of at least 80x23, or in a\n"
                           "window of its own: GORX_DISPLAY=window, --window, or started from a desktop.\n"
                           "\n"
                           "  -config FILE  read and write FILE instead of default.cfg\n"
@@ -50,7 +50,7 @@ int NoWindow(const std::string &why, const char *request) {
     std::fprintf(stderr, "gorxsetup: no window could be opened (%s), as %s asks.\n", why.c_str(), request);
   else
     std::fprintf(stderr,
-                 "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x24.\n",
+                 "gorxsetup: no window could be opened (%s); it needs a display or a terminal of at least 80x23.\n",
                  why.c_str());
   return 2;
 }
@@ -71,7 +71,7 @@ int RunInWindow(int argc, char **argv, const settings_t &settings, const char *r
   const bool found = EnterGameDir(settings, true, desktop, &lost);
   if (!found)
     std::fputs(lost.c_str(), stderr);
-  if (!window.Start(settings, &why))
+  if (!window.Start(settings, &why, found))
     return found ? NoWindow(why, request) : 2;
   SetBackend(&window);
   if (!found) {
@@ -127,7 +127,7 @@ int main(int argc, char **argv) {
   }
   std::string problem = TerminalProblem(settings.term);
   if (!problem.empty()) {
-    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x24.\n", problem.c_str());
+    std::fprintf(stderr, "gorxsetup: %s; it needs a terminal of at least 80x23.\n", problem.c_str());
     return 2;
   }
   std::string lost;

@@ -14,9 +14,14 @@ class Paced : public Headless {
 public:
   int rhythm = kPollWaitMs;
   std::vector<int> waits;
+  bool noteNext = false; // the next poll takes input that is no key (a modifier)
   int PollWaitMs() const override { return rhythm; }
   void Pump(int timeout_ms) override {
     waits.push_back(timeout_ms);
+    if (noteNext) {
+      noteNext = false;
+      NoteInput();
+    }
     Headless::Pump(timeout_ms);
   }
 };
@@ -44,6 +49,26 @@ TEST(ConsolePolls, ALoopWaitsAsLongAsItsBackendAsks) {
     EXPECT_FALSE(kbhit());
     EXPECT_EQ(paced.waits, (std::vector<int>{0, rhythm, 0}));
   }
+  KeyFlush();
+  SetBackend(before);
+}
+
+// A capture loop's poll that took a modifier found something, though no key:
+// the flush after the capture it ends answers at once.  Where the loop's
+// polls wait for as long as it takes, such a flush would wait for the next
+// key.
+TEST(ConsolePolls, TheFlushAfterInputThatWasNoKeyDoesNotWait) {
+  Backend *before = CurrentBackend();
+  Paced paced;
+  paced.rhythm = kPollForever;
+  SetBackend(&paced);
+  KeyFlush();
+  EXPECT_FALSE(kbhit()); // the capture loop's first look
+  paced.noteNext = true;
+  paced.waits.clear();
+  EXPECT_FALSE(kbhit()); // a modifier came: the loop ends on the shift state
+  EXPECT_FALSE(kbhit()); // the flush
+  EXPECT_EQ(paced.waits, (std::vector<int>{0, 0}));
   KeyFlush();
   SetBackend(before);
 }

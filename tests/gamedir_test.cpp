@@ -97,6 +97,7 @@ TEST_F(GameDir, TheSettingThenHereThenTheRememberedDirectory) {
       {nullptr, "empty", "game", true, true, "game"},
       {nullptr, "empty", "game", true, false, nullptr}, // from a terminal
       {nullptr, "empty", "empty", true, true, nullptr}, // no longer the game's
+      {nullptr, "empty", "moved", true, true, nullptr}, // gone
       // ...else nowhere.
       {nullptr, "empty", nullptr, true, true, nullptr},
       {"nowhere", "game", nullptr, true, true, nullptr},
@@ -119,6 +120,10 @@ TEST_F(GameDir, TheSettingThenHereThenTheRememberedDirectory) {
       EXPECT_NE(message.find(c.setting ? "GORX_GAME_DIR=" : "gorx2.exe, gorx.exe nor default.cfg"), std::string::npos)
           << message;
       EXPECT_NE(message.find("GORX_GAME_DIR"), std::string::npos) << "how to set it: " << message;
+      if (c.remembered && c.desktop && !c.setting) {
+        EXPECT_NE(message.find("nor in \"" + root + "/" + c.remembered + "\", where"), std::string::npos)
+            << "the directory that no longer holds the game: " << message;
+      }
     }
     // What held the game is kept for the next desktop start.
     const std::string kept = c.enters && std::string(c.enters) == "game" ? "game" : c.remembered ? c.remembered : "";

@@ -108,19 +108,37 @@ TEST_F(JoystickDevice, ButtonsFollowTheDeviceAndAVanishedOneIsReleased) {
 
   Unplug(); // with buttons held
   EXPECT_EQ(JoyGamePort(), 0xFF);
-  EXPECT_EQ(JoyFd(), -1);
+  EXPECT_FALSE(JoyPlugged());
+  EXPECT_GE(JoyFd(), 0) << "watched for again";
 }
 
-TEST_F(JoystickDevice, APadPluggedInLaterIsFound) {
+// Whether the descriptor to watch polls readable within a second.
+bool Wakes() {
+  pollfd p = {JoyFd(), POLLIN, 0};
+  return p.fd >= 0 && poll(&p, 1, 1000) == 1;
+}
+
+// A pad plugged in later wakes the wait that watches for it, even where its
+// directory is not there yet (no input device was ever plugged in): nothing
+// has to look for it again and again.
+TEST_F(JoystickDevice, APadPluggedInLaterWakesTheWait) {
+  path = dir / "input" / "js0";
   JoySetDevice(path.c_str());
-  EXPECT_EQ(JoyFd(), -1);
   EXPECT_EQ(JoyGamePort(), 0xFF);
+  EXPECT_FALSE(JoyPlugged());
+  EXPECT_FALSE(JoyNeedsLooks());
+  ASSERT_EQ(mkdir(path.parent_path().c_str(), 0755), 0);
+  ASSERT_TRUE(Wakes()) << "the directory came";
+  EXPECT_FALSE(JoyRead());
+  EXPECT_FALSE(JoyPlugged());
   PlugIn();
+  ASSERT_TRUE(Wakes()) << "the pad came";
+  EXPECT_FALSE(JoyRead());
+  EXPECT_TRUE(JoyPlugged());
   Send(Button(0, 1, true));
-  for (int i = 0; i < 40 && JoyGamePort() == 0xFF; i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  ASSERT_TRUE(Wakes()) << "its button";
+  EXPECT_TRUE(JoyRead());
   EXPECT_EQ(JoyGamePort(), 0xEF);
-  EXPECT_GE(JoyFd(), 0);
 }
 
 // What is no joystick is dropped without a byte read from it, and not

@@ -78,6 +78,11 @@ TEST(KeyDecode, TypedCharactersAndControlKeys) {
       {"Ctrl+backslash and friends", {"\x1c\x1d\x1e\x1f"}, {{0x2B1C, C}, {0x1B1D, C}, {0x071E, C}, {0x0C1F, C}}},
       {"a burst keeps its order", {"ab\x1b[Bc"}, {{0x1E61, 0}, {0x3062, 0}, {key::Down, 0}, {0x2E63, 0}}},
   });
+  // Where the terminal's Backspace sends DEL, BS can only be Ctrl+H.
+  KeyDecoder d;
+  d.BackspaceIsDel(true);
+  d.Feed("\x08\x7f", 0);
+  EXPECT_EQ(KeysOf(d), (std::vector<Key>{{0x2308, C}, {key::Backspace, 0}}));
 }
 
 TEST(KeyDecode, CursorAndEditingKeys) {
@@ -119,6 +124,7 @@ TEST(KeyDecode, FunctionKeys) {
        {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
        {{key::F6, 0}, {key::F7, 0}, {key::F8, 0}, {key::F9, 0}, {key::F10, 0}, {key::F11, 0}, {key::F12, 0}}},
       {"rxvt / Linux Shift+F3..F10 as F13..F20", {"\x1b[25~\x1b[34~"}, {{0x5600, S}, {0x5D00, S}}},
+      {"F3 as kitty 0.26 sends it, no parameters (a cursor report has two)", {"\x1b[R"}, {{key::F3, 0}}},
   });
 }
 

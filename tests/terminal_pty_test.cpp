@@ -1,7 +1,44 @@
 // The terminal backend on a pseudo-terminal of its own: what it asks the
 // terminal and switches on, what it makes of the answers, the mouse, the
 // modifier keys and the joystick behind it.
-#include "kit/pty_program.h"
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <linux/joystick.h>
+
+#include "platform/backend.h"
+#include "dialogs/bindings.h"
+#include "platform/input/joystick.h"
+#include "platform/platform.h"
+#include "ui/screen.h"
+#include "platform/terminal/terminal.h"
+#include "ptyprogram.h"
 
 namespace {
 
@@ -70,11 +107,10 @@ TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {
     ASSERT_TRUE(p.End());
     EXPECT_EQ(Describe(p.status), "exit 0");
     EXPECT_LT(p.out.find(caps.smcup), p.out.find(kQuery)) << "asked inside the alternate screen";
-    EXPECT_LT(p.out.find(caps.clear), p.out.find(kQuery)) << "the first frame comes first";
-    // The questions end in an SGR reset (for terminals that misread one):
-    // the frames after them must not count on the colours before it.
-    size_t q = p.out.find(kQuery);
-    EXPECT_EQ(p.out.substr(q - caps.sgr0.size(), caps.sgr0.size()), caps.sgr0);
+    // The first frame follows the questions, from plain colours and a
+    // clear, whatever a terminal that misread one did with its cursor.
+    size_t q = p.out.find(kQuery) + std::strlen(kQuery);
+    EXPECT_EQ(p.out.substr(q, caps.sgr0.size() + caps.clear.size()), caps.sgr0 + caps.clear);
     if (c.pushed) {
       EXPECT_LT(p.out.find(kQuery), p.out.find(kPush));
       EXPECT_EQ(p.out.find(kPush), p.out.rfind(kPush)) << "pushed once";
@@ -174,6 +210,8 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
       {"inside tmux, repeated", std::string("\x1b[2;3R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}}, false, true},
       {"inside tmux, dropped", std::string("\x1b[2;2R") + kPlainAnswer, {{"TMUX", "/tmp/t,1,0"}}, false, false},
   };
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
   const std::string shade = "\xe2\x96\x92"; // the glyph of code 177
   std::string run;
   for (int i = 0; i < 80; i++)
@@ -196,13 +234,15 @@ TEST(TerminalPty, GlyphRunsUseRepOnlyWhereTheTerminalRepeatsThem) {
           return ReadOneKey();
         },
         c.env);
-    size_t mark = p.out.find(kQuery);
-    std::string first = p.out.substr(0, mark);
+    p.Idle(100); // the first frame, and the repaint the answers may ask for
+    const size_t mark = p.out.find(kQuery);
+    const size_t end = std::min(p.out.size(), p.out.find(caps.clear, p.out.find(caps.clear, mark) + 1));
+    std::string first = p.out.substr(mark, end - mark);
     p.Send("x");
-    ASSERT_TRUE(p.WaitFor(shade, mark));
+    ASSERT_TRUE(p.WaitFor(shade, end));
     p.Send("y");
     ASSERT_TRUE(p.End());
-    std::string later = p.out.substr(mark);
+    std::string later = p.out.substr(end);
     EXPECT_EQ(first.find(shade + "\x1b[79b") != std::string::npos, c.first);
     EXPECT_EQ(first.find(run) != std::string::npos, !c.first);
     EXPECT_EQ(later.find(shade + "\x1b[79b") != std::string::npos, c.later);
@@ -451,6 +491,33 @@ TEST(TerminalPty, AJoystickPluggedInWhileTheCaptureWaits) {
   joyAccepts = kJoystickCheck;
   close(pad);
   std::filesystem::remove_all(dir);
+}
+
+// Too small for the page: one line that tells both sizes, keys not acted
+// on, and the page back when there is room again.
+TEST(TerminalPty, ATerminalTooSmallForThePage) {
+  TermCaps caps;
+  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+  PtyProgram p;
+  p.Run("xterm-256color", kPlainAnswer, [] {
+    gotoxy(30, 12);
+    cprintf("the page");
+    gotoxy(1, 25);
+    return ReadOneKey();
+  });
+  ASSERT_TRUE(p.WaitFor("the page"));
+  size_t mark = p.out.size();
+  p.Resize(70, 20);
+  ASSERT_TRUE(p.WaitFor("needs 80x23, has 70x20", mark));
+  p.Send("a");
+  p.Idle(100);
+  EXPECT_EQ(p.out.find("the page", mark), std::string::npos);
+  mark = p.out.size();
+  p.Resize(100, 30);
+  ASSERT_TRUE(p.WaitFor("the page", mark)) << "no repaint";
+  p.Send("b");
+  EXPECT_EQ(p.Await("key"), "3062") << "the key typed while too small is dropped";
+  ASSERT_TRUE(p.End());
 }
 
 } // namespace

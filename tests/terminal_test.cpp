@@ -8,117 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "kit/cases.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal.h"
+#include "modelterm.h"
 
-#include "kit/cases.h"
-#include "kit/model_term.h"
-
+namespace modelterm {
 namespace {
-
-TermCaps CapsFor(const char *term) {
-  TermCaps caps;
-  TermCaps::ForType(term, &caps);
-  return caps;
-}
-
-// The ANSI colour number of each DOS one: the same colours, with the red
-// and blue bits in each other's places.
-constexpr int kAnsiOfDos[16] = {
-    0,  // black
-    4,  // blue
-    2,  // green
-    6,  // cyan
-    1,  // red
-    5,  // magenta
-    3,  // brown: ANSI yellow
-    7,  // light grey
-    8,  // dark grey
-    12, // light blue
-    10, // light green
-    14, // light cyan
-    9,  // light red
-    13, // light magenta
-    11, // yellow
-    15, // white
-};
-int Ansi(int dos) { return kAnsiOfDos[dos]; }
-
-// The PC's VGA palette, by DOS colour number: the colours the page is
-// drawn in where the terminal takes direct colour.
-constexpr int kVga[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// The 256-colour entry nearest to each of them: the cube's levels are 0,
-// 95, 135, 175, 215, 255 (entry 16 + 36r + 6g + b), the grey ramp's 8 + 10k
-// (entry 232 + k).  The two greys are nearer the ramp (168, 88) than the
-// cube (175, 95).
-constexpr int kCube[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
-
-// What the model should hold for a DOS colour at each depth.
-int Expected(ColourDepth depth, int dos) {
-  switch (depth) {
-  case ColourDepth::Direct: return kRgb | kVga[dos];
-  case ColourDepth::Cube256: return kCube[dos];
-  default: return Ansi(dos);
-  }
-}
-
-// What the model shows in cell (x, y) of the page is what the page holds.
-::testing::AssertionResult Shows(const ModelTerm &t, const TermCaps &caps, bool utf8, const uint8_t *page, int ox,
-                                 int oy, ColourDepth depth) {
-  for (int y = oy < 0 ? -oy : 0; y < 25; y++)
-    for (int x = 0; x < 80; x++) {
-      uint8_t ch = page[(y * 80 + x) * 2], attr = page[(y * 80 + x) * 2 + 1];
-      const ModelTerm::Cell &c = t.At(ox + x, oy + y);
-      int fg = attr & 15, bg = attr >> 4 & 7;
-      auto fail = [&](const char *what) {
-        return ::testing::AssertionFailure()
-               << what << " at column " << x << " row " << y << " (char " << int(ch) << ", attr " << int(attr)
-               << "; model: U+" << std::hex << uint32_t(c.ch) << std::dec << " fg " << c.fg << " bg " << c.bg
-               << " bold " << c.bold << " rev " << c.rev << ")";
-      };
-      if (utf8) {
-        if (c.ch != kCp437Unicode[ch] || c.acs)
-          return fail("glyph");
-      } else if (c.acs) {
-        if (caps.acsc.find(char(c.ch)) == std::string::npos)
-          return fail("line-drawing glyph");
-      } else if (c.ch != char32_t(uint8_t(kCp437Ascii[ch]))) {
-        return fail("ASCII stand-in");
-      }
-      bool blank = c.erased; // only its background shows
-      if (blank && c.ch != ' ')
-        return fail("erased cell for a glyph");
-      if (depth != ColourDepth::Eight && depth != ColourDepth::Mono) {
-        if ((!blank && c.fg != Expected(depth, fg)) || c.bg != Expected(depth, bg) || c.rev)
-          return fail("colour");
-      } else if (depth == ColourDepth::Eight) {
-        if ((!blank && (c.fg != Ansi(fg & 7) || c.bold != bool(fg & 8))) || c.bg != Ansi(bg) || c.rev)
-          return fail("colour");
-      } else {
-        bool light = bg == 2 || bg == 3 || bg == 6 || bg == 7;
-        if (c.rev != light || (!blank && c.bold != (fg > 8)))
-          return fail("mono attributes");
-      }
-    }
-  // Around the page the screen is black, as the PC's is.
-  for (int y = 0; y < t.rows; y++)
-    for (int x = 0; x < t.cols; x++) {
-      bool inPage = x >= ox && x < ox + 80 && y >= oy && y < oy + 25;
-      if (inPage || depth == ColourDepth::Mono)
-        continue;
-      if (t.At(x, y).bg != Expected(depth, 0) || t.At(x, y).ch != ' ')
-        return ::testing::AssertionFailure() << "margin cell " << x << "," << y << " has bg " << t.At(x, y).bg;
-    }
-  if (t.scrolled)
-    return ::testing::AssertionFailure() << "the terminal scrolled";
-  if (!t.unknown.empty())
-    return ::testing::AssertionFailure() << "unknown sequences: " << t.unknown;
-  return ::testing::AssertionSuccess();
-}
 
 // A page like the program's: a shaded background, framed boxes, text and
 // bars of one attribute.
@@ -184,9 +80,12 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       {"xterm-256color", true, 80, 25, ColourDepth::Direct},
       {"xterm-256color", true, 101, 31, ColourDepth::Direct},
       {"xterm-256color", true, 80, 24, ColourDepth::Cube256},
+      {"xterm-256color", true, 80, 23, ColourDepth::Cube256},
+      {"xterm-256color", true, 100, 23, ColourDepth::Cube256},
       {"xterm-256color", true, 90, 28, ColourDepth::Cube256},
       {"xterm", true, 80, 25, ColourDepth::Eight},
       {"xterm", true, 80, 24, ColourDepth::Eight},
+      {"xterm", true, 80, 23, ColourDepth::Eight},
       {"linux", true, 80, 25, ColourDepth::Eight},
       {"linux", false, 90, 27, ColourDepth::Eight},
       {"tmux-256color", true, 80, 25, ColourDepth::Sixteen},
@@ -196,6 +95,7 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       {"vt100", false, 80, 25, ColourDepth::Mono},
       {"vt100", true, 83, 26, ColourDepth::Mono},
       {"vt100", true, 80, 24, ColourDepth::Mono},
+      {"vt100", false, 80, 23, ColourDepth::Mono},
   };
   for (const Config &s : setups) {
     SCOPED_TRACE(std::string(s.term) + (s.utf8 ? " UTF-8 " : " 8-bit ") + std::to_string(s.cols) + "x" +
@@ -210,7 +110,7 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
     w.AssumeCleared(true);
     ModelTerm t(s.cols, s.rows, caps.am, caps.xenl, caps.bce);
     // 24 rows show page rows 1-24: row 0 is above the terminal's top.
-    int ox = (s.cols - 80) / 2, oy = s.rows == 24 ? -1 : (s.rows - 25) / 2;
+    int ox = (s.cols - 80) / 2, oy = s.rows < 25 ? -1 : (s.rows - 25) / 2;
     std::mt19937 rng(1);
     uint8_t page[4000];
     BasePage(page, rng);
@@ -228,17 +128,18 @@ TEST(Presenter, WhatItSendsDrawsThePage) {
       w.Frame(page, cx, cy, out);
       t.Feed(out.data, out.len);
       ASSERT_TRUE(Shows(t, caps, s.utf8, page, ox, oy, s.depth)) << "step " << step;
-      bool hidden = (cx == 0 && cy == 24) || oy + cy < 0;
+      const int cty = ModelRowOf(s.rows, page, oy, cy);
+      bool hidden = (cx == 0 && cy == 24) || cty < 0;
       if (!caps.civis.empty()) {
         EXPECT_EQ(t.cursorVisible, !hidden) << "step " << step;
       }
       if (!hidden) {
         EXPECT_EQ(t.cx, ox + cx) << "step " << step;
-        EXPECT_EQ(t.cy, oy + cy) << "step " << step;
+        EXPECT_EQ(t.cy, cty) << "step " << step;
       } else if (caps.civis.empty()) {
         // Where it cannot be hidden it is parked as DOS parks it.
         EXPECT_EQ(t.cx, ox) << "step " << step;
-        EXPECT_EQ(t.cy, oy + 24) << "step " << step;
+        EXPECT_EQ(t.cy, std::min(oy + 24, s.rows - 1)) << "step " << step;
       }
     }
   }
@@ -457,6 +358,35 @@ TEST(Presenter, ColoursFromThePaletteTheTerminalTells) {
   EXPECT_FALSE(PaletteWorthAsking(xterm, nullptr, Multiplexer::None, ColourDepth::Cube256));
 }
 
+// Inside GNU screen in a terminal of eight colours the bar's bright text
+// is drawn black on its light grey; everything else keeps the PC's colours.
+TEST(Presenter, DarkBarTextInsideScreenOnEightColours) {
+  const TermCaps screen8 = CapsFor("screen"), screen256 = CapsFor("screen.xterm-256color");
+  EXPECT_TRUE(DarkBarText(screen8, nullptr, Multiplexer::Screen));
+  EXPECT_FALSE(DarkBarText(screen8, "vga", Multiplexer::Screen));
+  EXPECT_FALSE(DarkBarText(screen256, nullptr, Multiplexer::Screen));
+  EXPECT_FALSE(DarkBarText(screen8, nullptr, Multiplexer::None));
+  const ColourDepth depth = ChooseColours(screen8, nullptr, nullptr, Multiplexer::Screen);
+  static ScreenWriter w;
+  static OutBuf out;
+  w.Init(screen8, true, depth);
+  w.SetDarkBarText(true);
+  w.SetGeometry(80, 25);
+  uint8_t page[4000];
+  for (int i = 0; i < 2000; i++) {
+    page[i * 2] = 'x';
+    page[i * 2 + 1] = i < 80 ? 0x7F : i < 160 ? 0x70 : i < 240 ? 0x1F : 0x7E;
+  }
+  w.Frame(page, 0, 24, out);
+  ModelTerm t(80, 25, screen8.am, screen8.xenl, screen8.bce);
+  t.Feed(out.data, out.len);
+  EXPECT_EQ(t.At(5, 0).fg, Expected(depth, 0)) << "white on light grey";
+  EXPECT_EQ(t.At(5, 0).bg, Expected(depth, 7));
+  EXPECT_EQ(t.At(5, 1).fg, Expected(depth, 0)) << "black on light grey";
+  EXPECT_EQ(t.At(5, 2).fg, Expected(depth, 15)) << "white on blue";
+  EXPECT_EQ(t.At(5, 3).fg, Expected(depth, 0)) << "yellow on light grey";
+}
+
 // Too small a terminal gets the reason and what to do, each line cut at
 // a blank so that the terminal never wraps it.
 TEST(Presenter, AMessageFitsTheTerminal) {
@@ -531,3 +461,4 @@ TEST(Terminal, WhichTerminalsReportTheMouse) {
 }
 
 } // namespace
+} // namespace modelterm

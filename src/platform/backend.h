@@ -2,12 +2,16 @@
 // of platform.h.  Only the platform's own files include this.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 // How long a poll that finds nothing waits for input, in milliseconds,
 // unless the backend says otherwise (PollWaitMs): short enough that what
 // can only be seen by looking for it still answers within a blink.
 inline constexpr int kPollWaitMs = 50;
+// A poll loop's wait where every input wakes it by itself: as long as it
+// takes (a poll loop's wait is not a key wait: the mouse stays reported).
+inline constexpr int kPollForever = INT_MAX;
 
 class Backend {
 public:
@@ -24,9 +28,10 @@ public:
   virtual int MouseButtons() = 0;
   virtual uint8_t GamePort() = 0;
   // How long a poll loop's empty poll waits for input.  Input that wakes
-  // the wait by itself (a key, a mouse report, a joystick event) answers at
-  // once whatever it is; only what must be looked for (a modifier alone on
-  // the Linux console, a joystick plugged in) waits for the next look, and
+  // the wait by itself (a key, a mouse report, a joystick event, a pad
+  // plugged in where its directory is watched) answers at once whatever it
+  // is; only what must be looked for (a modifier alone on the Linux
+  // console, a pad where there is no watch) waits for the next look, and
   // every look costs a wake-up.
   virtual int PollWaitMs() const { return kPollWaitMs; }
   virtual void Beep() = 0;
@@ -86,3 +91,5 @@ bool ConsoleCursorShown();
 bool ConsoleFocus(int *x, int *y);
 // Whether Ctrl-C and Ctrl-Z act as the signals (AllowBreak).
 bool BreakAllowed();
+// Whether closing the window ends the program now (CloseQuits).
+bool ClosingQuits();

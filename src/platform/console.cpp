@@ -22,6 +22,7 @@ int curx = 0, cury = 0; // 0-based
 bool cursorOn = false;
 int focusx = -1, focusy = -1; // SetFocus
 bool breakOn = true;
+bool closeQuits = false;
 
 // The BIOS keeps 15 keystrokes; a terminal can deliver a burst (a paste), so
 // ours holds more.
@@ -63,17 +64,22 @@ void NewLine() {
   }
 }
 
-// Polls that found nothing since the last key was taken.
+// Polls that found nothing since the last key was taken, and the input
+// noted so far (NoteInput).
 int emptypolls = 0;
+unsigned notedinputs = 0;
 
 // Fetches what input has arrived.  The first poll that finds nothing answers
 // at once (so emptying the buffer never waits); a poll loop's later polls
-// wait a little on the input instead of spinning.
+// wait on the input instead of spinning, for as long as it takes where all
+// input wakes the wait.  A poll that noted input (a modifier, a button)
+// found something: the flush that follows the capture it ends must not wait.
 bool KeyWaiting() {
   backend->Present();
+  const unsigned noted = notedinputs;
   if (keycount == 0)
     backend->Pump(0);
-  if (keycount == 0 && emptypolls++ > 0)
+  if (keycount == 0 && notedinputs == noted && emptypolls++ > 0)
     backend->Pump(backend->PollWaitMs());
   if (keycount == 0)
     return false;
@@ -118,7 +124,10 @@ bool KeyPop(KeyStroke *k) {
   return true;
 }
 
-void NoteInput() { emptypolls = 0; }
+void NoteInput() {
+  emptypolls = 0;
+  notedinputs++;
+}
 
 void KeyFlush() {
   keycount = 0;
@@ -143,6 +152,8 @@ bool ConsoleFocus(int *x, int *y) {
   return focusx >= 0;
 }
 void AllowBreak(bool on) { breakOn = on; }
+void CloseQuits(bool on) { closeQuits = on; }
+bool ClosingQuits() { return closeQuits; }
 
 void textcolor(int color) { fg = color & 15; }
 void textbackground(int color) { bg = color & 7; }

@@ -39,8 +39,9 @@ inline constexpr int Esc = ScanOf(key::Esc), Backspace = ScanOf(key::Backspace),
 // `layout`, with Alt (an Esc before it) when `alt`: control characters are
 // Ctrl with their letter, a character of the layout's Shift or AltGr level
 // brings Shift or Alt.  A character no key types gives its code page 437
-// byte alone; false when there is none either.
-bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flags);
+// byte alone; false when there is none either.  bsIsCtrlH: BS is Ctrl+H,
+// not Backspace (the terminal's Backspace sends DEL).
+bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flags, bool bsIsCtrlH = false);
 
 // The key word of a character typed on the US layout; 0 for none.
 uint16_t KeyWordForChar(uint8_t c);

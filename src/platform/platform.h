@@ -79,6 +79,9 @@ int bioskey(int cmd);
 // terminal's signals do, while allowed (from the start); not allowed, they
 // are keys like any other (Ctrl with any key binds Ctrl).
 void AllowBreak(bool on);
+// While on (the quit dialog is open), closing the window ends the program
+// without saving; otherwise a close is an Esc, so that the first one asks.
+void CloseQuits(bool on);
 
 // A tone of 2500 Hz for 3 ms, then silence.
 void Beep();

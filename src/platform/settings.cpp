@@ -28,6 +28,8 @@ const settingname_t kSettingNames[] = {
     {"SDL_VIDEODRIVER", &settings_t::sdlVideo},
     {"SDL_VIDEO_X11_WMCLASS", &settings_t::sdlX11Class},
     {"SDL_VIDEO_WAYLAND_WMCLASS", &settings_t::sdlWaylandClass},
+    {"LP_NUM_THREADS", &settings_t::lpThreads},
+    {"MESA_SHADER_CACHE_DISABLE", &settings_t::mesaCache},
     {"HOME", &settings_t::home},
     {"PATH", &settings_t::path},
     {"XDG_DATA_HOME", &settings_t::dataHome},

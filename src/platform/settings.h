@@ -26,6 +26,7 @@ struct settings_t {
   const char *lcAll, *lcCtype, *lang;                   // the locale
   const char *x11, *wayland;                            // DISPLAY, WAYLAND_DISPLAY
   const char *sdlVideo, *sdlX11Class, *sdlWaylandClass; // SDL_VIDEODRIVER, SDL_VIDEO_*_WMCLASS
+  const char *lpThreads, *mesaCache;                    // LP_NUM_THREADS, MESA_SHADER_CACHE_DISABLE
   const char *home, *path;                              // HOME, PATH
   const char *dataHome, *stateHome, *runtimeDir;        // XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
 };

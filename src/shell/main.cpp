@@ -80,20 +80,23 @@ int QuitAndSave() {
   SaveScreen();
   DrawPup(quitwin);
   menus.quitwin.startitem = 0;
-  for (;;) {
+  // A window closed again here is a user who wants out: it ends as "Non".
+  CloseQuits(true);
+  int result = 1;
+  while (result > 0) {
     SetupMenu(&menus.quitwin);
     int item = GetMenuInput();
-    if (menukey == MK_ESC) {
-      RestoreScreen();
-      return -1;
-    }
+    if (menukey == MK_ESC)
+      result = -1;
     if (menukey == MK_ENTER) {
       if (item == 0)
         M_SaveDefaults();
-      RestoreScreen();
-      return 0;
+      result = 0;
     }
   }
+  CloseQuits(false);
+  RestoreScreen();
+  return result;
 }
 
 launchplan_t PlanOf(const launch_t &launch, const commandline_t &line, const settings_t &settings) {

@@ -41,7 +41,7 @@ while IFS='|' read -r what how; do
   $T set-option -t e2e status off >/dev/null
   [ "$(exit_status)" = 2 ] || fail "$what: exit status"
   [ "$(wc -l < "$GAME/err.txt")" = 1 ] || fail "$what: not one line: $(cat "$GAME/err.txt")"
-  grep -q -e '^gorxsetup: .*80x24' -e '^gorxsetup: .*, as \(GORX_DISPLAY=window\|--window\) asks\.$' \
+  grep -q -e '^gorxsetup: .*80x23' -e '^gorxsetup: .*, as \(GORX_DISPLAY=window\|--window\) asks\.$' \
     -e '^gorxsetup: GORX_DISPLAY="WINDOW" is unknown; it may be window or terminal' "$GAME/err.txt" ||
     fail "$what: message $(cat "$GAME/err.txt")"
   [ ! -s "$GAME/out.txt" ] || fail "$what: something on standard output"

@@ -16,7 +16,7 @@ keys Down # the bar on Souris
 before=$(cells)
 
 $T resize-window -t e2e -x 70 -y 20
-wait_for "Terminal too small: needs 80x24, has 70x20."
+wait_for "Terminal too small: needs 80x23, has 70x20."
 screen | tr '\n' ' ' | grep -qF "Enlarge the window, or press Ctrl-C to leave without saving." ||
   fail "what to do is not said"
 [ "$(screen | grep -c .)" = 2 ] || fail "more than the message"

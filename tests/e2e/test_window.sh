@@ -2,8 +2,9 @@
 # Window mode under Xvfb, as a desktop user meets it: started without a
 # terminal it opens a window whose every cell is the font's glyph in the
 # page's colours; real key presses bind a lone Ctrl and, on a French layout,
-# the key labelled A as the PC's 16; a click binds a mouse button; a launch
-# closes the window and starts the game.  Skipped only when Xvfb cannot run.
+# the key labelled A as the PC's 16; a click binds a mouse button; the close
+# button asks, as Esc does; a launch closes the window and starts the game;
+# nothing wakes the waits.  Skipped only when Xvfb cannot run.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 PAGEREF=$(dirname "$BIN")/pageref
 [ -x "$PAGEREF" ] || { echo "skipped: built without window mode"; exit 77; }
@@ -36,7 +37,7 @@ fail() {
 launch() {
   (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" ${ARGS:-} </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
-  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup - ' | head -n 1) ||
+  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup( - |$)' | head -n 1) ||
     fail "no window"
   xdotool windowfocus "$WID"
 }
@@ -51,10 +52,29 @@ wait_for() {
   done
   fail "never saw: $1"
 }
+gone() {
+  for _ in $(seq 1 50); do
+    grep -qF -- "$1" <<<"$(shot)" || return 0
+    sleep 0.1
+  done
+  fail "still shows: $1"
+}
 keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
 field() { shot | sed -n "$(($1 + 1))p" | python3 -c "import sys; print(sys.stdin.read()[$2:$2 + $3].rstrip())"; }
 # Context switches of all the process's threads so far.
 wakeups() { cat /proc/$PID/task/*/status | awk '/ctxt_switches/ { n += $2 } END { print n }'; }
+# Nothing wakes the process for 3 s (what it is doing: $1).
+sleeps() {
+  sleep 1.5
+  local before after
+  before=$(wakeups)
+  sleep 3
+  after=$(wakeups)
+  [ $((after - before)) -le 2 ] || fail "$((after - before)) wake-ups in 3 s $1"
+}
+# The window manager's close button.
+close_window() { python3 "$SRC/tests/e2e/window.py" close "$WID"; }
+leave="Press a key or close the window to leave."
 ended() {
   for _ in $(seq 1 50); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
   kill -0 $PID 2>/dev/null && fail "still running"
@@ -98,6 +118,7 @@ wait_for "Configuration du clavier"
 [ "$(field 5 47 8)" = UP ] || fail "Avant shows $(field 5 47 8)"
 keys Return
 wait_for "Appuyez sur la nouvelle touche"
+sleeps "in the key capture"
 keys Control_L
 [ "$(field 5 47 8)" = CTRL ] || fail "Avant shows '$(field 5 47 8)', not CTRL"
 setxkbmap fr
@@ -121,6 +142,16 @@ sleep 0.3
 grep -qF "Tir                RIGHT BUTTON" <<<"$(shot)" || fail "the click did not bind the right button"
 keys F10
 wait_for "Menu Principal"
+# The joystick's capture waits without a look: no pad, none plugged in.
+keys Return
+wait_for "Configuration du contr"
+keys Down Return
+wait_for "Joystick/Gravis Gamepad │"
+keys Return
+wait_for "Click the new Button"
+sleeps "in the button capture"
+keys Escape Escape
+wait_for "Menu Principal"
 # Beeps (arrows refused in a macro's field), then the idle menu: the audio
 # they opened is closed again, and nothing wakes the process.
 keys Down Down Return
@@ -129,12 +160,9 @@ keys Down Down Down Down Return
 wait_for "no macro"
 keys Return Right Right Right Escape Escape
 wait_for "Menu Principal"
-sleep 1.5
-before=$(wakeups)
-sleep 3
-after=$(wakeups)
-[ $((after - before)) -le 2 ] || fail "$((after - before)) wake-ups in 3 s idle after beeps"
+sleeps "idle after beeps"
 [ "$(ls /proc/$PID/task | wc -l)" = 1 ] || fail "threads left after beeps: $(cat /proc/$PID/task/*/comm)"
+
 
 keys Escape
 wait_for "avant de quitter?"
@@ -143,6 +171,25 @@ ended || fail "exit status $?"
 grep -q $'^key_up\t\t29\r$' "$GAME/default.cfg" || fail "key_up: $(grep key_up "$GAME/default.cfg")"
 grep -q $'^key_down\t\t16\r$' "$GAME/default.cfg" || fail "key_down: $(grep key_down "$GAME/default.cfg")"
 grep -q $'^mouseb_fire\t\t1\r$' "$GAME/default.cfg" || fail "mouseb_fire: $(grep mouseb_fire "$GAME/default.cfg")"
+
+launch
+wait_for "Menu Principal"
+# The close button is an Esc: in a dialog it goes back, in the main menu it
+# asks, and Esc there goes on; a second close while asked ends, unsaved.
+keys Down Down Down Return Return
+wait_for "Configuration du clavier"
+close_window
+gone "Configuration du clavier"
+close_window
+wait_for "avant de quitter?"
+keys Escape
+gone "avant de quitter?"
+close_window
+wait_for "avant de quitter?"
+cp "$GAME/default.cfg" "$GAME/before.cfg"
+close_window
+ended || fail "exit status $? after two closes"
+cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "two closes saved"
 
 # Started as the desktop entry starts it (its Exec, a terminal or not),
 # with the class it names; starting the game: the window closes, the game
@@ -176,8 +223,10 @@ message_window() {
   fail "the message is not shown"
 }
 message_window
-[ -z "$(shot | tail -n +2 | tr -d ' \n')" ] || fail "the page is not cleared"
+[ "$(shot | grep . | tail -n 1)" = "$leave" ] || fail "how to leave is not said last"
+[ -z "$(shot | grep . | sed '1d;$d')" ] || fail "the page is not cleared"
 kill -0 $PID || fail "it did not wait for a key"
+sleeps "on the message"
 xdotool windowfocus "$WID"
 keys space
 ended || fail "exit status $? after the failed launch"
@@ -208,12 +257,16 @@ keys Escape
 wait_for "avant de quitter?"
 keys Down Return
 ended || fail "exit status $? from the remembered directory"
-# None remembered: the window says what was looked for and how to set it,
-# until a key; status 2, and nothing is written.
-rm -r "$XDG_STATE_HOME"
+# The remembered directory moved: the window says what was looked for,
+# where, and how to set it, until a key; its title names no directory;
+# status 2, and nothing is written.
+echo "$GAME/moved" >"$XDG_STATE_HOME/gorxsetup/gamedir"
 HERE=$GAME/home launch
 wait_for "GORX_GAME_DIR"
-shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in \"$GAME/home\"" || fail "what was looked for"
+shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in \"$GAME/home\"," || fail "what was looked for"
+shot | grep -qF "nor in \"$GAME/moved\", where the game was found before." || fail "the moved directory"
+shot | grep -qxF "$leave" || fail "how to leave is not said"
+[ "$(xdotool getwindowname "$WID")" = gorxsetup ] || fail "title: $(xdotool getwindowname "$WID")"
 keys space
 status=0
 ended || status=$?

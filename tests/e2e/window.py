@@ -6,6 +6,14 @@ the font and palette of a pageref file.
                                every cell against REF's page: its pixels must
                                be the font's glyph in the cell's colours (the
                                picture N times the page's size, when given)
+  window.py compare REF SHOT --find
+                               the same for the page at its own size wherever
+                               it lies in a larger picture (a desktop's)
+  window.py find REF SHOT      where that is: "X Y" of its top-left pixel
+  window.py text REF SHOT --at X,Y
+                               the text of the page at that place
+  window.py close WID          asks the X window to close, as a window
+                               manager's close button does (WM_DELETE_WINDOW)
 """
 import array
 import struct
@@ -56,17 +64,47 @@ def load_xwd(path):
     return width, height, pixel, colour
 
 
-def picture(shot, want=None):
+def expected(page, glyphs, palette, x, y):
+    """The page's pixel at (x, y) as the font draws it (a blink shown on)."""
+    cx, cy = x // CW, y // CH
+    ch, attr = page[(cy * COLS + cx) * 2], page[(cy * COLS + cx) * 2 + 1]
+    on = row_bits(glyphs, ch, y % CH) & (0x100 >> (x % CW))
+    return palette[attr & 15] if on else palette[(attr >> 4) & 7]
+
+
+def locate(ref, width, height, pixel, colour):
+    """Where the page of REF lies, once, in a larger picture (a screenshot of
+    a whole desktop): the top-left corner at which a spread of its pixels
+    all match; None when nowhere."""
+    page, glyphs, palette = load_ref(ref)
+    palette = [colour(c) for c in palette]
+    points = [(x, y) for y in range(0, ROWS * CH, 23) for x in range(0, COLS * CW, 31)]
+    want = [expected(page, glyphs, palette, x, y) for x, y in points]
+    for oy in range(height - ROWS * CH + 1):
+        for ox in range(width - COLS * CW + 1):
+            if pixel(ox, oy) == want[0] and all(pixel(ox + x, oy + y) == w for (x, y), w in zip(points, want)):
+                return ox, oy
+    return None
+
+
+def picture(shot, want=None, find=None):
     """The page's pixel at (x, y) of 720x400, whatever whole scale the window
-    has: each pixel of the page must be a square of that many, all alike."""
+    has: each pixel of the page must be a square of that many, all alike.
+    With `find` (a pageref file), the page at scale 1 wherever it lies."""
     width, height, pixel, colour = load_xwd(shot)
     scale = min(width // (COLS * CW), height // (ROWS * CH))
     if scale < 1:
         raise SystemExit("the window is %dx%d, smaller than the page" % (width, height))
-    if want is not None and scale != want:
+    if find:
+        scale, at = 1, locate(find, width, height, pixel, colour)
+        if at is None:
+            raise SystemExit("the page is nowhere in the picture")
+        ox, oy = at
+    elif want is not None and scale != want:
         raise SystemExit("the window of %dx%d holds the page %d times, not %d" %
                          (width, height, scale, want))
-    ox, oy = (width - COLS * CW * scale) // 2, (height - ROWS * CH * scale) // 2
+    else:
+        ox, oy = (width - COLS * CW * scale) // 2, (height - ROWS * CH * scale) // 2
     def page_pixel(x, y):
         x0, y0 = ox + x * scale, oy + y * scale
         p = pixel(x0, y0)
@@ -81,9 +119,9 @@ def cell_pixels(px, cx, cy):
     return [[px(cx * CW + c, cy * CH + r) for c in range(CW)] for r in range(CH)]
 
 
-def compare(ref, shot, scale=None):
+def compare(ref, shot, scale=None, find=False):
     page, glyphs, palette = load_ref(ref)
-    px, colour = picture(shot, scale)
+    px, colour = picture(shot, scale, ref if find else None)
     palette = [colour(c) for c in palette]
     bad = []
     for cy in range(ROWS):
@@ -103,14 +141,19 @@ def compare(ref, shot, scale=None):
     return 1 if bad else 0
 
 
-def text(ref, shot):
+def text(ref, shot, origin=None):
     _, glyphs, _ = load_ref(ref)
     shapes = {}
     # Printable characters first, so that a shape shared with a graphic
     # character reads as the letter.
     for ch in list(range(0x20, 0x7F)) + list(range(0x80, 0x100)) + list(range(0x00, 0x20)):
         shapes.setdefault(tuple(row_bits(glyphs, ch, r) for r in range(CH)), ch)
-    px, _ = picture(shot)
+    if origin:
+        width, height, pixel, _ = load_xwd(shot)
+        ox, oy = origin
+        px = lambda x, y: pixel(ox + x, oy + y)  # noqa: E731
+    else:
+        px, _ = picture(shot)
     for cy in range(ROWS):
         line = []
         for cx in range(COLS):
@@ -129,8 +172,54 @@ def text(ref, shot):
     return 0
 
 
+def close(wid):
+    """Sends the window the WM_PROTOCOLS message of WM_DELETE_WINDOW."""
+    import ctypes
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XFlush.argtypes = x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                    ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                    ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):  # XEvent: 24 longs
+        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    d = x.XOpenDisplay(None)
+    if not d:
+        raise SystemExit("no X display")
+    e = Event()
+    e.xclient.type = 33  # ClientMessage
+    e.xclient.window = int(wid, 0)
+    e.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+    e.xclient.format = 32
+    e.xclient.data[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+    x.XSendEvent(d, e.xclient.window, 0, 0, ctypes.byref(e))
+    x.XFlush(d)
+    x.XCloseDisplay(d)
+    return 0
+
+
 if __name__ == "__main__":
     args = sys.argv[1:]
+    if args[:1] == ["close"] and len(args) == 2:
+        sys.exit(close(args[1]))
+    if args[:1] == ["find"] and len(args) == 3:
+        w, h, pixel, colour = load_xwd(args[2])
+        at = locate(args[1], w, h, pixel, colour)
+        print("%d %d" % at if at else "")
+        sys.exit(0 if at else 1)
+    if args[:1] == ["text"] and len(args) == 5 and args[3] == "--at":
+        sys.exit(text(args[1], args[2], tuple(int(v) for v in args[4].split(","))))
+    if args[:1] == ["compare"] and len(args) == 4 and args[3] == "--find":
+        sys.exit(compare(args[1], args[2], None, True))
     if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--scale":
         sys.exit(compare(args[1], args[2], int(args[4])))
     if len(args) != 3 or args[0] not in ("text", "compare"):

@@ -206,9 +206,10 @@ TEST_F(WindowTest, TheSystemsSoundDriversSayNothingOnTheStandardError) {
 
 TEST_F(WindowTest, ThePictureIsDrawnOnlyWhenThePageChanged) {
   window.Present();
+  window.Pump(0); // the window's own events (shown, exposed) show it again
   const int draws = window.Draws();
   window.Present();
-  kbhit();
+  window.Pump(0);
   EXPECT_EQ(window.Draws(), draws);
   textpage[0] = 'A';
   window.Present();
@@ -282,16 +283,25 @@ TEST_F(WindowTest, TheCursorIsAnUnderlineInTheCellsColourInAFieldOnly) {
   ShowCursor(false);
 }
 
-TEST_F(WindowTest, ClosingTheWindowEndsAsAHangUp) {
+// Closing the window asks, as Esc does; closed again while the quit dialog
+// asks, the program ends, and nothing is saved.
+TEST_F(WindowTest, ClosingTheWindowIsAnEscAndInTheQuitDialogTheEnd) {
+  const auto close = [] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+  };
+  close();
+  EXPECT_EQ(getch(), 27);
+  EXPECT_EQ(NextWord(), 0) << "one close, one Esc";
   EXPECT_EXIT(
       {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = SDL_WINDOWEVENT_CLOSE;
-        SDL_PushEvent(&e);
+        CloseQuits(true);
+        close();
         getch();
       },
-      ::testing::ExitedWithCode(1), "");
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose) {
@@ -315,6 +325,11 @@ TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose)
       Push(SDL_QUIT); // a close ends the wait, and is no hang-up
     window.WaitOnMessage();
     EXPECT_EQ(NextWord(), 0);
+    std::string leave;
+    for (int x = 0; x < kScreenCols; x++)
+      leave += static_cast<char>(textpage[(3 * kScreenCols + x) * 2]);
+    EXPECT_EQ(leave.substr(0, leave.find_last_not_of(' ') + 1), "Press a key or close the window to leave.")
+        << "a blank line below the message";
   }
 }
 

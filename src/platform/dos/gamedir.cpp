@@ -115,9 +115,15 @@ bool EnterGameDir(const settings_t &settings, bool window, bool desktop, std::st
   } else if (window && !Holds(".", true)) {
     const std::string here = Cwd(), kept = desktop ? Remembered(file) : "";
     if (kept.empty() || !Holds(kept, true) || chdir(kept.c_str()) != 0) {
+      // A directory the game was found in before, and is no longer (moved,
+      // or on a disk not mounted), is named: that is the news.
+      const std::string before =
+          !desktop       ? ""
+          : kept.empty() ? ",\nnor in a directory where the game was found before"
+                         : std::string(",\nnor in ") + Shown(kept.c_str()).text + ", where the game was found before";
       *message = std::string("gorxsetup: the game's directory was not found.\n"
                              "Neither gorx2.exe, gorx.exe nor default.cfg is in ") +
-                 Shown(here.c_str()).text + (desktop ? ",\nnor in a directory where the game was found before" : "") +
+                 Shown(here.c_str()).text + before +
                  ".\nSet GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n";
       return false;
     }

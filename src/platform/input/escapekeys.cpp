@@ -155,7 +155,8 @@ const PcKey *CsiFinalKey(char final, int first, int count, uint8_t *extra) {
       return l.key.Key();
     }
   switch (final) {
-  case 'R': return first == 1 && count >= 2 ? FKey(2) : nullptr;
+  // F3 as xterm sends it with modifiers, and as kitty sends it plain.
+  case 'R': return (first == 1 && count >= 2) || count == 0 ? FKey(2) : nullptr;
   case '~': return TildeKey(first, extra);
   case '$': *extra = KB_LSHIFT; return TildeKey(first, extra);
   case '^': *extra = KB_CTRL; return TildeKey(first, extra);

@@ -1,5 +1,5 @@
 // The joystick device behind the game port: the Linux joystick API, opened
-// non-blocking, looked for again while missing.
+// non-blocking, watched for while missing.
 #include "platform/input/joystick.h"
 
 #include <cerrno>
@@ -13,6 +13,8 @@
 #include <sys/timerfd.h>
 #include <unistd.h>
 
+#include "platform/input/devwatch.h"
+
 namespace {
 
 char devpath[256] = "";
@@ -20,6 +22,9 @@ int fd = -1;
 uint32_t held = 0;
 int64_t nexttry = 0; // monotonic ms before which a missing device is not looked for
 constexpr int kRetryMs = 250;
+// While the device is missing, its directory is watched for it; where that
+// cannot be, it is looked for every kRetryMs.
+DeviceWatch watch;
 // After a wake-up that left events waiting (a flood), the device rests this
 // long before it is read again.  Meanwhile a timer stands in for it in the
 // poll, so that the wait ends when the rest does.
@@ -60,6 +65,18 @@ void TryOpen() {
     fd = -1;
     nexttry = INT64_MAX; // not a joystick: not opened again
   }
+  if (fd < 0 && nexttry != INT64_MAX)
+    watch.Watch(DevicePath());
+  else
+    watch.Close();
+}
+
+void CloseDevice() {
+  if (fd >= 0)
+    close(fd);
+  fd = -1;
+  held = 0;
+  resting = false;
 }
 
 } // namespace
@@ -88,7 +105,11 @@ void JoySetDevice(const char *path) {
   TryOpen();
 }
 
-int JoyFd() { return fd >= 0 && resting ? restTimer : fd; }
+int JoyFd() { return fd < 0 ? watch.Fd() : resting ? restTimer : fd; }
+
+bool JoyPlugged() { return fd >= 0; }
+
+bool JoyNeedsLooks() { return fd < 0 && watch.Fd() < 0 && nexttry != 0 && nexttry != INT64_MAX; }
 
 namespace {
 
@@ -125,6 +146,8 @@ bool IsJoyEvent(const js_event &e) {
 } // namespace
 
 bool JoyRead() {
+  if (fd < 0 && watch.Take())
+    TryOpen(); // its opening burst wakes the next wait
   if (fd < 0 || Resting())
     return false;
   const uint8_t before = JoyPortByte(held);
@@ -137,8 +160,10 @@ bool JoyRead() {
     if (n < 0 && errno == EAGAIN)
       break;
     if (n <= 0) {
-      // Unplugged (ENODEV) or the end of what stood for it: nothing is held.
-      JoyClose();
+      // Unplugged (ENODEV) or the end of what stood for it: nothing is
+      // held, and it is watched for at once.
+      CloseDevice();
+      TryOpen();
       break;
     }
     const size_t count = static_cast<size_t>(n) / sizeof ev[0];
@@ -168,10 +193,7 @@ uint8_t JoyGamePort() {
 }
 
 void JoyClose() {
-  if (fd >= 0)
-    close(fd);
-  fd = -1;
-  held = 0;
+  CloseDevice();
+  watch.Close();
   nexttry = 0;
-  resting = false;
 }

@@ -36,7 +36,7 @@ void KeyDecoder::Emit(const InputEvent &e) { queue.Push(e); }
 void KeyDecoder::EmitTyped(char32_t c, bool alt) {
   uint16_t word;
   uint8_t flags;
-  if (TypedKey(c, alt, layout, &word, &flags))
+  if (TypedKey(c, alt, layout, &word, &flags, bsIsCtrlH))
     EmitKey(word, flags);
 }
 

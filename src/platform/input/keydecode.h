@@ -113,6 +113,8 @@ public:
   // kitty granted its alternate keys: a report without a base-layout key
   // has it equal to the key's own character.
   void BaseKeysTold(bool told) { baseKeysTold = told; }
+  // The terminal's Backspace sends DEL: BS is Ctrl+H.
+  void BackspaceIsDel(bool del) { bsIsCtrlH = del; }
 
 private:
   // Decodes one sequence at p[0..n); gives the bytes it takes, 0 when more
@@ -166,6 +168,7 @@ private:
   int heldBackKey = -1;     // a key whose repeats are held back, until let go
   uint8_t heldBackMods = 0; // modifier kinds whose keys are held back, until let go
   bool baseKeysTold = false;
+  bool bsIsCtrlH = false;
 };
 
 // ESCDELAY from the environment when it is a number of milliseconds, else 25.

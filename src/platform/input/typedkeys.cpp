@@ -7,10 +7,10 @@
 namespace {
 
 // Control bytes that are keys of their own rather than Ctrl with a letter.
-const PcKey *ControlKey(char32_t c) {
+const PcKey *ControlKey(char32_t c, bool bsIsCtrlH) {
   switch (c) {
   case 0x1B: return PcKeyAt(0, 0x01);
-  case 0x08:
+  case 0x08: return bsIsCtrlH ? nullptr : PcKeyAt(0, 0x0E);
   case 0x7F: return PcKeyAt(0, 0x0E);
   case '\t': return PcKeyAt(0, 0x0F);
   case '\r': return PcKeyAt(0, 0x1C);
@@ -32,11 +32,11 @@ const PcKey *CtrlSymbolKey(char32_t c) {
 
 } // namespace
 
-bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flags) {
+bool TypedKey(char32_t c, bool alt, Layout layout, uint16_t *word, uint8_t *flags, bool bsIsCtrlH) {
   const uint8_t a = alt ? KB_ALT : 0;
   *word = 0;
   *flags = a;
-  if (const PcKey *own = ControlKey(c)) {
+  if (const PcKey *own = ControlKey(c, bsIsCtrlH)) {
     *word = PcKeyWord(*own, a, layout);
   } else if (const PcKey *s = CtrlSymbolKey(c)) {
     *flags |= KB_CTRL;

@@ -84,6 +84,7 @@ bool Utf8Locale(const char *lcAll, const char *lcCtype, const char *lang) {
 TermCaps TermCaps::FromTerminfo() {
   TermCaps c;
   c.cup = Str("cup");
+  c.kbs = Str("kbs");
   c.hpa = Str("hpa");
   c.cuf = Str("cuf");
   c.cr = Str("cr");

@@ -18,7 +18,7 @@ bool Utf8Locale(const char *lcAll, const char *lcCtype, const char *lang);
 // The capabilities the presenter uses, padding removed; empty when absent.
 struct TermCaps {
   std::string cup, hpa, cuf, cr, cud1, rep, ech, clear, sgr0, bold, rev, setaf, setab, setf, setb, smacs, rmacs, enacs,
-      acsc, civis, cnorm, smcup, rmcup, smkx, rmkx, bel, kmous;
+      acsc, civis, cnorm, smcup, rmcup, smkx, rmkx, bel, kmous, kbs;
   int colors = 0;
   bool am = false, xenl = false, bce = false;
   bool rgb = false; // takes direct colour (the RGB or Tc extension)

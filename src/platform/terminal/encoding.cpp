@@ -166,6 +166,10 @@ ColourDepth ColoursFromPalette(ColourDepth chosen, const Palette &p, bool *darkB
   return chosen;
 }
 
+bool DarkBarText(const TermCaps &caps, const char *gorxColors, Multiplexer mux) {
+  return mux == Multiplexer::Screen && caps.colors < 256 && !(gorxColors && *gorxColors);
+}
+
 double Contrast(int rgbA, int rgbB) {
   auto luminance = [](int rgb) {
     auto channel = [](int v) {

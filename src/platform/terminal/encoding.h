@@ -43,6 +43,11 @@ bool PaletteWorthAsking(const TermCaps &caps, const char *gorxColors, Multiplexe
 // grey is too light for bright white text (under 2:1, where the PC's bar
 // has 2.32:1), so the bar takes its dark grey.
 ColourDepth ColoursFromPalette(ColourDepth chosen, const Palette &p, bool *darkBar);
+// Whether bright text on light grey is drawn dark: inside GNU screen whose
+// TERM has fewer than 256 colours the terminal around it has eight, where
+// screen gives the bar and its bright white text near colours (#E5E5E5
+// under white in xterm's palette, 1.26:1).  Not where GORX_COLORS chose.
+bool DarkBarText(const TermCaps &caps, const char *gorxColors, Multiplexer mux);
 // The contrast ratio of two 0xRRGGBB colours (1 to 21), as WCAG 2 defines it.
 double Contrast(int rgbA, int rgbB);
 

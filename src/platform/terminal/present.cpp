@@ -83,6 +83,12 @@ void ScreenWriter::SetGeometry(int c, int r) {
   valid = false;
 }
 
+int ScreenWriter::RowOf(int y) const {
+  if (rows >= kRows - 1 || y < kRows - 2)
+    return oy + y;
+  return (y == kRows - 1) == statusUp ? rows - 1 : -1;
+}
+
 void ScreenWriter::SetDepth(ColourDepth depth, bool dark) {
   bool af = !caps.setaf.empty() && !caps.setab.empty();
   useSetf = !af && depth != ColourDepth::Direct;
@@ -98,6 +104,8 @@ void ScreenWriter::AssumeCleared(bool cursorVisible) {
 
 ScreenWriter::Pen ScreenWriter::PenFor(uint8_t attr) const {
   int fg = attr & 15, bg = attr >> 4 & 7; // the blink bit is not shown
+  if (darkText && bg == 7 && fg >= 8)
+    fg = 0;
   Pen p;
   auto rgb = [](int dos) {
     VgaRgb c = kVgaPalette[dos];
@@ -292,7 +300,7 @@ template <class Out>
 void ScreenWriter::WriteCells(const uint8_t *page, int y, int x0, int x1, bool mayErase, Pen &p, Out &out,
                               int *cx) const {
   const uint8_t *row = page + y * kCols * 2;
-  int ty = oy + y;
+  int ty = RowOf(y);
   *cx = ox + x1;
   for (int x = x0; x < x1;) {
     uint8_t ch = row[x * 2], attr = row[x * 2 + 1];
@@ -358,10 +366,15 @@ size_t ScreenWriter::CellsCost(const uint8_t *page, int y, int x0, int x1) const
 
 void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int hx, int hy) {
   bool force = !valid;
-  bool wantShown = !(cx == 0 && cy == kRows - 1) && oy + cy >= 0;
-  if (wantShown || oy + hy < 0)
+  // 23 rows: the status row takes the last one while it holds any text.
+  const bool wasUp = statusUp;
+  statusUp = false;
+  for (int x = 0; x < kCols && rows < kRows - 1; x++)
+    statusUp |= page[((kRows - 1) * kCols + x) * 2] != ' ' && page[((kRows - 1) * kCols + x) * 2] != 0;
+  bool wantShown = !(cx == 0 && cy == kRows - 1) && RowOf(cy) >= 0;
+  if (wantShown || hy < 0 || RowOf(hy) < 0)
     hx = hy = -1;
-  if (!force && std::memcmp(page, shown, sizeof shown) == 0 && wantShown == (cursorShown == 1) &&
+  if (!force && wasUp == statusUp && std::memcmp(page, shown, sizeof shown) == 0 && wantShown == (cursorShown == 1) &&
       (!wantShown || (cx == shownCx && cy == shownCy)) && hx == shownHx && hy == shownHy)
     return;
   if (force) {
@@ -369,10 +382,15 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int h
     valid = true;
   }
   const int kBridge = 8; // unchanged cells worth rewriting instead of moving
-  for (int y = oy < 0 ? -oy : 0; y < kRows; y++) {
+  for (int y = 0; y < kRows; y++) {
+    const int ty = RowOf(y);
+    if (ty < 0)
+      continue;
     const uint8_t *row = page + y * kCols * 2;
     const uint8_t *old = shown + y * kCols * 2;
-    auto changed = [&](int x) { return force || row[x * 2] != old[x * 2] || row[x * 2 + 1] != old[x * 2 + 1]; };
+    // The last of 23 rows changed hands: all of it is new.
+    const bool all = force || (ty == rows - 1 && wasUp != statusUp);
+    auto changed = [&](int x) { return all || row[x * 2] != old[x * 2] || row[x * 2 + 1] != old[x * 2 + 1]; };
     int x = 0;
     while (x < kCols) {
       if (!changed(x)) {
@@ -382,7 +400,7 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int h
       int e = x + 1;
       while (e < kCols && changed(e))
         e++;
-      int tx = ox + x, ty = oy + y;
+      int tx = ox + x;
       // From a little way left on the same row, rewriting the unchanged
       // cells between may cost less than a cursor move.
       int gap = tx - curx;
@@ -406,21 +424,21 @@ void ScreenWriter::Frame(const uint8_t *page, int cx, int cy, OutBuf &out, int h
   }
   std::memcpy(shown, page, sizeof shown);
   if (wantShown) {
-    MoveTo(ox + cx, oy + cy, out);
+    MoveTo(ox + cx, RowOf(cy), out);
     if (cursorShown != 1)
       out.Add(caps.cnorm);
     cursorShown = 1;
   } else if (caps.civis.empty()) {
     // It cannot be hidden: it goes back where DOS parks it after every
     // frame that moved it (on the bar it would show there).
-    MoveTo(ox, oy + kRows - 1, out);
+    MoveTo(ox, rows < kRows ? rows - 1 : oy + kRows - 1, out);
     cursorShown = 0;
   } else {
     if (cursorShown != 0)
       out.Add(caps.civis);
     cursorShown = 0;
     if (hx >= 0)
-      MoveTo(ox + hx, oy + hy, out);
+      MoveTo(ox + hx, RowOf(hy), out);
   }
   shownCx = cx;
   shownCy = cy;

@@ -32,8 +32,15 @@ public:
   // bright text on light grey takes the dark grey (see ColoursFromPalette).
   // The next frame repaints all.
   void SetDepth(ColourDepth depth, bool darkBar = false);
+  // Bright text on light grey in black (see DarkBarText).
+  void SetDarkBarText(bool on) {
+    darkText = on;
+    valid = false;
+  }
   // The terminal's size; the page sits centred when it is larger.  With
   // 24 rows it shows page rows 1-24: row 0 holds only the version line.
+  // With 23 the last row shows page row 23 (the background and the
+  // dialogs' shadows) or, while a message is up, the status row 24.
   void SetGeometry(int cols, int rows);
   // What the terminal shows is unknown: the next frame repaints all.
   void Invalidate() { valid = false; }
@@ -51,11 +58,7 @@ public:
   // Appends a clear screen and the text in place of the page, broken
   // between words to the terminal's width.
   void Message(const char *text, OutBuf &out);
-  bool FitsPage() const { return cols >= kCols && rows >= kRows - 1; }
-  // The terminal row that shows page row 0 (-1 at 24 rows); the terminal
-  // column of page column 0.
-  int PageTop() const { return oy; }
-  int PageLeft() const { return ox; }
+  bool FitsPage() const { return cols >= kCols && rows >= kRows - 2; }
   // Whether a run of a multibyte glyph goes out as the glyph and rep; some
   // terminals repeat only ASCII (tmux drops the repeat after a UTF-8 one).
   // Only once told so (by what is known of the terminal, then by what it
@@ -93,18 +96,22 @@ private:
   // What rewriting page cells x0..x1 of row y from the cursor would cost.
   size_t CellsCost(const uint8_t *page, int y, int x0, int x1) const;
   void AfterWrite(int y, int x);
+  // The terminal row that shows page row y, -1 for none.
+  int RowOf(int y) const;
 
   TermCaps caps;
   bool utf8 = true;
   static constexpr int kRgb = 1 << 24;
   ColourDepth colour = ColourDepth::Mono;
   bool darkBar = false;
+  bool darkText = false;
   int cube[16];               // Cube256: the entry standing for each DOS colour
   bool useSetf = false;       // setf/setb take DOS colour numbers as they are
   bool repGlyphFirst = false; // rep's form lets a glyph stand before it
   bool repGlyphSeen = false;  // and the terminal repeats one
   Glyph glyphs[256];
   int cols = kCols, rows = kRows, ox = 0, oy = 0;
+  bool statusUp = false; // 23 rows: the last one shows the status row
   bool valid = false;
   uint8_t shown[kCols * kRows * 2];
   Pen pen;

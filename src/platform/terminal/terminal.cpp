@@ -77,6 +77,7 @@ void Terminal::Start(const settings_t &settings) {
   const bool multiplexer = mux != Multiplexer::None;
   const char *gorxColors = env.colors;
   writer.Init(caps, utf8, ChooseColours(caps, env.colorterm, gorxColors, mux));
+  writer.SetDarkBarText(DarkBarText(caps, gorxColors, mux));
   decoder = KeyDecoder(EscDelayFrom(env.escdelay), utf8, CurrentLayout());
   JoyNameDevice(env.joystick);
   {
@@ -96,6 +97,8 @@ void Terminal::Start(const settings_t &settings) {
   BuildSequences();
 
   TtyPrepare();
+  // Where Backspace sends DEL, BS can only be Ctrl+H.
+  decoder.BackspaceIsDel(TtyEraseChar() == 0x7F || (TtyEraseChar() < 0 && caps.kbs == "\x7f"));
   TtyTake();
   writer.AssumeCleared(false);
   ReadSize();
@@ -252,7 +255,7 @@ void Terminal::Flush() {
 void Terminal::DrawTooSmall() {
   char msg[160];
   std::snprintf(msg, sizeof msg,
-                "Terminal too small: needs 80x24, has %dx%d. Enlarge the window, or press Ctrl-C "
+                "Terminal too small: needs 80x23, has %dx%d. Enlarge the window, or press Ctrl-C "
                 "to leave without saving.",
                 cols, rows);
   writer.Message(msg, out);
@@ -263,10 +266,24 @@ void Terminal::Present() {
   if (!TtyTaken())
     return;
   Service();
-  // The first frame goes out with the questions to the terminal, not
-  // after their answers: it uses nothing an answer could forbid.
-  if (!asked)
+  // The first frame goes out with the questions, not after their answers:
+  // it uses nothing an answer could forbid.  They come first, as a terminal
+  // may take one it does not know for something else (st restores the
+  // cursor on CSI ? u): the frame's clear puts right whatever they did.
+  if (!asked) {
     out.Add(Probe());
+    if (linuxConsole) {
+      out.Add(kConsoleQuery);
+    } else {
+      const char *term = env.term;
+      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
+      if (askPalette)
+        out.Add(kPaletteQuery);
+      out.Add(kDeviceAttributes);
+    }
+    writer.Invalidate();
+    asked = true;
+  }
   if (tooSmall) {
     if (!tooSmallShown)
       DrawTooSmall();
@@ -281,19 +298,6 @@ void Terminal::Present() {
       writer.Frame(textpage, 0, kScreenRows - 1, out, fx, fy);
   } else {
     writer.Frame(textpage, 0, kScreenRows - 1, out);
-  }
-  if (!asked) {
-    writer.PlainPen(out); // the questions end with an SGR reset
-    if (linuxConsole) {
-      out.Add(kConsoleQuery);
-    } else {
-      const char *term = env.term;
-      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
-      if (askPalette)
-        out.Add(kPaletteQuery);
-      out.Add(kDeviceAttributes);
-    }
-    asked = true;
   }
   Flush();
 }
@@ -317,8 +321,7 @@ void Terminal::Pump(int timeout_ms) {
     if (esc >= 0 && (wait < 0 || esc < wait))
       wait = esc;
     // The joystick is watched only once the program has read the game port
-    // (which opens it): a missing pad is looked for by the game port reads
-    // of the capture loop, which polls every PollWaitMs() anyway.
+    // (which opens it, or watches for it while it is missing).
     struct pollfd fds[3];
     nfds_t nfds = 0;
     fds[nfds++] = {kTtyIn, POLLIN, 0};
@@ -382,7 +385,8 @@ bool Terminal::Take(const InputEvent &e) {
   if (Answer(e))
     return false;
   // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
-  // switched those off), wherever the program lets them.
+  // switched those off), wherever the program lets them; the stop goes to
+  // the whole job, so that a sh -c or make that started it stops too.
   if (e.kind == InputEvent::Key && BreakAllowed()) {
     uint8_t c = e.key.word & 0xFF;
     if (c == 3) {
@@ -390,7 +394,7 @@ bool Terminal::Take(const InputEvent &e) {
       return false;
     }
     if (c == 0x1A) {
-      kill(getpid(), SIGTSTP);
+      kill(0, SIGTSTP);
       return false;
     }
   }

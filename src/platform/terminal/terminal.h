@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/input/keydecode.h"
 #include "platform/input/inputlatch.h"
+#include "platform/input/joystick.h"
 #include "platform/input/consolekeys.h"
 #include "platform/terminal/caps.h"
 #include "platform/terminal/encoding.h"
@@ -37,10 +38,12 @@ public:
     decoder.HoldBack();
     consoleKeys.HoldBack();
   }
-  // Keys, mouse reports and joystick events wake the poll themselves; only
-  // the console's shift state (read, not reported) and a pad being plugged
-  // in (looked for every 250 ms) need a poll loop to look again.
-  int PollWaitMs() const override { return linuxConsole && !keyCodes ? kPollWaitMs : 250; }
+  // Keys, mouse reports, joystick events and a pad plugged in wake the poll
+  // themselves; only the console's shift state (read, not reported) and a
+  // pad that cannot be watched for need a poll loop to look again.
+  int PollWaitMs() const override {
+    return linuxConsole && !keyCodes ? kPollWaitMs : JoyNeedsLooks() ? 250 : kPollForever;
+  }
 
   // What the terminal was found to offer and switched on (the keyboard's
   // modes once it has answered the first frame's questions; mouse reports

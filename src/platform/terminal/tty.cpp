@@ -258,6 +258,8 @@ void Copy(char *buf, int *len, const std::string &s) {
 
 } // namespace
 
+int TtyEraseChar() { return origTermios.c_cc[VERASE] == _POSIX_VDISABLE ? -1 : origTermios.c_cc[VERASE]; }
+
 void TtyPrepare() {
   tcgetattr(kTtyIn, &origTermios);
   rawTermios = origTermios;

@@ -12,6 +12,8 @@ inline constexpr int kTtyIn = 0, kTtyOut = 1;
 // Records the modes the terminal was found in, makes the raw ones and
 // installs the handlers.  Called once, before the terminal is taken.
 void TtyPrepare();
+// The terminal's erase character as it was found; -1 when it has none.
+int TtyEraseChar();
 // What takes the terminal (after raw mode) and what gives it back (before
 // the modes found), used by every way out and back.  Changed with the
 // handlers held off; `sendNow` goes out meanwhile while the terminal is

@@ -1,6 +1,7 @@
 // Loading SDL2 at run time.
 #include "platform/window/sdl.h"
 
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
 #include "platform/quoted.h"
@@ -28,4 +29,23 @@ bool LoadSdl(std::string *why) {
 #undef GORX_SDL_FIND
   lib = handle;
   return true;
+}
+
+int DisplayFd(SDL_Window *window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!sdl.SDL_GetWindowWMInfo(window, &info))
+    return -1;
+  if (info.subsystem == SDL_SYSWM_X11)
+    return ConnectionNumber(info.info.x11.display);
+  if (info.subsystem == SDL_SYSWM_WAYLAND) {
+    // SDL loaded the Wayland client library; only its handle is asked for.
+    void *lib = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    auto getFd = lib ? reinterpret_cast<int (*)(wl_display *)>(dlsym(lib, "wl_display_get_fd")) : nullptr;
+    const int fd = getFd ? getFd(info.info.wl.display) : -1;
+    if (lib)
+      dlclose(lib);
+    return fd;
+  }
+  return -1;
 }

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// From SDL_syswm.h, which brings the X11 and Wayland headers with it.
+struct SDL_SysWMinfo;
+extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window *window, SDL_SysWMinfo *info);
+
 // Every SDL function the window calls.
 #define GORX_SDL_FUNCTIONS(X)                                                                                          \
   X(SDL_CloseAudioDevice)                                                                                              \
@@ -21,6 +25,7 @@
   X(SDL_GetDisplayUsableBounds)                                                                                        \
   X(SDL_GetError)                                                                                                      \
   X(SDL_GetModState)                                                                                                   \
+  X(SDL_GetWindowWMInfo)                                                                                               \
   X(SDL_Init)                                                                                                          \
   X(SDL_InitSubSystem)                                                                                                 \
   X(SDL_JoystickClose)                                                                                                 \
@@ -61,3 +66,8 @@ extern SdlApi sdl;
 
 // Loads the library and finds every function; false with the reason.
 bool LoadSdl(std::string *why);
+// The descriptor of the window's connection to the display (X11 or
+// Wayland), for a wait on it beside descriptors of our own; -1 where there
+// is none to be had.  A wait on it is sound only right after SDL's events
+// were read empty (SDL_PollEvent found none).
+int DisplayFd(SDL_Window *window);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/cp437.h"
@@ -14,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/quoted.h"
 #include "platform/window/sdl.h"
+#include "platform/window/wayland.h"
 #include "platform/window/winkeys.h"
 
 // The desktop's icon as the window shows it, drawn at build time
@@ -24,6 +26,8 @@ extern const uint32_t kWindowIcon[];
 namespace {
 
 constexpr char kWindowClass[] = "gorxsetup";
+// A node in the directory where SDL finds the pads.
+constexpr char kPadPath[] = "/dev/input/event0";
 
 int64_t NowMs() {
   timespec ts;
@@ -47,13 +51,15 @@ WinMods ModsOf(int m) {
           (m & KMOD_LALT) != 0,   (m & KMOD_RALT) != 0,   (m & KMOD_NUM) != 0};
 }
 
-void SetHints(const settings_t &env) {
+void SetHints(const char *drivers) {
   // A setup screen, not a game: the screen saver and the compositor stay as
   // the desktop has them, and the process's signals keep their defaults.
   sdl.SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl.SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   sdl.SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // A close is the window's event alone (an Esc), not a second one to quit.
+  sdl.SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   // Joysticks are read when the game port is: left to SDL, an open pad
   // would turn every wait into a loop of 1-ms sleeps.
   sdl.SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
@@ -66,35 +72,73 @@ void SetHints(const settings_t &env) {
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   sdl.SDL_SetHintWithPriority(SDL_HINT_RENDER_SCALE_QUALITY, "nearest", SDL_HINT_DEFAULT);
-  // A window on the desktop or none: without a display SDL would fall back
-  // to drawing where nobody sees it.  Wayland is tried only where its
-  // socket can be found, as its library otherwise complains on the
-  // standard error.
   // SDL_VIDEODRIVER still chooses another.
-  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, WaylandThere(env) ? "x11,wayland" : "x11", SDL_HINT_DEFAULT);
+  sdl.SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers, SDL_HINT_DEFAULT);
 }
+
+// The video drivers to try, nullptr with the reason when none can be.  A
+// window on the desktop or none: without a display SDL would fall back to
+// drawing where nobody sees it.  Wayland's own where its socket can be
+// found (its library otherwise complains on the standard error) and its
+// compositor has a seat, X11 (XWayland, say) after it.
+const char *Drivers(const settings_t &env, std::string *why) {
+  const char *asked = env.sdlVideo;
+  if (!WaylandThere(env) || (asked && *asked && !std::strstr(asked, "wayland")))
+    return "x11";
+  if (WaylandSeatThere(why))
+    return "wayland,x11";
+  return env.x11 && *env.x11 ? "x11" : nullptr;
+}
+
+// What SDL and the libraries under it read from the environment while the
+// window opens, and the programs started later are not to get: each set
+// for the opening only, where the user has not set it.
+class OpeningEnvironment {
+public:
+  explicit OpeningEnvironment(const settings_t &env) {
+    for (size_t i = 0; i < kCount; i++)
+      ours[i] = !(env.*kSettings[i].users) && setenv(kSettings[i].name, kSettings[i].value, 0) == 0;
+  }
+  ~OpeningEnvironment() {
+    for (size_t i = 0; i < kCount; i++)
+      if (ours[i])
+        unsetenv(kSettings[i].name);
+  }
+
+private:
+  struct Setting {
+    const char *name, *value;
+    const char *settings_t::*users; // the user's own value, which stays
+  };
+  static constexpr Setting kSettings[] = {
+      // The class the desktop entry names (StartupWMClass), whichever
+      // program opens the window.
+      {"SDL_VIDEO_X11_WMCLASS", kWindowClass, &settings_t::sdlX11Class},
+      {"SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, &settings_t::sdlWaylandClass},
+      // On Wayland SDL has no buffer of its own for the picture: it draws
+      // through OpenGL ES, and without a GPU Mesa's software rasterizer
+      // would start a thread per CPU, its shader cache more, for a page
+      // that one thread draws at once.
+      {"LP_NUM_THREADS", "0", &settings_t::lpThreads},
+      {"MESA_SHADER_CACHE_DISABLE", "true", &settings_t::mesaCache},
+  };
+  static constexpr size_t kCount = sizeof kSettings / sizeof kSettings[0];
+  bool ours[kCount];
+};
 
 } // namespace
 
-bool Window::Start(const settings_t &env, std::string *why) {
+bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
   settings = env;
+  named = inGameDir;
   if (!LoadSdl(why))
     return false;
-  SetHints(env);
-  // The class the desktop entry names (StartupWMClass), whichever program
-  // opens the window.  SDL reads it from the environment, which the
-  // programs started later do not get.
-  const bool classSet = env.sdlX11Class || env.sdlWaylandClass;
-  if (!classSet) {
-    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
-  }
-  const int init = sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK);
-  if (!classSet) {
-    unsetenv("SDL_VIDEO_X11_WMCLASS");
-    unsetenv("SDL_VIDEO_WAYLAND_WMCLASS");
-  }
-  if (init != 0) {
+  const char *drivers = Drivers(env, why);
+  if (!drivers)
+    return false;
+  SetHints(drivers);
+  OpeningEnvironment opening(env);
+  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
     *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     return false;
@@ -105,9 +149,11 @@ bool Window::Start(const settings_t &env, std::string *why) {
   if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0)
     while (kPixW * (scale + 1) <= usable.w * 9 / 10 && kPixH * (scale + 1) <= usable.h * 9 / 10)
       scale++;
-  char title[PATH_MAX + 32];
+  // The title names the game's directory, and none where it was not found.
+  char title[PATH_MAX + 32] = "gorxsetup";
   char cwd[PATH_MAX];
-  std::snprintf(title, sizeof title, "gorxsetup - %s", getcwd(cwd, sizeof cwd) ? cwd : "?");
+  if (named && getcwd(cwd, sizeof cwd))
+    std::snprintf(title, sizeof title, "gorxsetup - %s", cwd);
   window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
                                 SDL_WINDOW_RESIZABLE);
   if (window)
@@ -135,6 +181,7 @@ bool Window::Start(const settings_t &env, std::string *why) {
   valid = false;
   audio.Reset();
   joystick.Open();
+  displayFd = DisplayFd(window);
   return true;
 }
 
@@ -167,6 +214,7 @@ void Window::Present() {
   shownCx = cx;
   shownCy = cy;
   shownCursorOn = cursorOn;
+  shownCursor = ConsoleCursorShown();
   shownBlinkOff = blinkOff;
   blinking = count;
   valid = true;
@@ -213,23 +261,45 @@ void Window::Pump(int timeout_ms) {
         return;
       wait = wait < 0 || left < wait ? static_cast<int>(left) : wait;
     }
-    if (sdl.SDL_WaitEventTimeout(&e, wait) == 1) {
-      if (Take(e)) {
-        if (pending)
-          continue; // its character follows in the same batch
-        NoteInput();
+    bool came;
+    if (WatchingPads()) {
+      came = WaitWithPads(wait);
+      if (joystick.Opened()) {
+        NoteInput(); // a pad came: the loop that reads the port is to know
         return;
       }
-    } else {
-      Present(); // a blink
+    } else if ((came = sdl.SDL_WaitEventTimeout(&e, wait) == 1) && Take(e)) {
+      if (pending)
+        continue; // its character follows in the same batch
+      NoteInput();
+      return;
     }
+    if (!came)
+      Present(); // a blink
   }
+}
+
+bool Window::WaitWithPads(int ms) {
+  // While SDL may still be about to hear of a device that appeared, it is
+  // asked again a few times a second.
+  constexpr int kPadLookMs = 100, kPadLookSpanMs = 1000;
+  const bool looking = NowMs() < padLooksUntil;
+  if (looking && (ms < 0 || ms > kPadLookMs))
+    ms = kPadLookMs;
+  pollfd fds[2] = {{displayFd, POLLIN, 0}, {padWatch.Fd(), POLLIN, 0}};
+  const int r = poll(fds, 2, ms);
+  const bool appeared = r > 0 && fds[1].revents != 0 && padWatch.Take();
+  if (appeared)
+    padLooksUntil = NowMs() + kPadLookSpanMs;
+  if (appeared || looking)
+    joystick.Update();
+  return r > 0 && fds[0].revents != 0;
 }
 
 int Window::WaitMs(int64_t now) const {
   // A cursor or characters that blink are drawn again at each change.
   int wait = -1;
-  if (shownCx >= 0 && !(shownCx == 0 && shownCy == kScreenRows - 1))
+  if (shownCursor)
     wait = ToNextBlink(now, kCursorBlinkMs);
   if (blinking > 0) {
     const int c = ToNextBlink(now, kCharBlinkMs);
@@ -247,8 +317,9 @@ bool Window::Take(const SDL_Event &e) {
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_CLOSE)
       return Close();
-    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-      Show();
+    // Shown again whatever happened to the window: on Wayland a first frame
+    // drawn before the compositor took the window is not kept.
+    Show();
     return false;
   case SDL_KEYDOWN: TakeKey(e.key.keysym.scancode, e.key.keysym.mod, e.key.repeat != 0); return true;
   case SDL_TEXTINPUT: TakeText(e.text.text); return true;
@@ -353,6 +424,11 @@ int Window::MouseReset() {
 int Window::MouseButtons() { return latch.TakeButtons(); }
 
 uint8_t Window::GamePort() {
+  if (active && !portRead) {
+    // From now on a pad plugged in is to be noticed.
+    portRead = true;
+    padWatch.Watch(kPadPath);
+  }
   if (active && joystick.Update())
     NoteInput();
   return joystick.Port();
@@ -372,6 +448,9 @@ void Window::Restore() {
   active = false;
   audio.Close();
   joystick.Close();
+  padWatch.Close();
+  portRead = false;
+  displayFd = -1;
   sdl.SDL_DestroyTexture(texture);
   sdl.SDL_DestroyRenderer(renderer);
   sdl.SDL_DestroyWindow(window);
@@ -382,13 +461,19 @@ void Window::Restore() {
 }
 
 bool Window::Close() {
-  // Closing the window is hanging up: nothing is saved.  Where it shows the
-  // last message, it only ends the wait for a key.
-  if (!showing) {
+  // Where the window shows the last message, its close ends the wait for a
+  // key.  Elsewhere it is an Esc, which leaves a dialog and, in the main
+  // menu, asks whether to save; closed again while that is asked, the
+  // program ends without saving, so that a close always gets the user out.
+  if (showing) {
+    closed = true;
+  } else if (ClosingQuits()) {
     Restore();
-    _exit(1);
+    std::exit(0);
+  } else {
+    latch.KeyCame();
+    KeyPush({key::Esc, 0});
   }
-  closed = true;
   return true;
 }
 
@@ -406,6 +491,9 @@ void Window::Exit(int status) {
 void Window::WaitOnMessage() {
   if (!showing)
     return;
+  // How to leave, a line below what was said: nothing else on the screen
+  // tells that the program waits.
+  cprintf("%s\r\nPress a key or close the window to leave.", ConsoleCursorX() > 0 ? "\r\n" : "");
   KeyStroke k;
   Present();
   while (!closed && !KeyPop(&k))
@@ -432,7 +520,7 @@ void Window::ShowMessage(const char *text, int len) {
   if (len <= 0)
     return;
   std::string why;
-  if (!active && !Start(settings, &why))
+  if (!active && !Start(settings, &why, named))
     return;
   if (!showing) {
     showing = true;

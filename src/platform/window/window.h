@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/input/devwatch.h"
 #include "platform/settings.h"
 #include "platform/input/inputlatch.h"
 #include "platform/window/raster.h"
@@ -20,8 +21,9 @@ union SDL_Event;
 
 class Window : public Backend {
 public:
-  // Opens the window; false with the reason when there is no display.
-  bool Start(const settings_t &env, std::string *why);
+  // Opens the window; false with the reason when there is no display.  The
+  // title names the current directory when it is the game's (`inGameDir`).
+  bool Start(const settings_t &env, std::string *why, bool inGameDir = true);
 
   void Present() override;
   void Pump(int timeout_ms) override;
@@ -42,9 +44,10 @@ public:
   void PrintError(const char *text, int len) override;
   // Keys, buttons and the window's own events wake the wait.  A joystick
   // is read only when the program reads the game port: with a pad open a
-  // capture loop looks often enough that a press answers at once, without
-  // one only as often as the terminal looks for a pad being plugged in.
-  int PollWaitMs() const override { return joystick.Opened() ? 100 : 250; }
+  // capture loop looks often enough that a press answers at once; without
+  // one a pad plugged in wakes the wait through a watch on the devices'
+  // directory, or is looked for as the terminal does where there is none.
+  int PollWaitMs() const override { return !portRead || WatchingPads() ? kPollForever : joystick.Opened() ? 100 : 250; }
 
   // For tests: the picture as last drawn (kPixW x kPixH, 0xAARRGGBB), how
   // often it was drawn, and the beeps queued on an audio device.
@@ -71,9 +74,16 @@ private:
   // Milliseconds the wait may last for the next blink, or for the audio
   // to be closed; -1 for as long as it takes.
   int WaitMs(int64_t now) const;
-  // The window's close: a hang-up, or the end of the last message's wait;
-  // true when the wait should look again.
+  // The window's close: an Esc, the end of the program in the quit dialog,
+  // or the end of the last message's wait; true when the wait should look
+  // again.
   bool Close();
+  // Whether a pad plugged in wakes the wait: no pad is open and the wait
+  // can be on the display and the devices' directory together.
+  bool WatchingPads() const { return !joystick.Opened() && padWatch.Fd() >= 0 && displayFd >= 0; }
+  // Waits up to `ms` (-1: for as long as it takes) for the display or the
+  // devices' directory; false when the time ran out.
+  bool WaitWithPads(int ms);
 
   SDL_Window *window = nullptr;
   SDL_Renderer *renderer = nullptr;
@@ -82,12 +92,15 @@ private:
   bool opened = false;  // a window was opened in this run
   bool showing = false; // a window opened again for the last message
   bool closed = false;  // and closed
+  bool named = true;    // the title names the directory
+  int displayFd = -1;
   uint32_t pixels[kPixW * kPixH];
   uint8_t shown[kPageBytes];
   bool valid = false;
   int shownCx = -1, shownCy = -1;
   bool shownCursorOn = false, shownBlinkOff = false;
-  int blinking = 0; // cells with the blink bit on the page shown
+  bool shownCursor = false; // the cursor is shown, and blinks
+  int blinking = 0;         // cells with the blink bit on the page shown
   int draws = 0;
 
   // A key whose character is still to come from the text input.
@@ -99,5 +112,10 @@ private:
 
   InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
   WinJoystick joystick;
+  bool portRead = false; // the program has read the game port
+  DeviceWatch padWatch;
+  // Until then SDL is asked again for a pad its devices' directory showed:
+  // udev tells SDL of a device a moment after its node appears.
+  int64_t padLooksUntil = 0;
   WinAudio audio;
 };

@@ -1,8 +1,7 @@
-// A run of the terminal backend on a pseudo-terminal of its own, as a
-// user's shell would start it, and what the tests read of it.
+// A run of the terminal backend on a pseudo-terminal of its own, for the
+// tests that look at what it sends, what it makes of the answers and the
+// terminal it leaves.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,7 +9,6 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -22,22 +20,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
-#include <linux/joystick.h>
+#include <gtest/gtest.h>
 
 #include "platform/backend.h"
-#include "dialogs/bindings.h"
 #include "platform/input/joystick.h"
 #include "platform/platform.h"
-#include "ui/screen.h"
+#include "platform/settings.h"
 #include "platform/terminal/terminal.h"
+#include "ui/screen.h"
 
 using Clock = std::chrono::steady_clock;
 using Env = std::vector<std::pair<std::string, std::string>>;
@@ -102,6 +98,7 @@ public:
   bool keyboard = false, mouse = false;
   bool frozen = false;   // the terminal stops reading what the program writes
   std::string typeAhead; // typed before the program starts
+  cc_t erase = 0x7F;     // the terminal's erase character (0: none)
   // After the program: the shell waits a little, then reports ("left N")
   // the bytes its terminal holds for it to read.
   bool shellLooks = false;
@@ -131,6 +128,8 @@ public:
     ws.ws_row = 25;
     ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
     ASSERT_EQ(tcgetattr(slave, &before), 0);
+    before.c_cc[VERASE] = erase;
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &before), 0);
     Send(typeAhead); // waits in the terminal's input, as keys typed at the shell would
     int p[2];
     ASSERT_EQ(pipe(p), 0);

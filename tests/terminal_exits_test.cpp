@@ -1,6 +1,43 @@
-// The terminal the backend leaves on every way out: the end it is asked for,
-// a hang-up, a signal, a stop, a terminal too small, a save under way.
-#include "kit/pty_program.h"
+// The terminal the backend leaves on every way out, on a pseudo-terminal of
+// its own: an end, a signal, a stop and a hang-up.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <linux/joystick.h>
+
+#include "platform/backend.h"
+#include "dialogs/bindings.h"
+#include "platform/input/joystick.h"
+#include "platform/platform.h"
+#include "ui/screen.h"
+#include "platform/terminal/terminal.h"
+#include "ptyprogram.h"
 
 namespace {
 
@@ -155,33 +192,6 @@ TEST(TerminalPty, StopAndContinue) {
   EXPECT_EQ(p.Await("key"), "2d78");
   ASSERT_TRUE(p.End());
   EXPECT_TRUE(SameModes(p.Modes(), p.before));
-}
-
-// Too small for the page: one line that tells both sizes, keys not acted
-// on, and the page back when there is room again.
-TEST(TerminalPty, ATerminalTooSmallForThePage) {
-  TermCaps caps;
-  ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
-  PtyProgram p;
-  p.Run("xterm-256color", kPlainAnswer, [] {
-    gotoxy(30, 12);
-    cprintf("the page");
-    gotoxy(1, 25);
-    return ReadOneKey();
-  });
-  ASSERT_TRUE(p.WaitFor("the page"));
-  size_t mark = p.out.size();
-  p.Resize(70, 20);
-  ASSERT_TRUE(p.WaitFor("needs 80x24, has 70x20", mark));
-  p.Send("a");
-  p.Idle(100);
-  EXPECT_EQ(p.out.find("the page", mark), std::string::npos);
-  mark = p.out.size();
-  p.Resize(100, 30);
-  ASSERT_TRUE(p.WaitFor("the page", mark)) << "no repaint";
-  p.Send("b");
-  EXPECT_EQ(p.Await("key"), "3062") << "the key typed while too small is dropped";
-  ASSERT_TRUE(p.End());
 }
 
 } // namespace

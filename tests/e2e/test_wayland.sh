@@ -1,0 +1,114 @@
+#!/bin/bash
+# Window mode on Wayland: in a weston nested in Xvfb, with DISPLAY set too,
+# the window is Wayland's own, read back cell by cell from the compositor's
+# picture; one thread; its close button (drawn by libdecor) asks as Esc
+# does.  A compositor with no seat (a headless weston) is one line and
+# status 2.  Skipped where Xvfb, weston or the window mode is missing.
+. "$(dirname "$0")/lib.sh" "$1" "$2"
+PAGEREF=$(dirname "$BIN")/pageref
+[ -x "$PAGEREF" ] || { echo "skipped: built without window mode"; exit 77; }
+for tool in Xvfb weston xdotool xwd; do
+  command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
+
+XPID=""
+WPIDS=""
+PID=""
+trap 'kill $PID $WPIDS $XPID 2>/dev/null || true; cleanup' EXIT
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
+XPID=$!
+for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
+[ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
+export DISPLAY=:$(cat "$GAME/display")
+export XDG_RUNTIME_DIR=$GAME/run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$GAME/shot.xwd" ] && shot >&2 || true
+  cat "$GAME/err.txt" "$GAME/weston.log" >&2 2>/dev/null || true
+  exit 1
+}
+# A compositor on socket $1 with the backend $2; skipped when it does not come.
+compositor() {
+  weston --backend="$2" --socket="$1" --width=1000 --height=700 --idle-time=0 >"$GAME/weston-$1.log" 2>&1 &
+  WPIDS="$WPIDS $!"
+  for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0; sleep 0.05; done
+  echo "skipped: weston ($2) did not start: $(tail -n 3 "$GAME/weston-$1.log")"
+  exit 77
+}
+# The text of the page in the desktop's picture, at AT ("X Y"), where the
+# main screen was found.
+shot() {
+  xwd -root -silent >"$GAME/shot.xwd"
+  python3 "$SRC/tests/e2e/window.py" text "$GAME/ref" "$GAME/shot.xwd" --at "${AT/ /,}"
+}
+wait_for() {
+  for _ in $(seq 1 50); do
+    grep -qF -- "$1" <<<"$(shot 2>/dev/null)" && return 0
+    sleep 0.1
+  done
+  fail "never saw: $1"
+}
+gone() {
+  for _ in $(seq 1 50); do
+    grep -qF -- "$1" <<<"$(shot)" || return 0
+    sleep 0.1
+  done
+  fail "still shows: $1"
+}
+# A click on the close button libdecor draws at the right of the title bar,
+# just above the page.
+close_button() {
+  set -- $AT
+  xdotool mousemove $(($1 + 720 - 16)) $(($2 - 12)) click 1 mousemove 0 0
+}
+
+compositor gorx x11-backend.so
+printf 'snd_musicdevice 0\r\nkey_up 72\r\n' >"$GAME/default.cfg"
+stubs gorx2.exe
+"$PAGEREF" "$GAME" >"$GAME/ref" || fail "pageref"
+# As a desktop starts it: no terminal, both displays named.
+(cd "$GAME" && exec env WAYLAND_DISPLAY=gorx "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+PID=$!
+xdotool mousemove 0 0 # weston's pointer, off the page
+for _ in $(seq 1 100); do
+  xwd -root -silent >"$GAME/shot.xwd"
+  AT=$(python3 "$SRC/tests/e2e/window.py" find "$GAME/ref" "$GAME/shot.xwd") && break
+  sleep 0.2
+done
+[ -n "$AT" ] || fail "the main screen is nowhere on the desktop"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --find ||
+  fail "the main screen is not the page"
+[ -z "$(xdotool search --name '^gorxsetup' 2>/dev/null)" ] || fail "an X window, not Wayland's"
+window=$(pgrep -P $PID -x gorxsetup-windo || echo $PID)
+[ "$(ls /proc/$window/task | wc -l)" = 1 ] || fail "threads: $(cat /proc/$window/task/*/comm | sort | uniq -c)"
+
+# Keys through the compositor; the close button asks, as Esc; a second
+# close while asked ends the program, unsaved.
+wait_for "Menu Principal"
+xdotool key Escape
+wait_for "avant de quitter?"
+xdotool key Escape
+gone "avant de quitter?"
+close_button
+wait_for "avant de quitter?"
+cp "$GAME/default.cfg" "$GAME/before.cfg"
+close_button
+for _ in $(seq 1 50); do kill -0 $PID 2>/dev/null || break; sleep 0.1; done
+status=0
+wait $PID || status=$?
+PID=""
+[ $status = 0 ] || fail "status $status after two closes"
+cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "two closes saved"
+
+# No seat: a clear line and status 2, not SDL's crash.
+compositor headless headless-backend.so
+status=0
+(cd "$GAME" && env -u DISPLAY WAYLAND_DISPLAY=headless GORX_DISPLAY=window "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") ||
+  status=$?
+[ $status = 2 ] || fail "no seat: status $status"
+[ "$(wc -l <"$GAME/err.txt")" = 1 ] && grep -q '^gorxsetup: no window could be opened (the Wayland compositor offers no seat' "$GAME/err.txt" ||
+  fail "no seat: $(cat "$GAME/err.txt")"
+echo ok
