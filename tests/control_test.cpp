@@ -1,5 +1,7 @@
 // The controller type, the device chooser, the binding editors and their
 // capture windows.
+#include "dialogs/bindings.h"
+#include "dialogs/controllertype.h"
 #include "harness.h"
 #include "ui/images.h"
 
@@ -51,22 +53,18 @@ class Controls : public Scenario {
 protected:
   void SetUp() override {
     Scenario::SetUp();
-    MakeKeyLookup();
-    curk = kStartKeys;
-    newc = DMXINFO{};
-    usemouse = usejoystick = 0;
-    mousepresent = 1;
-    hl.mousePresent = true;
     SaveScreen(); // the main screen the dialogs open over
     Fresh();
   }
   // As at the start of a run: no input held, bindings and menus as they start.
   void Fresh() {
+    ResetProgram();
+    MakeKeyLookup();
     Scenario::Fresh();
     hl.mousePresent = true;
+    mousepresent = 1;
     layer = 1; // over the main screen saved at the start
     curk = kStartKeys;
-    ResetProgram();
   }
   // A pressed key with the character the US layout gives it.
   static uint16_t Char(char c) { return KeyWordForChar(static_cast<uint8_t>(c)); }
@@ -177,8 +175,8 @@ TEST_F(Controls, ControllerTypeOpensOnTheCurrentType) {
     Fresh();
     newc.control = types[i];
     EXPECT_EQ(Call([] { ChooseController(); }), End::Dry);
-    EXPECT_TRUE(Lit(26, rows[i])) << types[i];
-    EXPECT_NE(Text(9).find("Type de Contróleur"), std::string::npos);
+    EXPECT_TRUE(IsLit(26, rows[i])) << types[i];
+    EXPECT_TRUE(RowShows(9, "Type de Contróleur"));
   }
 }
 
@@ -201,7 +199,7 @@ TEST_F(Controls, ChooserOpensTheEditorOfTheRow) {
     for (uint16_t k : c.keys)
       hl.Key(k);
     EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
-    EXPECT_NE(Text(c.row).find(c.title), std::string::npos) << c.title;
+    EXPECT_TRUE(RowShows(c.row, c.title)) << c.title;
     EXPECT_EQ(layer, 3) << c.title; // main screen, chooser, editor
   }
 }
@@ -210,14 +208,15 @@ TEST_F(Controls, WithoutAMouseSourisShowsTheWindowUntilEsc) {
   mousepresent = 0;
   hl.Keys({Down, Enter, Enter, Char('x')});
   EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
-  EXPECT_NE(Text(11).find("There's no mouse present!"), std::string::npos);
-  EXPECT_NE(Text(13).find("ESC=Abort"), std::string::npos);
+  EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
+  EXPECT_TRUE(RowShows(13, "ESC=Abort"));
 
   // Twice, then the keyboard editor opens as usual.
   Fresh();
+  mousepresent = 0;
   hl.Keys({Down, Enter, Esc, Enter, Esc, Up, Enter});
   EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
-  EXPECT_NE(Text(2).find("Configuration du clavier"), std::string::npos);
+  EXPECT_TRUE(RowShows(2, "Configuration du clavier"));
   EXPECT_EQ(layer, 3);
 }
 
@@ -231,7 +230,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
     KeyFlush();
     layer = 1;
     EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
-    EXPECT_TRUE(Lit(31, lit[i])) << i;
+    EXPECT_TRUE(IsLit(31, lit[i])) << i;
     if (i == 2)
       break;
     KeyFlush();
@@ -467,7 +466,7 @@ TEST_F(Controls, WithoutAMouseEnterAndEscTogetherLeaveTheWindowOpen) {
   mousepresent = 0;
   hl.Key(Down).Bytes("\r\x1b");
   EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
-  EXPECT_NE(Text(11).find("There's no mouse present!"), std::string::npos);
+  EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   Fresh();
   mousepresent = 0;
   hl.Key(Down).Bytes("\r\x1b").Key(Esc).Key(Esc);
@@ -512,11 +511,11 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
       hl.Key(k);
     ASSERT_EQ(Call(IDConfigKeyboard), End::Dry) << c.name;
     EXPECT_EQ(KeyFields(), c.fields) << c.name;
-    EXPECT_EQ(Headless::Attrs(kKeyRows[9], 47, 8), "1F1F1F1F1F1F1F1F") << c.name;
+    EXPECT_TRUE(CellsIn(kKeyRows[9], 47, 8, 0x1F)) << c.name;
     EXPECT_EQ(layer, 2) << c.name;
   }
-  EXPECT_NE(Text(2).find("Configuration du clavier"), std::string::npos);
-  EXPECT_TRUE(Lit(47, 13)) << "the bar stays on the row edited";
+  EXPECT_TRUE(RowShows(2, "Configuration du clavier"));
+  EXPECT_TRUE(IsLit(47, 13)) << "the bar stays on the row edited";
 }
 
 TEST_F(Editors, EditorsReopenOnTheRowLastEdited) {
@@ -536,7 +535,7 @@ TEST_F(Editors, EditorsReopenOnTheRowLastEdited) {
       hl.Key(k);
     ASSERT_EQ(Call(c.editor), End::Returned);
     EXPECT_EQ(Call(c.editor), End::Dry);
-    EXPECT_TRUE(Lit(c.col, c.row)) << c.row;
+    EXPECT_TRUE(IsLit(c.col, c.row)) << c.row;
   }
 }
 

@@ -1,11 +1,13 @@
 // The configuration file: defaults, reading, writing, and where it lives.
 #include <sys/stat.h>
 
-#include "harness.h"
+#include <cstring>
+
+#include "kit/state_fixture.h"
 
 namespace {
 
-class Config : public Scenario {
+class Config : public StateTest {
 protected:
   int Load(std::vector<std::string> args = {}) {
     Args(std::move(args));

@@ -1,5 +1,6 @@
 // What the emulated modem dials: the address book, the addresses typed, the
 // digits-only form, and a modem game's launch with them.
+#include "dialogs/modem.h"
 #include "harness.h"
 
 #include "state/dialbook.h"

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <set>
 
-#include "platform/dos/dosfault.h"
+#include "dialogs/modem.h"
 #include "harness.h"
+#include "platform/dos/dosfault.h"
+#include "state/modemfile.h"
 
 namespace {
 

@@ -1,21 +1,17 @@
 // The value fields and the line editor.
-#include "harness.h"
+#include "kit/dialog_fixture.h"
+#include "ui/field.h"
 
 namespace {
 
-class Fields : public Scenario {
+class Fields : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     Dots();
   }
   // A page of dots in a colour nothing here writes, to see every stray cell.
-  static void Dots() {
-    for (int i = 0; i < kPageBytes; i += 2) {
-      textpage[i] = '.';
-      textpage[i + 1] = 0x35;
-    }
-  }
+  static void Dots() { FillPage('.', 0x35); }
   // Cells of `row` outside [col, col + w) are as SetUp left them.
   static bool RestUntouched(int row, int col, int w) {
     for (int x = 0; x < 80; x++)
@@ -93,10 +89,7 @@ TEST_F(Fields, EditLineKeys) {
     EXPECT_STREQ(text, c.after) << c.name;
     EXPECT_EQ(hl.beeps, c.beeps) << c.name;
     EXPECT_EQ(Text(7, 22, 40), c.after) << c.name;
-    std::string white;
-    for (int i = 0; i < 40; i++)
-      white += "0F";
-    EXPECT_EQ(Headless::Attrs(7, 22, 40), white) << c.name;
+    EXPECT_TRUE(CellsIn(7, 22, 40, 0x0F)) << c.name;
     EXPECT_TRUE(RestUntouched(7, 22, 40)) << c.name;
     EXPECT_EQ(wherex(), 23 + static_cast<int>(std::strlen(c.after))) << c.name;
     EXPECT_TRUE(hl.ScriptDone()) << c.name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/cases.h"
 #include "platform/input/keydecode.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -48,15 +49,12 @@ std::vector<Key> Keys(const std::vector<std::string> &chunks, bool utf8 = true, 
   return KeysOf(d);
 }
 
-struct Case {
-  const char *what;
-  std::vector<std::string> chunks;
-  std::vector<Key> want;
-};
+// Chunks fed, the keystrokes they give.
+using KeyCases = Cases<std::vector<std::string>, std::vector<Key>>;
 
-void Check(const std::vector<Case> &cases, bool utf8 = true, Layout layout = LAYOUT_US) {
-  for (const Case &c : cases)
-    EXPECT_EQ(Keys(c.chunks, utf8, layout), c.want) << c.what << " (" << LayoutName(layout) << ")";
+void Check(const KeyCases &cases, bool utf8 = true, Layout layout = LAYOUT_US) {
+  SCOPED_TRACE(LayoutName(layout));
+  cases.Run([&](const std::vector<std::string> &chunks) { return Keys(chunks, utf8, layout); });
 }
 
 const std::string kNul(1, '\0');
@@ -330,11 +328,7 @@ std::vector<uint8_t> ModifierStates(const std::string &bytes) {
 }
 
 TEST(KeyDecode, KittyModifierKeysGiveTheShiftState) {
-  struct M {
-    const char *what;
-    std::string bytes;
-    std::vector<uint8_t> states;
-  } cases[] = {
+  const Cases<std::string, std::vector<uint8_t>> cases = {
       {"right Ctrl press and release", "\x1b[57448;5:1u\x1b[57448;1:3u", {C, 0}},
       {"right Shift press, field without it", "\x1b[57447;1:1u", {KB_RSHIFT}},
       {"right Shift press, field with it", "\x1b[57447;2:1u", {KB_RSHIFT}},
@@ -345,8 +339,7 @@ TEST(KeyDecode, KittyModifierKeysGiveTheShiftState) {
       {"a lost release heals on the next key", "\x1b[57448;5:1u\x1b[97;1:1u", {C, 0}},
       {"repeat changes nothing", "\x1b[57448;5:1u\x1b[57448;5:2u", {C}},
   };
-  for (const M &m : cases)
-    EXPECT_EQ(ModifierStates(m.bytes), m.states) << m.what;
+  cases.Run(ModifierStates);
   KeyDecoder d;
   d.Feed("\x1b[57447;1:1u", 0);
   EXPECT_EQ(d.HeldModifiers(), KB_RSHIFT);
@@ -365,11 +358,7 @@ std::ostream &operator<<(std::ostream &os, const MouseState &m) {
 }
 
 TEST(KeyDecode, MouseReports) {
-  struct M {
-    const char *what;
-    std::string bytes;
-    std::vector<MouseState> states;
-  } cases[] = {
+  const Cases<std::string, std::vector<MouseState>> cases = {
       {"SGR left press and release", "\x1b[<0;10;5M\x1b[<0;10;5m", {{1, 10, 5}, {0, 10, 5}}},
       {"SGR right, middle", "\x1b[<2;1;2M\x1b[<1;3;4M", {{2, 1, 2}, {6, 3, 4}}},
       {"SGR drag keeps the button", "\x1b[<0;1;1M\x1b[<32;7;8M", {{1, 1, 1}, {1, 7, 8}}},
@@ -378,18 +367,18 @@ TEST(KeyDecode, MouseReports) {
       {"X10 press and release", "\x1b[M !!\x1b[M#\"#", {{1, 1, 1}, {0, 2, 3}}},
       {"X10 right button", "\x1b[M\"**", {{2, 10, 10}}},
   };
-  for (const M &m : cases) {
+  cases.Run([](const std::string &bytes) {
     KeyDecoder d;
-    d.Feed(m.bytes.c_str(), 0);
+    d.Feed(bytes.c_str(), 0);
     std::vector<MouseState> got;
     InputEvent e;
     while (d.Next(&e)) {
-      EXPECT_NE(e.kind, InputEvent::Key) << m.what;
+      EXPECT_NE(e.kind, InputEvent::Key) << ::testing::PrintToString(bytes);
       if (e.kind == InputEvent::Mouse)
         got.push_back({e.buttons, e.x, e.y});
     }
-    EXPECT_EQ(got, m.states) << m.what;
-  }
+    return got;
+  });
 }
 
 // kitty, told to report base-layout keys, leaves the base key out where it
@@ -397,10 +386,8 @@ TEST(KeyDecode, MouseReports) {
 // character, whatever layout the characters are said to come from; the ISO
 // key left of Z (base '<') is scan 86.
 TEST(KeyDecode, KittyBaseKeysByPosition) {
-  const struct {
-    const char *what, *bytes;
-    Key want;
-  } cases[] = {
+  // No key at all comes out as {0, 0}.
+  const Cases<std::string, Key> cases = {
       {"A under X's us", "\x1b[97u", {0x1E61, 0}},
       {"Z under X's us", "\x1b[122u", {0x2C7A, 0}},
       {"M under X's us", "\x1b[109u", {0x326D, 0}},
@@ -410,15 +397,16 @@ TEST(KeyDecode, KittyBaseKeysByPosition) {
       {"the ISO key under X's gb: \\ on base <", "\x1b[92::60u", {0x565C, 0}},
       {"A on AZERTY: base q told", "\x1b[97::113u", {0x1061, 0}},
   };
-  for (Layout l : {LAYOUT_US, LAYOUT_FR, LAYOUT_DE})
-    for (const auto &c : cases) {
+  for (Layout l : {LAYOUT_US, LAYOUT_FR, LAYOUT_DE}) {
+    SCOPED_TRACE(LayoutName(l));
+    cases.Run([l](const std::string &bytes) {
       KeyDecoder d(25, true, l);
       d.BaseKeysTold(true);
-      d.Feed(c.bytes, 0);
+      d.Feed(bytes.c_str(), 0);
       InputEvent e;
-      ASSERT_TRUE(d.Next(&e)) << c.what;
-      EXPECT_EQ((Key{e.key.word, e.key.shift}), c.want) << c.what << " (" << LayoutName(l) << ")";
-    }
+      return d.Next(&e) ? Key{e.key.word, e.key.shift} : Key{0, 0};
+    });
+  }
 }
 
 // After a key closed the capture: its repeats, and keys pressed while the
@@ -551,12 +539,12 @@ TEST(KeyDecode, DroppingTheUnfinishedKey) {
 }
 
 TEST(KeyDecode, EscDelayFromTheEnvironment) {
-  struct {
-    const char *value;
-    int ms;
-  } cases[] = {{nullptr, 25}, {"100", 100}, {"0", 0}, {"-5", 25}, {"abc", 25}, {"10x", 25}, {"", 25}};
-  for (const auto &c : cases)
-    EXPECT_EQ(EscDelayFrom(c.value), c.ms) << (c.value ? c.value : "(unset)");
+  const Cases<const char *, int> cases = {
+      {"unset", nullptr, 25}, {"a number", "100", 100}, {"none", "0", 0},
+      {"negative", "-5", 25}, {"no number", "abc", 25}, {"a number with a tail", "10x", 25},
+      {"empty", "", 25},
+  };
+  cases.Run(EscDelayFrom);
 }
 
 // Whatever arrives, the decoder never holds more than its buffer, and once

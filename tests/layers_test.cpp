@@ -30,6 +30,9 @@ const std::set<std::pair<std::string, std::string>> kOpens = {
     {"dialogs/netplay", "dialogs/macros"}, {"dialogs/net", "dialogs/warp"},      {"dialogs/serial", "dialogs/warp"},
     {"dialogs/modem", "dialogs/warp"},     {"dialogs/sfx", "dialogs/music"},
 };
+// The one module that sees every dialog's records, to set them back for the
+// tests; it opens none.
+const std::string kDialogsReset = "dialogs/reset";
 
 // A module is a header and its source: its path under src/ without the suffix.
 std::string ModuleOf(const fs::path &file) {
@@ -158,7 +161,7 @@ TEST(Layers, ADialogIncludesAnotherOnlyWhereItOpensIt) {
   const Graph g = Read();
   for (const auto &[module, targets] : g.edges)
     for (const std::string &t : targets)
-      if (module.rfind("dialogs/", 0) == 0 && t.rfind("dialogs/", 0) == 0) {
+      if (module.rfind("dialogs/", 0) == 0 && t.rfind("dialogs/", 0) == 0 && module != kDialogsReset) {
         EXPECT_TRUE(kOpens.count({module, t})) << module << " includes " << t << " but does not open it";
       }
 }

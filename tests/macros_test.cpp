@@ -1,18 +1,19 @@
 // The chat macro editor.
-#include "harness.h"
+#include "dialogs/macros.h"
+#include "kit/dialog_fixture.h"
 
 namespace {
 
-class Macros : public Scenario {
+class Macros : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     Preset();
   }
   static void Preset() {
+    ResetProgram();
     for (int n = 0; n < kNumMacros; n++)
       std::snprintf(chatmacros[n], kMacroSize, "macro %d", n + 1);
-    ResetProgram();
   }
   static std::string Field(int n) { return Text(7 + n, 22, 40); }
   static std::string Colours(int n) { return Headless::Attrs(7 + n, 22, 40); }
@@ -27,7 +28,7 @@ protected:
 TEST_F(Macros, ShowsTheTenMacrosInTheirFields) {
   std::strcpy(chatmacros[9], "a {brace} and a %d");
   EXPECT_EQ(Call([] { MacroConfig(); }), End::Dry);
-  EXPECT_NE(Text(5).find("Dáfinition Macro"), std::string::npos);
+  EXPECT_TRUE(RowShows(5, "Dáfinition Macro"));
   EXPECT_EQ(Text(16, 18, 4), "#10");
   for (int n = 0; n < kNumMacros; n++) {
     EXPECT_EQ(Field(n), chatmacros[n]);
@@ -88,8 +89,8 @@ TEST_F(Macros, EscLeavesWithTheAcceptedEditsAndReopensOnTheLastEdited) {
   EXPECT_STREQ(chatmacros[6], "macro 77");
 
   ASSERT_EQ(Call([] { MacroConfig(); }), End::Dry);
-  EXPECT_TRUE(Lit(22, 13));
-  EXPECT_FALSE(Lit(22, 7));
+  EXPECT_TRUE(IsLit(22, 13));
+  EXPECT_FALSE(IsLit(22, 7));
 }
 
 TEST_F(Macros, EditedMacrosGoToTheConfigurationFileAndComeBack) {

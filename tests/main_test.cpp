@@ -14,7 +14,7 @@ TEST_F(Program, WithAFileTheMainMenuOpensOnTheFirstRow) {
   WriteFile("default.cfg", "snd_musicdevice 5\nsnd_sfxdevice 3\n");
   EXPECT_EQ(Run(), End::Dry);
   EXPECT_TRUE(MainOn(0));
-  EXPECT_EQ(Text(10).find("Menu Principal") != std::string::npos, true);
+  EXPECT_TRUE(RowShows(10, "Menu Principal"));
   EXPECT_EQ(Text(5, 42, 20), "Clavier + Souris");
   EXPECT_EQ(Text(6, 42, 20), "Gravis Ultra Sound");
   EXPECT_EQ(Text(7, 42, 20), "Sound Blaster");
@@ -24,7 +24,7 @@ TEST_F(Program, WithAFileTheMainMenuOpensOnTheFirstRow) {
 
 TEST_F(Program, FirstRunAsksForTheMusicDeviceThenWaitsOnPlay) {
   EXPECT_EQ(Run(), End::Dry);
-  EXPECT_TRUE(Lit(26, 16)) << "the card list opens on AUCUNE";
+  EXPECT_TRUE(IsLit(26, 16)) << "the card list opens on AUCUNE";
   EXPECT_EQ(layer, 2);
 
   Fresh();
@@ -40,14 +40,14 @@ TEST_F(Program, FirstRunWithAGusOnAHighIrqWarnsUntilEsc) {
   setenv("ULTRASND", "240,1,1,11,7", 1);
   KeyPush({key::Esc, 0}); // typed before the window is drawn: thrown away
   EXPECT_EQ(Run(), End::Dry);
-  EXPECT_NE(Text(10).find("You must set your GUS"), std::string::npos);
-  EXPECT_NE(Text(11).find("IRQ to 7 or lower!"), std::string::npos);
+  EXPECT_TRUE(RowShows(10, "You must set your GUS"));
+  EXPECT_TRUE(RowShows(11, "IRQ to 7 or lower!"));
 
   Fresh();
   hl.Keys({key::Space, key::Enter, key::F10, key::Esc});
   EXPECT_EQ(Run(), End::Dry);
-  EXPECT_EQ(Text(10).find("You must set"), std::string::npos);
-  EXPECT_TRUE(Lit(26, 12)) << "the card list opens on Gravis UltraSound";
+  EXPECT_FALSE(RowShows(10, "You must set"));
+  EXPECT_TRUE(IsLit(26, 12)) << "the card list opens on Gravis UltraSound";
   const DMXCARD gus{M_GUS, 0x240, -1, 11, 1};
   for (const DMXCARD &c : {newc.m, newc.d}) {
     EXPECT_EQ(c.card, gus.card);
@@ -78,7 +78,7 @@ TEST_F(Program, BlasterPortListOpensOnTheVariablesPort) {
   setenv("BLASTER", "A240 I7 D3", 1);
   hl.Key(key::Enter);
   EXPECT_EQ(Run(), End::Dry);
-  EXPECT_TRUE(Lit(32, 12)) << "240";
+  EXPECT_TRUE(IsLit(32, 12)) << "240";
 }
 
 TEST_F(Program, QuitWithOuiSavesWithNonDoesNot) {
@@ -103,15 +103,15 @@ TEST_F(Program, QuitDialogOpensOnOuiAndEscGoesBack) {
   hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Enter});
   hl.Keys({key::Up, key::Esc});
   EXPECT_EQ(Run(), End::Dry);
-  EXPECT_TRUE(Lit(35, 11)) << "Oui";
-  EXPECT_NE(Text(9).find("Sauver les param\u00eatres"), std::string::npos);
+  EXPECT_TRUE(IsLit(35, 11)) << "Oui";
+  EXPECT_TRUE(RowShows(9, "Sauver les param\u00eatres"));
 
   Fresh();
   hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Down, key::Down, key::Enter});
   hl.Keys({key::Up, key::Esc, key::Down, key::F10, key::F1, key::F2, key::Esc});
   EXPECT_EQ(Run(), End::Dry);
   EXPECT_TRUE(MainOn(6)) << "the row accepted last, not the one left with Esc";
-  EXPECT_EQ(Text(9).find("Sauver les"), std::string::npos);
+  EXPECT_FALSE(RowShows(9, "Sauver les"));
 }
 
 TEST_F(Program, MainMenuKeysThatDoNothing) {
@@ -174,6 +174,34 @@ TEST_F(Program, AGameThatCannotStartLeavesAMessage) {
   EXPECT_EQ(hl.output, "Problem EXECing GORX II!  Probably not in same directory!\n");
   EXPECT_EQ(ReadFile("default.cfg").substr(0, 20), "mouse_sensitivity\t\t5");
   EXPECT_EQ(Text(12), "") << "video mode 3 cleared the screen";
+}
+
+// Once every layer is reset, a run after another in the same process shows
+// what the first showed: nothing an earlier run left (here the rows its
+// menus accepted) shows through.  Tests that run the program twice rely on
+// it.
+TEST_F(Program, AfterTheResetsASecondRunShowsWhatTheFirstShowed) {
+  const Keys chooser = Downs(5) + Keys{key::Enter}; // the multiplayer chooser, waiting
+  auto page = [] {
+    std::string p;
+    for (int row = 0; row < kScreenRows; row++)
+      p += Headless::Row(row) + Headless::Attrs(row) + "\n";
+    return p;
+  };
+  WriteFile("default.cfg", "");
+  Press(chooser);
+  ASSERT_EQ(Run(), End::Dry);
+  const std::string first = page();
+
+  // The serial game opened and left, the chooser left: rows accepted.
+  Fresh();
+  Press(chooser + Keys{key::Down, key::Down, key::Enter, key::Esc, key::Esc});
+  ASSERT_EQ(Run(), End::Dry);
+  Fresh();
+  ResetProgram();
+  Press(chooser);
+  ASSERT_EQ(Run(), End::Dry);
+  EXPECT_EQ(page(), first);
 }
 
 } // namespace

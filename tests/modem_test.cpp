@@ -1,36 +1,31 @@
-// The modem database and MODEM.CFG, the phone list, and their scrolling lists.
+// The modem files: the modem database and MODEM.CFG, the phone list, their
+// scrolling lists and the demo game's samples.
 #include <unistd.h>
 
-#include "harness.h"
+#include "dialogs/modem.h"
+#include "kit/dialog_fixture.h"
+#include "kit/cases.h"
+#include "state/modemfile.h"
 
 namespace {
 
-class Modem : public Scenario {
+class Modem : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     Blank();
-    std::memset(modems, 0, sizeof modems);
-    numModems = 0;
-    std::memset(phonelist, 0, sizeof phonelist);
-    numInList = 0;
   }
 
-  // Records "Modem 000", "Modem 001"... with init "ATZnn", hang-up "ATHnn" and
-  // speed 1000 + n, so every row and speed tells which entry it shows.
   // A page of blanks in the colours of the title's status row.
-  static void Blank() {
-    for (int i = 0; i < kPageBytes; i += 2) {
-      textpage[i] = ' ';
-      textpage[i + 1] = 0x77;
-    }
-  }
+  static void Blank() { FillPage(' ', 0x77); }
   // Ends a scenario left waiting inside a dialog and starts afresh.
   void Again() {
     Fresh();
     Blank();
   }
 
+  // Records "Modem 000", "Modem 001"... with init "ATZnn", hang-up "ATHnn" and
+  // speed 1000 + n, so every row and speed tells which entry it shows.
   static std::string Records(int n) {
     std::string s;
     for (int i = 0; i < n; i++) {
@@ -61,17 +56,15 @@ std::string Name(int i, const char *stem) {
 
 struct ModemRec {
   std::string name, init, hangup, baud;
+  bool operator==(const ModemRec &) const = default;
 };
-
-struct StrCase {
-  const char *name;
-  std::string file;
-  std::vector<ModemRec> want;
-};
+void PrintTo(const ModemRec &m, std::ostream *os) {
+  *os << ::testing::PrintToString(std::vector<std::string>{m.name, m.init, m.hangup, m.baud});
+}
 
 TEST_F(Modem, ReadsModemStr) {
   const std::string longname(70, 'A');
-  const StrCase cases[] = {
+  const Cases<std::string, std::vector<ModemRec>> cases = {
       {"CR LF, records apart",
        "A\r\nATZ\r\nATH0\r\n9600\r\n\r\nB\r\nAT&F\r\nATH\r\n14400\r\n",
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "AT&F", "ATH", "14400"}}},
@@ -100,20 +93,17 @@ TEST_F(Modem, ReadsModemStr) {
        {{"A", "ATZ", "ATH0", "9600"}, {"B", "x", "y", "z"}}},
       {"reading stops at Ctrl-Z", "A\nATZ\nATH0\n9600\n\x1A\nB\nx\ny\nz\n", {{"A", "ATZ", "ATH0", "9600"}}},
   };
-  for (const StrCase &c : cases) {
+  cases.Run([&](const std::string &file) {
     std::memset(modems, 0, sizeof modems);
-    WriteFile("MODEM.STR", c.file);
-    int got = 0;
-    ASSERT_EQ(Call([&] { got = ParseMOGORX(); }), End::Returned) << c.name;
-    EXPECT_EQ(got, 1) << c.name;
-    ASSERT_EQ(numModems, static_cast<int>(c.want.size())) << c.name;
-    for (size_t i = 0; i < c.want.size(); i++) {
-      EXPECT_EQ(modems[i].name, c.want[i].name) << c.name << " #" << i;
-      EXPECT_EQ(modems[i].init, c.want[i].init) << c.name << " #" << i;
-      EXPECT_EQ(modems[i].hangup, c.want[i].hangup) << c.name << " #" << i;
-      EXPECT_EQ(modems[i].baud, c.want[i].baud) << c.name << " #" << i;
-    }
-  }
+    WriteFile("MODEM.STR", file);
+    int read = 0;
+    EXPECT_EQ(Call([&] { read = ParseMOGORX(); }), End::Returned) << ::testing::PrintToString(file);
+    EXPECT_EQ(read, 1) << ::testing::PrintToString(file);
+    std::vector<ModemRec> got;
+    for (int i = 0; i < numModems; i++)
+      got.push_back({modems[i].name, modems[i].init, modems[i].hangup, modems[i].baud});
+    return got;
+  });
 }
 
 TEST_F(Modem, ARecordCutShortKeepsWhatAnEarlierReadingLeft) {
@@ -173,16 +163,14 @@ TEST_F(Modem, NoModemStrSaysSoWaitsAndShowsNoList) {
 
 struct Phone {
   std::string name, number;
+  bool operator==(const Phone &) const = default;
 };
-
-struct NumCase {
-  const char *name;
-  std::string file;
-  std::vector<Phone> want;
-};
+void PrintTo(const Phone &p, std::ostream *os) {
+  *os << ::testing::PrintToString(std::vector<std::string>{p.name, p.number});
+}
 
 TEST_F(Modem, ReadsModemNum) {
-  const NumCase cases[] = {
+  const Cases<std::string, std::vector<Phone>> cases = {
       {"CR LF", "Bob\r\n555-0100\r\n\r\nCarol\r\n555-0101\r\n", {{"Bob", "555-0100"}, {"Carol", "555-0101"}}},
       {"LF, no line end at the end", "Bob\n555-0100\n\nCarol\n555-0101", {{"Bob", "555-0100"}, {"Carol", "555-0101"}}},
       {"trailing empty lines", "Bob\n555-0100\n\n\n\n", {{"Bob", "555-0100"}}},
@@ -196,18 +184,17 @@ TEST_F(Modem, ReadsModemNum) {
        std::string(40, 'A') + "\n1234567890123456789\n\nZed\n7\n",
        {{std::string(31, 'A'), "123456789012345"}, {"Zed", "7"}}},
   };
-  for (const NumCase &c : cases) {
+  cases.Run([&](const std::string &file) {
     std::memset(phonelist, 0, sizeof phonelist);
-    WriteFile("MODEM.NUM", c.file);
-    int got = 0;
-    ASSERT_EQ(Call([&] { got = ParseMOGORXList(); }), End::Returned) << c.name;
-    EXPECT_EQ(got, 1) << c.name;
-    ASSERT_EQ(numInList, static_cast<int>(c.want.size())) << c.name;
-    for (size_t i = 0; i < c.want.size(); i++) {
-      EXPECT_EQ(phonelist[i].name, c.want[i].name) << c.name << " #" << i;
-      EXPECT_EQ(phonelist[i].number, c.want[i].number) << c.name << " #" << i;
-    }
-  }
+    WriteFile("MODEM.NUM", file);
+    int read = 0;
+    EXPECT_EQ(Call([&] { read = ParseMOGORXList(); }), End::Returned) << ::testing::PrintToString(file);
+    EXPECT_EQ(read, 1) << ::testing::PrintToString(file);
+    std::vector<Phone> got;
+    for (int i = 0; i < numInList; i++)
+      got.push_back({phonelist[i].name, phonelist[i].number});
+    return got;
+  });
 }
 
 TEST_F(Modem, AnEntryWithoutItsNumberLineHasNoNumberFromAnEarlierReading) {
@@ -420,7 +407,7 @@ TEST_F(Modem, ModemCfgThatCannotBeWrittenKeepsTheListOpen) {
     hl.Keys({key::PgDn, key::Down, key::Enter, key::Right});
     ASSERT_EQ(Call([] { ChooseModem(); }), End::Dry) << f.name;
     EXPECT_EQ(Text(7, 26, 27), "Modem 002") << f.name << ": the same list";
-    EXPECT_TRUE(Lit(26, 16)) << f.name << ": the same selection";
+    EXPECT_TRUE(IsLit(26, 16)) << f.name << ": the same selection";
     EXPECT_EQ(Text(24, 69, 9), "1011") << f.name;
     Again();
 
@@ -471,7 +458,7 @@ TEST_F(Modem, PhoneListShowsEntriesAsStoredAndEscPicksNothing) {
   EXPECT_EQ(Headless::Row(9, 16, 32), "adam" + std::string(28, ' '));
   EXPECT_EQ(Text(10, 16, 48), "");
   EXPECT_EQ(Headless::AttrAt(16, 7), 0x1B);
-  EXPECT_TRUE(Lit(16, 8) && Lit(63, 8));
+  EXPECT_TRUE(IsLit(16, 8) && Lit(63, 8));
   EXPECT_EQ(Headless::AttrAt(64, 8), 0x1B) << "the bar ends inside the frame";
   EXPECT_STREQ(chosenPhoneNum, "") << "emptied on opening";
   Again();
@@ -497,7 +484,7 @@ TEST_F(Modem, EmptyPhoneListOpensAndPicksNothing) {
     hl.Keys({key::PgDn, key::Down, key::PgUp});
     ASSERT_EQ(Call([] { ChooseOpponentInList(); }), End::Dry);
     EXPECT_EQ(numInList, 0);
-    EXPECT_TRUE(Lit(16, 7)) << "the bar stays on the first row";
+    EXPECT_TRUE(IsLit(16, 7)) << "the bar stays on the first row";
     for (int row = 7; row < 17; row++)
       EXPECT_EQ(Text(row, 16, 48), "") << row;
     EXPECT_EQ(Headless::AttrAt(16, 6), 0x1B) << "nothing painted above the list";
@@ -541,270 +528,6 @@ TEST_F(Modem, DemoFilesReadAsCompleteRecords) {
   EXPECT_GT(numInList, 10);
   for (int i = 0; i < numInList; i++)
     EXPECT_NE(std::strpbrk(phonelist[i].number, "0123456789"), nullptr) << phonelist[i].name;
-}
-
-// ---- the modem game ------------------------------------------------------
-
-using Argv = std::vector<std::string>;
-// "Appeler", then the number typed into its field.
-Keys Dial(const char *number, int from = 0) {
-  return Downs(12 - from) + Keys{key::Enter} + Typing(number) + Keys{key::Enter};
-}
-
-class ModemGame : public Modem {
-protected:
-  void SetUp() override {
-    Modem::SetUp();
-    Reset();
-  }
-  void Reset() {
-    Fresh();
-    Blank();
-    SaveScreen(); // the chooser's screen
-    ResetProgram();
-    std::filesystem::remove("default.cfg");
-    Args({});
-  }
-  int result = -99;
-  End Game(const Keys &keys) {
-    for (uint16_t k : keys)
-      hl.Key(k);
-    return Call([&] { result = Started(ModemConfig()); });
-  }
-  // The connection method marked, -1 for none, -2 for more than one.
-  static int MarkedMethod() {
-    int marked = -1;
-    for (const radio_t &r : mcomtype)
-      if (Marked(r.x, r.y))
-        marked = marked == -1 ? r.value : -2;
-    return marked;
-  }
-  static std::string PhoneField() { return Text(18, 39, 13); }
-};
-
-struct VectorCase {
-  const char *name;
-  Keys keys;
-  int16_t nomonsters, respawn, deathmatch2;
-  bool cdrom;
-  Argv args;
-  Argv argv;
-};
-
-TEST_F(ModemGame, LaunchVectors) {
-  using namespace key;
-  const Keys pick = {F2, Enter}; // MODEM.NUM holds one entry
-  const Keys map1 = {F1, Down, Down, Down, Enter};
-  const VectorCase cases[] = {
-      {"the presets wait for a call", {F10}, 0, 0, 0, false, {}, {"comrig.exe ", "-skill", "3", "-com1", "-answer"}},
-      {"Normal skill, cooperative, COM2 and a picked number",
-       pick + Downs(7) + Keys{Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com2", "-dial", "5550142"}},
-      {"Easy skill on COM4",
-       Keys{Enter} + Downs(9) + Keys{Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "2", "-com4", "-answer"}},
-      {"CAUCHEMAR! in deathmatch on COM3",
-       Downs(3) + Keys{Enter, Down, Down, Enter, Down, Down, Down, Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "5", "-deathmatch", "-com3", "-answer"}},
-      {"already connected, no number",
-       Downs(10) + Keys{Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1"}},
-      {"already connected with a number dials",
-       Dial("555 0101") + Keys{Up, Up, Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "555 0101"}},
-      {"waiting for a call with a number dials",
-       Dial("5550101") + Keys{Up, Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "5550101"}},
-      {"Appeler with no number dials an empty number",
-       Dial("") + Keys{F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1", "-dial", ""}},
-      {"Esc in the editor keeps the old number",
-       Dial("123") + Keys{Enter} + Typing("9") + Keys{Esc, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "123"}},
-      {"at most 11 characters typed",
-       Dial("123456789012345") + Keys{F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "12345678901"}},
-      {"a picked number replaces a typed one",
-       Dial("111") + pick + Keys{F10},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "5550142"}},
-      {"warp in deathmatch with every toggle",
-       Downs(5) + Keys{Enter} + map1,
-       1,
-       1,
-       1,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-warp", "1", "-deathmatch", "-nomonsters", "-respawn", "-altdeath", "-com1",
-        "-answer"}},
-      {"warp in a cooperative game has no -altdeath",
-       map1,
-       0,
-       1,
-       1,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-warp", "1", "-respawn", "-com1", "-answer"}},
-      {"a cancelled warp goes back to the menu",
-       Keys{F1, Esc} + pick + Keys{F1} + Downs(32) + Keys{Enter},
-       0,
-       0,
-       0,
-       false,
-       {},
-       {"comrig.exe ", "-skill", "3", "-warp", "30", "-com1", "-dial", "5550142"}},
-      {"-cdrom first and the user's arguments last",
-       {F10},
-       0,
-       0,
-       0,
-       true,
-       {"-cdrom", "-config", "my.cfg"},
-       {"comrig.exe ", "-cdrom", "-skill", "3", "-com1", "-answer", "-cdrom", "-config", "my.cfg"}},
-  };
-  for (const VectorCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    Reset();
-    MakeProgram("comrig.exe");
-    WriteFile("MODEM.NUM", "Alice Marchand\r\n555-0142\r\n");
-    nomonsters = c.nomonsters;
-    respawn = c.respawn;
-    deathmatch2 = c.deathmatch2;
-    Args(c.args);
-    ASSERT_EQ(line.cdrom, c.cdrom);
-    ASSERT_EQ(Game(c.keys), End::Exec);
-    EXPECT_EQ(hl.execPath, "./comrig.exe");
-    EXPECT_EQ(hl.execArgv, c.argv);
-    EXPECT_TRUE(Exists("default.cfg")) << "saved before the launch";
-    EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(modeminfo.skillLevel, minfo.skillLevel) << "committed";
-    EXPECT_STREQ(modeminfo.phonenum, minfo.phonenum) << "committed";
-  }
-}
-
-TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
-  using namespace key;
-  ASSERT_EQ(Game(Keys{Enter} + Dial("42", 0) + Keys{Esc}), End::Returned);
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(layer, 1);
-  EXPECT_STREQ(modeminfo.phonenum, "") << "Esc commits nothing";
-  EXPECT_EQ(modeminfo.skillLevel, 0);
-
-  // Whatever the records hold, the dialog opens on its presets, on the item
-  // accepted last.
-  KeyFlush();
-  hl = Headless();
-  modeminfo = minfo = serial_t{4, 1, 7, 4, 0, "999"};
-  ASSERT_EQ(Game({}), End::Dry);
-  EXPECT_NE(Text(3).find("Configuration Modem"), std::string::npos);
-  // Normal skill, cooperative, COM1, waiting for a call.
-  ExpectRadios(mskill, 2, "skill");
-  ExpectRadios(mdeath, 0, "deathmatch");
-  ExpectRadios(mcomport, 1, "port");
-  ExpectRadios(mcomtype, 1, "method");
-  EXPECT_EQ(Headless::Row(18, 31, 7), "Appeler");
-  EXPECT_EQ(Headless::Row(18, 38, 16), std::string(15, ' ') + "│") << "the phone field, blank inside the frame";
-  EXPECT_EQ(PhoneField(), "");
-  EXPECT_STREQ(minfo.phonenum, "");
-  EXPECT_TRUE(Lit(31, 18)) << "Appeler";
-}
-
-TEST_F(ModemGame, PhoneFieldShowsTheNumberWhiteOnBlack) {
-  using namespace key;
-  ASSERT_EQ(Game(Dial("555-01") + Keys{Enter} + Typing("99") + Keys{Esc}), End::Dry);
-  EXPECT_EQ(PhoneField(), "555-01") << "Esc shows the number from before the edit";
-  std::string white;
-  for (int i = 0; i < 13; i++)
-    white += "0F";
-  EXPECT_EQ(Headless::Attrs(18, 39, 13), white);
-  EXPECT_EQ(MarkedMethod(), 2) << "Appeler stays marked after Esc";
-  EXPECT_TRUE(Lit(31, 18));
-  EXPECT_EQ(wherex(), 1);
-  EXPECT_EQ(wherey(), 25);
-}
-
-TEST_F(ModemGame, PhoneListPicksMarkAppelerAndFailedPicksChangeNothing) {
-  using namespace key;
-  // No MODEM.NUM: the message and a key; nothing changes.
-  ASSERT_EQ(Game(Dial("77") + Keys{Up, Enter, F2, Space}), End::Dry);
-  EXPECT_EQ(Text(24, 1), "There's no MODEM.NUM file!  Press a key.");
-  EXPECT_EQ(MarkedMethod(), 1);
-  EXPECT_EQ(PhoneField(), "77");
-  EXPECT_STREQ(minfo.phonenum, "77");
-
-  // Esc in the list, and an entry with nothing to dial.
-  Reset();
-  WriteFile("MODEM.NUM", "Nobody\nnone\n\nZed\n(555) 0199 x\n");
-  ASSERT_EQ(Game(Dial("77") + Keys{Up, Enter, F2, Esc, F2, Enter}), End::Dry);
-  EXPECT_EQ(MarkedMethod(), 1);
-  EXPECT_EQ(PhoneField(), "77");
-  EXPECT_EQ(layer, 2) << "the list gave its layer back";
-
-  // A pick.
-  Reset();
-  WriteFile("MODEM.NUM", "Nobody\nnone\n\nZed\n(555) 0199 x\n");
-  ASSERT_EQ(Game(Dial("77") + Keys{Up, Enter, F2, Down, Enter}), End::Dry);
-  EXPECT_EQ(MarkedMethod(), 2);
-  EXPECT_EQ(PhoneField(), "5550199");
-  EXPECT_EQ(Headless::AttrAt(39, 18), 0x0F);
-  EXPECT_TRUE(Lit(31, 17)) << "the menu stays on its row";
-}
-
-TEST_F(ModemGame, ALongPickedNumberStaysInsideItsField) {
-  WriteFile("MODEM.NUM", "Far away\n001555012345678\n");
-  ASSERT_EQ(Game({key::F2, key::Enter}), End::Dry);
-  EXPECT_STREQ(minfo.phonenum, "001555012345678");
-  EXPECT_EQ(PhoneField(), "0015550123456");
-  EXPECT_EQ(Headless::Row(18, 53, 1), "│") << "the frame is left alone";
 }
 
 } // namespace

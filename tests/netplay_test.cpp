@@ -1,6 +1,10 @@
 // The multiplayer chooser, the IPX and serial game dialogs and the driver
 // launches they end in.
+#include "dialogs/net.h"
+#include "dialogs/netplay.h"
+#include "dialogs/serial.h"
 #include "harness.h"
+#include "kit/cases.h"
 #include "ui/images.h"
 
 namespace {
@@ -28,11 +32,11 @@ protected:
   }
   // The state of a fresh run, over the main screen: no file, no arguments.
   void Reset() {
+    ResetProgram();
     Fresh();
     SaveScreen();
     for (auto &f : std::filesystem::directory_iterator(dir))
       std::filesystem::remove_all(f.path());
-    ResetProgram();
     Args({});
   }
   // A fresh run with the case's warp toggles, "-cdrom", command line and keys.
@@ -96,12 +100,12 @@ TEST_F(Netplay, ChooserRowsThatLeaveAndTheOneThatStays) {
     ASSERT_EQ(Chooser(), c.end);
     if (c.end == End::Returned) {
       EXPECT_EQ(layer, 1);
-      EXPECT_EQ(Text(7).find("Gestionnair"), std::string::npos) << "its layer is gone";
+      EXPECT_FALSE(RowShows(7, "Gestionnair")) << "its layer is gone";
     } else {
       EXPECT_EQ(layer, 2);
-      EXPECT_NE(Text(7).find("Gestionnair de r\u00e1seau"), std::string::npos);
-      EXPECT_EQ(Text(3).find("Network Configuration"), std::string::npos);
-      EXPECT_TRUE(Lit(26, c.litrow));
+      EXPECT_TRUE(RowShows(7, "Gestionnair de r\u00e1seau"));
+      EXPECT_FALSE(RowShows(3, "Network Configuration"));
+      EXPECT_TRUE(IsLit(26, c.litrow));
     }
   }
 }
@@ -110,7 +114,7 @@ TEST_F(Netplay, ChooserReopensOnTheRowChosenLast) {
   Press({key::Down, key::Down, key::Enter, key::Esc});
   ASSERT_EQ(Chooser(), End::Returned);
   EXPECT_EQ(Chooser(), End::Dry);
-  EXPECT_TRUE(Lit(26, 11)) << "Liaison sarie";
+  EXPECT_TRUE(IsLit(26, 11)) << "Liaison sarie";
   EXPECT_EQ(Text(11, 26, 27).find("Liaison sarie") != std::string::npos, true);
 }
 
@@ -200,7 +204,7 @@ TEST_F(Netplay, SocketTextConversion) {
       EXPECT_EQ(Text(24, 1, 39), "Invalid port socket value! Re-enter it.");
       EXPECT_EQ(Headless::AttrAt(1, 24), 0x70);
       EXPECT_EQ(hl.beeps, 2) << "the Backspace and the refusal";
-      EXPECT_TRUE(Lit(28, 18)) << "back on the socket field";
+      EXPECT_TRUE(IsLit(28, 18)) << "back on the socket field";
       EXPECT_EQ(hl.execPath, "");
       EXPECT_FALSE(Exists("default.cfg")) << "nothing saved";
     } else {
@@ -221,7 +225,7 @@ TEST_F(Netplay, RefusedSocketOnBothLaunchKeysThenMended) {
   // Esc in the warp dialog: nothing is tested yet.
   Press(Socket("70000") + Keys{key::F1, key::Esc});
   ASSERT_EQ(Network(), End::Dry);
-  EXPECT_EQ(Text(24).find("Invalid"), std::string::npos);
+  EXPECT_FALSE(RowShows(24, "Invalid"));
   EXPECT_EQ(hl.beeps, 1);
 
   Reset();
@@ -231,8 +235,8 @@ TEST_F(Netplay, RefusedSocketOnBothLaunchKeysThenMended) {
         Keys{key::Enter});
   ASSERT_EQ(Network(), End::Dry);
   EXPECT_EQ(Text(24, 1, 39), "Invalid port socket value! Re-enter it.");
-  EXPECT_TRUE(Lit(28, 18));
-  EXPECT_TRUE(Marked(28, 7)) << "the players chosen stay";
+  EXPECT_TRUE(IsLit(28, 18));
+  EXPECT_TRUE(IsMarked(28, 7)) << "the players chosen stay";
 
   Reset();
   MakeProgram("netrig.exe");
@@ -272,7 +276,7 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
   EXPECT_EQ(netinfo.numberOfPlayers, 0) << "nothing committed";
 
   EXPECT_EQ(Network(), End::Dry);
-  EXPECT_NE(Text(3).find("Network Configuration"), std::string::npos);
+  EXPECT_TRUE(RowShows(3, "Network Configuration"));
   // Two players, Normal skill, cooperative.
   ExpectRadios(netp, 2, "players");
   ExpectRadios(netskill, 3, "skill");
@@ -284,10 +288,7 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
 
 TEST_F(Netplay, SocketFieldIsWhiteOnBlue) {
   EXPECT_EQ(Network(), End::Dry);
-  std::string field;
-  for (int i = 0; i < 12; i++)
-    field += "1F";
-  EXPECT_EQ(Headless::Attrs(18, 28, 12), field);
+  EXPECT_TRUE(CellsIn(18, 28, 12, 0x1F));
 }
 
 // ---- the serial game ---------------------------------------------------------
@@ -346,24 +347,19 @@ TEST_F(Netplay, SerialVectors) {
 }
 
 TEST_F(Netplay, SerialPortsMoveAcrossTheirColumns) {
-  struct Case {
-    const char *name;
-    Keys keys;
-    int x, y;
-  } cases[] = {
-      {"right from COM1 is COM3", Downs(6) + Keys{key::Right}, 45, 15},
-      {"left from COM4 is COM2", Downs(9) + Keys{key::Left}, 31, 16},
-      {"down from COM2 is COM3", Downs(8), 45, 15},
-      {"right from COM3 stays", Downs(8) + Keys{key::Right}, 45, 15},
-      {"left from COM1 stays", Downs(6) + Keys{key::Left}, 31, 15},
+  const Cases<Keys, std::string> cases = {
+      {"right from COM1 is COM3", Downs(6) + Keys{key::Right}, "row 15 columns 45-48"},
+      {"left from COM4 is COM2", Downs(9) + Keys{key::Left}, "row 16 columns 31-34"},
+      {"down from COM2 is COM3", Downs(8), "row 15 columns 45-48"},
+      {"right from COM3 stays", Downs(8) + Keys{key::Right}, "row 15 columns 45-48"},
+      {"left from COM1 stays", Downs(6) + Keys{key::Left}, "row 15 columns 31-34"},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const Keys &keys) {
     Reset();
-    Press(c.keys);
-    ASSERT_EQ(Serial(), End::Dry);
-    EXPECT_TRUE(Lit(c.x, c.y));
-  }
+    Press(keys);
+    EXPECT_EQ(Serial(), End::Dry);
+    return LitRuns();
+  });
 }
 
 TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {
@@ -374,8 +370,8 @@ TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {
   EXPECT_EQ(serialinfo.comport, 0) << "nothing committed";
 
   EXPECT_EQ(Serial(), End::Dry);
-  EXPECT_NE(Text(5).find("Serial Configuration"), std::string::npos);
-  EXPECT_TRUE(Lit(45, 16)) << "the item accepted last";
+  EXPECT_TRUE(RowShows(5, "Serial Configuration"));
+  EXPECT_TRUE(IsLit(45, 16)) << "the item accepted last";
   // Normal skill, cooperative, COM1.
   ExpectRadios(sskill, 2, "skill");
   ExpectRadios(sdeath, 0, "deathmatch");

@@ -1,9 +1,9 @@
 // Inputs the fuzz targets found faults with, kept as ordinary cases.
-#include "harness.h"
+#include "kit/dialog_fixture.h"
 
 namespace {
 
-class Found : public Scenario {};
+class Found : public DialogTest {};
 
 // A header no image of ours has: drawing it as a popup leaves the page as
 // it was.  (An image left of the screen once cast its shadow on the cells

@@ -1,12 +1,15 @@
 // The music and sound-effects dialogs, from the main screen.
-#include "harness.h"
+#include "dialogs/music.h"
+#include "dialogs/sfx.h"
+#include "kit/dialog_fixture.h"
+#include "ui/summary.h"
 
 namespace {
 
-class Sound : public Scenario {
+class Sound : public DialogTest {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
+    DialogTest::SetUp();
     SaveScreen(); // the main screen the summary lives on
     newc = DMXINFO{};
     newc.numdig = 3;
@@ -24,7 +27,7 @@ protected:
   bool Ended(End e, int want, int col, int row, const char *name) {
     if (want == -99) {
       EXPECT_EQ(e, End::Dry) << name;
-      EXPECT_TRUE(Lit(col, row)) << name;
+      EXPECT_TRUE(IsLit(col, row)) << name;
       KeyFlush();
       return false;
     }
@@ -222,16 +225,16 @@ TEST_F(Sound, HighIrqWarnsBeforeTheListAndAnyKeyCloses) {
     newc.d = DMXCARD{M_SB, 0x240, -1, 10, 1};
     hl.Keys({key::Enter, key::Enter}); // Sound Blaster, port 240
     EXPECT_EQ(Fx(), End::Dry);
-    EXPECT_NE(Text(8).find("IRQ settings higher than 9 are not"), std::string::npos);
-    EXPECT_NE(Text(17).find("PRESS ANY KEY TO CONTINUE"), std::string::npos);
+    EXPECT_TRUE(RowShows(8, "IRQ settings higher than 9 are not"));
+    EXPECT_TRUE(RowShows(17, "PRESS ANY KEY TO CONTINUE"));
     KeyFlush();
 
     layer = 1;
     newc.d = DMXCARD{M_SB, 0x240, -1, 10, 1};
     hl.Keys({key::Enter, key::Enter, closer});
     EXPECT_EQ(Fx(), End::Dry);
-    EXPECT_EQ(Text(8).find("IRQ settings"), std::string::npos);
-    EXPECT_TRUE(Lit(35, 12)) << "the list opens on 5 and the key did not reach it";
+    EXPECT_FALSE(RowShows(8, "IRQ settings"));
+    EXPECT_TRUE(IsLit(35, 12)) << "the list opens on 5 and the key did not reach it";
     EXPECT_EQ(newc.d.irq, 10);
     KeyFlush();
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/cases.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal.h"
 #include "modelterm.h"
@@ -308,19 +309,17 @@ TEST(Presenter, ColourDepthFromTheTerminalAndTheEnvironment) {
   for (const auto &c : cases)
     EXPECT_EQ(int(ChooseColours(c.caps, c.colorterm, c.gorx, c.mux)), int(c.depth)) << c.what;
 
-  const struct {
-    const char *tmux, *sty, *term;
-    Multiplexer mux;
-  } where[] = {
-      {"/tmp/tmux-1/default,1,0", nullptr, "xterm", tmux},
-      {nullptr, "123.pts-0.host", "xterm-256color", screen},
-      {nullptr, nullptr, "tmux-256color", tmux},
-      {nullptr, nullptr, "screen.xterm-256color", screen},
-      {nullptr, nullptr, "xterm", none},
-      {"", "", nullptr, none},
+  // TMUX, STY and TERM as the environment gives them.
+  using Where = std::vector<const char *>;
+  const Cases<Where, Multiplexer> where = {
+      {"TMUX set", {"/tmp/tmux-1/default,1,0", nullptr, "xterm"}, tmux},
+      {"STY set", {nullptr, "123.pts-0.host", "xterm-256color"}, screen},
+      {"tmux's own TERM", {nullptr, nullptr, "tmux-256color"}, tmux},
+      {"screen's own TERM", {nullptr, nullptr, "screen.xterm-256color"}, screen},
+      {"none", {nullptr, nullptr, "xterm"}, none},
+      {"empty variables and no TERM", {"", "", nullptr}, none},
   };
-  for (const auto &w : where)
-    EXPECT_EQ(int(MultiplexerFrom(w.tmux, w.sty, w.term)), int(w.mux)) << (w.term ? w.term : "no TERM");
+  where.Run([](const Where &w) { return MultiplexerFrom(w[0], w[1], w[2]); });
 }
 
 // What the terminal tells of its palette: entry 248 means 256 colours

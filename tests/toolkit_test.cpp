@@ -1,9 +1,10 @@
 // The screen layers, shadows and the menu engine, on a bare page.
-#include "harness.h"
+#include "dialogs/bindings.h"
+#include "kit/dialog_fixture.h"
 
 namespace {
 
-using Toolkit = Scenario;
+using Toolkit = DialogTest;
 
 TEST_F(Toolkit, FiveLayersComeBackInOrderAndASixthIsFatal) {
   for (int i = 0; i < 5; i++) {

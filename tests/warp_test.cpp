@@ -1,4 +1,5 @@
 // The level warp dialog, and the game started warped from the main menu.
+#include "dialogs/warp.h"
 #include "harness.h"
 #include "ui/images.h"
 
@@ -24,9 +25,9 @@ protected:
   }
   // A fresh script over the main screen, all toggles off.
   void Reset() {
+    ResetProgram();
     Fresh();
     SaveScreen(); // the main screen
-    ResetProgram();
   }
   int result = -99;
   End Open() {
@@ -71,15 +72,15 @@ TEST_F(Warp, MapsTogglesAndKeys) {
     EXPECT_EQ(respawn, c.respawn);
     EXPECT_EQ(deathmatch2, c.deathmatch2);
     EXPECT_EQ(layer, 1);
-    EXPECT_EQ(Text(3).find("Level Warp"), std::string::npos) << "its layer is gone";
+    EXPECT_FALSE(RowShows(3, "Level Warp")) << "its layer is gone";
   }
 }
 
 TEST_F(Warp, MarksShowTheFlagsAndKeepTheirColour) {
   respawn = 1;
   EXPECT_EQ(Open(), End::Dry);
-  EXPECT_NE(Text(3).find("Level Warp"), std::string::npos);
-  EXPECT_NE(Text(18).find("Map 10 Map 20 Map 30"), std::string::npos);
+  EXPECT_TRUE(RowShows(3, "Level Warp"));
+  EXPECT_TRUE(RowShows(18, "Map 10 Map 20 Map 30"));
   EXPECT_EQ(Marks(), kOff + kOn + kOff);
   const std::string colours = Headless::Attrs(5, 32, 1);
 
@@ -88,7 +89,7 @@ TEST_F(Warp, MarksShowTheFlagsAndKeepTheirColour) {
   EXPECT_EQ(Open(), End::Dry);
   EXPECT_EQ(Marks(), kOn + kOn + kOn);
   EXPECT_EQ(Headless::Attrs(5, 32, 1), colours);
-  EXPECT_TRUE(Lit(35, 7)) << "the menu goes on from the toggle just flipped";
+  EXPECT_TRUE(IsLit(35, 7)) << "the menu goes on from the toggle just flipped";
 
   Reset();
   EXPECT_EQ(Open(), End::Dry);
@@ -100,8 +101,8 @@ TEST_F(Warp, ReopensOnTheMapTakenLast) {
   ASSERT_EQ(Open(), End::Returned);
   ASSERT_EQ(result, 12);
   EXPECT_EQ(Open(), End::Dry);
-  EXPECT_TRUE(Lit(38, 10)) << "Map 12";
-  EXPECT_FALSE(Lit(35, 5));
+  EXPECT_TRUE(IsLit(38, 10)) << "Map 12";
+  EXPECT_FALSE(IsLit(35, 5));
 }
 
 TEST_F(Warp, BarsLieOverTheirLabels) {
@@ -202,7 +203,7 @@ TEST_F(WarpLaunch, EscInTheWarpGoesBackToTheMainMenu) {
   hl.Keys({key::Down, key::F1, key::Enter, key::Esc});
   EXPECT_EQ(Run(), End::Dry);
   EXPECT_EQ(hl.execPath, "");
-  EXPECT_TRUE(Lit(21, 13)) << "the row that was highlighted";
+  EXPECT_TRUE(IsLit(21, 13)) << "the row that was highlighted";
   EXPECT_EQ(layer, 1);
   EXPECT_EQ(nomonsters, 1);
   EXPECT_EQ(ReadFile("default.cfg"), "") << "nothing saved";

@@ -25,34 +25,33 @@ const radiogroup_t groups[] = {
 
 constexpr long kMaxSocket = 64000;
 
-// The socket as typed.  The text holds up to 7 characters, more than the
-// 16 bits of networkSocket; a number outside them is kept here, shown as
-// typed and refused at the launch, rather than wrapped into a socket the
-// user never asked for.  networkSocket follows it whenever it fits.
-long typedsocket;
-
-void ShowSocket() {
+// `typed`: the socket as typed.  The text holds up to 7 characters, more
+// than the 16 bits of networkSocket; a number outside them is kept by the
+// dialog, shown as typed and refused at the launch, rather than wrapped into
+// a socket the user never asked for.  networkSocket follows it whenever it
+// fits.
+void ShowSocket(long typed) {
   TextColors(WHITE, BLUE);
   char text[24];
-  std::snprintf(text, sizeof text, "%ld", typedsocket);
+  std::snprintf(text, sizeof text, "%ld", typed);
   ShowField(&menus.netwk.items[kSocketItem], text);
   ParkCursor();
 }
 
-void EditSocket() {
+void EditSocket(long &typed) {
   char text[10];
-  std::snprintf(text, sizeof text, "%ld", typedsocket);
+  std::snprintf(text, sizeof text, "%ld", typed);
   if (EditLine(&menus.netwk.items[kSocketItem], text, 8) == MK_ENTER) {
-    typedsocket = std::strtol(text, nullptr, 10);
-    if (typedsocket >= 0 && typedsocket <= 0xFFFF)
-      info.networkSocket = static_cast<uint16_t>(typedsocket);
+    typed = std::strtol(text, nullptr, 10);
+    if (typed >= 0 && typed <= 0xFFFF)
+      info.networkSocket = static_cast<uint16_t>(typed);
   }
-  ShowSocket();
+  ShowSocket(typed);
 }
 
 // Refuses a socket the driver cannot take; true when it did.
-bool RefuseSocket() {
-  if (typedsocket >= 0 && typedsocket <= kMaxSocket)
+bool RefuseSocket(long typed) {
+  if (typed >= 0 && typed <= kMaxSocket)
     return false;
   Beep();
   StatusText(kStatusCol, "Invalid port socket value! Re-enter it.");
@@ -72,23 +71,23 @@ launch_t LaunchNet(int map) {
 launch_t NetworkConfig() {
   // Whatever was chosen before: two players, Normal skill, cooperative.
   info = {.numberOfPlayers = 2, .skillLevel = 3, .deathMatch = 0, .networkSocket = 0, .episode = 1};
-  typedsocket = 0;
+  long typed = 0;
   SaveScreen();
   DrawPup(netwk2);
-  ShowSocket();
+  ShowSocket(typed);
   for (;;) {
     const int id = GetRadioInput(&menus.netwk, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kSocketItem)
-        EditSocket();
+        EditSocket(typed);
       break;
     case MK_F1:
-      if (const int map = WarpTime(); map && !RefuseSocket())
+      if (const int map = WarpTime(); map && !RefuseSocket(typed))
         return LaunchNet(map);
       break;
     case MK_F10:
-      if (!RefuseSocket())
+      if (!RefuseSocket(typed))
         return LaunchNet(0);
       break;
     case MK_ESC: RestoreScreen(); return {};

@@ -15,7 +15,7 @@ char chatmacros[kNumMacros][kMacroSize];
 int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
 const char *defaultfile;
 
-default_t defaults[] = {
+const default_t defaults[] = {
     {"mouse_sensitivity", &mouseSensitivity, 5},
     {"sfx_volume", &sfxVolume, 8},
     {"music_volume", &musicVolume, 8},
@@ -155,7 +155,7 @@ const char kUnreadable[] = "it could not be read: make it readable, or name anot
 } // namespace
 
 int M_LoadDefaults(const commandline_t &line) {
-  for (default_t *d = defaults; *d->name; d++) {
+  for (const default_t *d = defaults; *d->name; d++) {
     if (IsMacro(d->name))
       std::strcpy(static_cast<char *>(d->location), "no macro");
     else
@@ -182,7 +182,7 @@ int M_LoadDefaults(const commandline_t &line) {
   Scan scan;
   bool known = false;
   while (ReadRecord(f, key, value, &scan)) {
-    for (default_t *d = defaults; *d->name; d++) {
+    for (const default_t *d = defaults; *d->name; d++) {
       if (std::strcmp(key, d->name) != 0)
         continue;
       known = true;
@@ -220,11 +220,22 @@ void M_SaveDefaults() {
   DosFile *f = DosOpenWrite(defaultfile);
   if (!f)
     return;
-  for (default_t *d = defaults; *d->name; d++) {
+  for (const default_t *d = defaults; *d->name; d++) {
     if (IsMacro(d->name))
       DosFprintf(f, "%s\t\t\"%s\"\n", d->name, chatmacros[d->name[9] - '0']);
     else
       DosFprintf(f, "%s\t\t%i\n", d->name, *static_cast<int16_t *>(d->location));
   }
   DosClose(f); // a save that fails leaves the old file whole, and a note
+}
+
+void ResetDefaults() {
+  newc = {};
+  curk = {};
+  usemouse = usejoystick = 0;
+  std::memset(chatmacros, 0, sizeof chatmacros);
+  mouseSensitivity = sfxVolume = musicVolume = showMessages = screenblocks = detailLevel = usegamma = 0;
+  defaultfile = nullptr;
+  mousepresent = 0;
+  keepReason = nullptr;
 }

@@ -58,10 +58,13 @@ extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblo
 
 // ---- the file: where it is, and its keys ----------------------------------
 extern const char *defaultfile; // as the command line names it
-extern default_t defaults[];
+extern const default_t defaults[];
 
 // Whether a mouse driver answered at start-up.
 extern int16_t mousepresent;
 
 int M_LoadDefaults(const commandline_t &line);
 void M_SaveDefaults();
+
+// The state above back to its value at start (part of ResetSetupState).
+void ResetDefaults();

@@ -1,9 +1,11 @@
 // The launches of the game and the driver programs, as plans.
 #include "state/launch.h"
 
+#include <cstring>
 #include <string>
 
 #include "state/dialbook.h"
+#include "state/modemfile.h"
 
 int16_t nomonsters, respawn, deathmatch2;
 
@@ -48,6 +50,15 @@ std::vector<std::string> DriverOptions(const commandline_t &line) {
 } // namespace
 
 warp_t Warp(int map) { return {map, nomonsters, respawn, deathmatch2}; }
+
+void ResetSetupState() {
+  ResetDefaults();
+  nomonsters = respawn = deathmatch2 = 0;
+  std::memset(modems, 0, sizeof modems);
+  numModems = 0;
+  std::memset(phonelist, 0, sizeof phonelist);
+  numInList = 0;
+}
 
 launchplan_t PlanGame(const DMXINFO &setup, const warp_t &warp, const commandline_t &line, const settings_t &settings,
                       bool gorx2) {

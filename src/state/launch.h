@@ -15,6 +15,11 @@
 // The level warp's toggles, carried to the game and the drivers.
 extern int16_t nomonsters, respawn, deathmatch2;
 
+// Every record of the setup state back to its value at start: the
+// configuration, the toggles, the modem tables.  For tests that run the
+// program more than once in a process.
+void ResetSetupState();
+
 // What a dialog chose to start: nothing, the game (on a map of the level
 // warp when `map` is not 0), or a driver's game with its record.
 enum game_t : int16_t { GAME_NONE, GAME_ALONE, GAME_IPX, GAME_SERIAL, GAME_MODEM };

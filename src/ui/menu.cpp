@@ -35,6 +35,14 @@ int End(int key) {
 
 } // namespace
 
+void ResetMenuEngine() {
+  menukey = 0;
+  currentmenu = nullptr;
+  current = nullptr;
+  curitem = 0;
+  std::memset(buffer, 0, sizeof buffer);
+}
+
 void SetupMenu(menu_t *menu) {
   currentmenu = menu;
   curitem = menu->startitem;

@@ -33,6 +33,8 @@ enum : int {
 };
 
 extern int16_t menukey;
+// No menu answered yet, no key ended one (part of ResetToolkit).
+void ResetMenuEngine();
 
 void SetupMenu(menu_t *menu);
 int GetMenuInput();

@@ -46,6 +46,12 @@ constexpr menus_t kMenusAtStart = {
 };
 menus_t menus = kMenusAtStart;
 
+void ResetToolkit() {
+  menus = kMenusAtStart;
+  ResetMenuEngine();
+  ResetLayers();
+}
+
 // ---- every menu with the image it lies over ------------------------------
 
 const menuscreen_t kMenuScreens[] = {

@@ -25,6 +25,11 @@ extern menus_t menus;
 // Where each opens before a row was accepted.
 extern const menus_t kMenusAtStart;
 
+// The toolkit back to its state at start: every menu on its start row, no
+// layer saved, no menu being answered.  For tests that run the program more
+// than once in a process.
+void ResetToolkit();
+
 // ---- netwk2: the IPX game ------------------------------------------------
 // The socket field is the last item, after the radios' rows.
 inline constexpr int kSocketItem = static_cast<int>(std::size(netwkitems)) - 1;

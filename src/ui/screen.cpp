@@ -54,6 +54,11 @@ void SaveScreen() {
   std::memcpy(screens[layer++], textpage, kPageBytes);
 }
 
+void ResetLayers() {
+  layer = 0;
+  std::memset(screens, 0, sizeof screens);
+}
+
 void RestoreScreen() {
   if (layer == 0)
     Error("Restored one layer too many!");

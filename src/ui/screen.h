@@ -25,6 +25,8 @@ inline constexpr int kMaxLayers = 5;
 extern int layer;
 void SaveScreen();
 void RestoreScreen();
+// No layer saved, the saved pages blank (part of ResetToolkit).
+void ResetLayers();
 
 // ---- radio groups --------------------------------------------------------
 
