@@ -16,10 +16,12 @@ bool DeviceWatch::Watch(const char *path) {
   std::string dir = path;
   for (;;) {
     const size_t slash = dir.rfind('/');
-    if (slash == std::string::npos)
-      dir = ".";
-    else
+    if (slash == std::string::npos) {
+      dir.resize(1);
+      dir[0] = '.';
+    } else {
       dir.resize(slash > 0 ? slash : 1);
+    }
     const int w = inotify_add_watch(fd, dir.c_str(), kMask);
     if (w >= 0) {
       if (wd >= 0 && wd != w)
