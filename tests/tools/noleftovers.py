@@ -73,7 +73,17 @@ def main():
         print("noleftovers: cannot become a subreaper", file=sys.stderr)
         return 2
     before = tmux_sockets()
-    status = subprocess.call(sys.argv[1:])
+    child = subprocess.Popen(sys.argv[1:])
+    # Orphans that end while the command runs are reaped at once: a zombie
+    # would still answer kill -0, as a test that waits for a process's end
+    # asks.
+    while True:
+        pid, st = os.wait()
+        if pid == child.pid:
+            status = os.waitstatus_to_exitcode(st)
+            break
+    if status < 0:
+        status = 128 - status
     # What is going away by itself (a server told to stop) gets a moment.
     time.sleep(1)
     reap()
