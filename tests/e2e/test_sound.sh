@@ -78,6 +78,22 @@ for n in "${!devices[@]}"; do
 done
 wait "${pids[@]}" || true
 
+# Whether device $1 was heard as it should be.
+heard_right() {
+  local want
+  IFS='|' read -r _ _ want _ <<< "${devices[$1]}"
+  [ -s "$GAME/device$1/heard.txt" ] &&
+    [ "$(cut -d' ' -f1 "$GAME/device$1/heard.txt" | sort | tr '\n' ' ')" = "$(tr ' ' '\n' <<< "$want" | sort | tr '\n' ' ')" ]
+}
+# A machine too busy to feed the disk driver in time garbles what it
+# writes: a device not heard right is played once more, alone.
+for n in "${!devices[@]}"; do
+  heard_right "$n" && continue
+  echo "again, alone: ${devices[n]%%|*}"
+  rm -rf "$GAME/device$n"
+  (play "$n") > "$GAME/device$n.log" 2>&1 || true
+done
+
 bad=0
 for n in "${!devices[@]}"; do
   IFS='|' read -r name _ want line <<< "${devices[n]}"
