@@ -188,7 +188,7 @@ close_window
 wait_for "avant de quitter?"
 cp "$GAME/default.cfg" "$GAME/before.cfg"
 close_window
-ended || fail "exit status $? after two closes"
+ended || fail "exit status $? after two closes: $(cat "$GAME/err.txt")"
 cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "two closes saved"
 
 # Started as the desktop entry starts it (its Exec, a terminal or not),

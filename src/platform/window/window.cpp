@@ -358,8 +358,12 @@ bool Window::Close() {
   if (showing) {
     closed = true;
   } else if (ClosingQuits()) {
-    Restore();
-    std::exit(0);
+    // The process ends here, and the X server takes the window with the
+    // connection.  Taken down first, SDL's closing round trip could meet an
+    // error of a request the close made moot, and Xlib would end the
+    // program with status 1 instead.
+    std::fflush(nullptr);
+    std::_Exit(0);
   } else {
     latch.KeyCame();
     KeyPush({key::Esc, 0});
