@@ -240,6 +240,16 @@ public:
     }
   }
 
+  // Ends the program by `signal`, or, when it is 0, by a key its body
+  // waits for; false when it did not end.
+  bool EndBy(int signal) {
+    if (signal)
+      kill(pid, signal);
+    else
+      Send("x");
+    return End();
+  }
+
   // Waits for the program to end; false when it did not within ms.
   bool End(int ms = 5000) {
     if (status < 0)

@@ -107,11 +107,7 @@ TEST(TerminalPty, EveryWayOutGivesTheTerminalBack) {
     ASSERT_TRUE(p.keyboard && p.mouse);
     EXPECT_FALSE(SameModes(p.Modes(), p.before)) << "raw while it runs";
     p.Idle(50);
-    if (c.signal)
-      kill(p.pid, c.signal);
-    else
-      p.Send("x");
-    ASSERT_TRUE(p.End());
+    ASSERT_TRUE(p.EndBy(c.signal));
     p.Idle(50);
     EXPECT_EQ(Describe(p.status), c.ends);
     EXPECT_TRUE(SameModes(p.Modes(), p.before)) << "the modes it found";

@@ -173,11 +173,7 @@ TEST(TerminalPty, XtermKeyModesOnlyWhereTheTerminalTellsThem) {
     PtyProgram p;
     p.Run("xterm-256color", c.answer, c.body);
     p.Idle(50);
-    if (c.signal)
-      kill(p.pid, c.signal);
-    else
-      p.Send("x");
-    ASSERT_TRUE(p.End());
+    ASSERT_TRUE(p.EndBy(c.signal));
     const std::string afterQuery = p.out.substr(p.out.find(kQuery) + sizeof kQuery - 1);
     if (c.on) {
       EXPECT_NE(afterQuery.find(c.on), std::string::npos);

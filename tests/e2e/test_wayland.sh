@@ -48,20 +48,7 @@ shot() {
   xwd -root -silent >"$GAME/shot.xwd"
   python3 "$SRC/tests/e2e/window.py" text "$GAME/ref" "$GAME/shot.xwd" --at "${AT/ /,}"
 }
-wait_for() {
-  for _ in $(seq 1 50); do
-    grep -qF -- "$1" <<<"$(shot 2>/dev/null)" && return 0
-    sleep 0.1
-  done
-  fail "never saw: $1"
-}
-gone() {
-  for _ in $(seq 1 50); do
-    grep -qF -- "$1" <<<"$(shot)" || return 0
-    sleep 0.1
-  done
-  fail "still shows: $1"
-}
+. "$(dirname "$0")/shotwait.sh"
 # A click on the close button libdecor draws at the right of the title bar,
 # just above the page.
 close_button() {

@@ -45,20 +45,7 @@ launch() {
 shot() {
   xwd -id "$WID" -silent >"$GAME/shot.xwd" && python3 "$SRC/tests/e2e/window.py" text "$GAME/ref" "$GAME/shot.xwd"
 }
-wait_for() {
-  for _ in $(seq 1 50); do
-    grep -qF -- "$1" <<<"$(shot)" && return 0
-    sleep 0.1
-  done
-  fail "never saw: $1"
-}
-gone() {
-  for _ in $(seq 1 50); do
-    grep -qF -- "$1" <<<"$(shot)" || return 0
-    sleep 0.1
-  done
-  fail "still shows: $1"
-}
+. "$(dirname "$0")/shotwait.sh"
 keys() { xdotool key --delay 60 "$@"; sleep 0.2; }
 field() { shot | sed -n "$(($1 + 1))p" | python3 -c "import sys; print(sys.stdin.read()[$2:$2 + $3].rstrip())"; }
 # Context switches of all the process's threads so far.
