@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere) {
@@ -27,6 +29,20 @@ bool DisplayThere(const settings_t &settings) {
 }
 
 bool StdinIsTerminal() { return isatty(0) != 0; }
+
+// An address of no transport: the bus library fails at once, where its
+// default, "autolaunch:", would start a bus daemon and its X watcher.
+const char *UnlaunchedBus(const char *address, bool usualSocketThere) {
+  return (address && *address) || usualSocketThere ? nullptr : "disabled:";
+}
+
+void KeepBusUnlaunched(const settings_t &settings) {
+  struct stat st;
+  const std::string usual = std::string(settings.runtimeDir ? settings.runtimeDir : "") + "/bus";
+  const bool there = settings.runtimeDir && *settings.runtimeDir && stat(usual.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+  if (const char *address = UnlaunchedBus(settings.sessionBus, there))
+    setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
+}
 
 void StartProgramBeside(const char *name, const char *installedDir, char **argv, std::string *why) {
   char self[PATH_MAX];

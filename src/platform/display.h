@@ -20,6 +20,14 @@ bool DisplayThere(const settings_t &settings);
 // Whether standard input is a terminal (a start from a desktop has none).
 bool StdinIsTerminal();
 
+// A session with no bus of its own (none named, none listening in the
+// runtime directory, as on a bare X server or under ssh -X): the address
+// that keeps the libraries under SDL from starting one, which would outlive
+// this program and whatever it starts; nullptr where the session has one.
+const char *UnlaunchedBus(const char *address, bool usualSocketThere);
+// Sets it for this process and the programs it starts, where it applies.
+void KeepBusUnlaunched(const settings_t &settings);
+
 // Starts program `name` in this process's place with arguments `argv`:
 // the one beside this program, else the one in directory `installedDir`
 // relative to this program's (where an installation puts it).  Returns only

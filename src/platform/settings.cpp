@@ -35,6 +35,7 @@ const settingname_t kSettingNames[] = {
     {"XDG_DATA_HOME", &settings_t::dataHome},
     {"XDG_STATE_HOME", &settings_t::stateHome},
     {"XDG_RUNTIME_DIR", &settings_t::runtimeDir},
+    {"DBUS_SESSION_BUS_ADDRESS", &settings_t::sessionBus},
 };
 const int kSettingCount = static_cast<int>(std::size(kSettingNames));
 

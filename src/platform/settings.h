@@ -29,6 +29,7 @@ struct settings_t {
   const char *lpThreads, *mesaCache;                    // LP_NUM_THREADS, MESA_SHADER_CACHE_DISABLE
   const char *home, *path;                              // HOME, PATH
   const char *dataHome, *stateHome, *runtimeDir;        // XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
+  const char *sessionBus;                               // DBUS_SESSION_BUS_ADDRESS
 };
 
 // The record of the process's environment.

@@ -20,6 +20,11 @@ XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
 [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
 export DISPLAY=:$(cat "$GAME/display")
+# A session without a bus, as on a bare X server: nothing the program
+# starts may launch one (it would outlive the program, and the run).
+unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+export HOME=$GAME/user
+mkdir "$HOME"
 # For a sanitizer build: what SDL leaves to libdbus at exit is not ours.
 export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 unset WAYLAND_DISPLAY
@@ -259,6 +264,7 @@ status=0
 ended || status=$?
 [ $status = 2 ] || fail "status $status without a game"
 [ -z "$(ls -A "$GAME/home")" ] || fail "files written: $(ls -A "$GAME/home")"
+[ ! -e "$HOME/.dbus" ] || fail "a session bus was launched: $(ls "$HOME/.dbus/session-bus")"
 
 # The terminal asked for where there is none: as without a display.
 (cd "$GAME" && GORX_DISPLAY=terminal "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") && fail "ran"

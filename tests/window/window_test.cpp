@@ -506,6 +506,24 @@ TEST(WindowDisplay, TheWindowIsTakenWhenAskedOrWhenADesktopStartedIt) {
         << (c.setting ? c.setting : "unset") << " tty " << c.tty << " display " << c.display;
 }
 
+// A bus is left to the session where it has one; where it has none, the
+// address given can start none.
+TEST(WindowDisplay, NoBusIsStartedWhereTheSessionHasNone) {
+  const struct {
+    const char *address;
+    bool socket;
+    const char *want;
+  } cases[] = {
+      {nullptr, false, "disabled:"},
+      {"", false, "disabled:"},
+      {nullptr, true, nullptr},
+      {"unix:path=/run/user/1000/bus", false, nullptr},
+  };
+  for (const auto &c : cases)
+    EXPECT_STREQ(UnlaunchedBus(c.address, c.socket), c.want)
+        << (c.address ? c.address : "unset") << " socket " << c.socket;
+}
+
 // SDL's reason for a window that cannot open names what it was given (the
 // video driver here): it is shown quoted, no control byte let through.
 TEST(WindowStart, SdlsReasonIsQuoted) {
