@@ -50,10 +50,16 @@ shot() {
 }
 . "$(dirname "$0")/shotwait.sh"
 # A click on the close button libdecor draws at the right of the title bar,
-# just above the page.
+# just above the page.  The pointer comes onto it in steps, as a hand moves
+# it: one that jumps there in one move is at times not taken as over it.
 close_button() {
   set -- $AT
-  xdotool mousemove $(($1 + 720 - 16)) $(($2 - 12)) click 1 mousemove 0 0
+  local x=$(($1 + 720 - 16)) y=$(($2 - 12))
+  for d in 40 20 8 0; do
+    xdotool mousemove $((x - d)) $y
+    sleep 0.05
+  done
+  xdotool click 1 mousemove 0 0
 }
 
 compositor gorx x11-backend.so
