@@ -7,20 +7,23 @@ The command runs with this process as its child subreaper, so whatever it
 starts and abandons, daemons included (a tmux server, a detached GNU screen),
 comes back to us as an orphan instead of to init.  Once the command is done,
 every process still below us is listed and ended, as is every tmux socket
-in the user's socket directory that was not there before; either fails the run.
+left in the socket directory the command was given (TMUX_TMPDIR, one of its
+own, so that another user of the machine's tmux is not taken for it);
+either fails the run.
 """
 import ctypes
 import os
+import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
 
 
-def tmux_sockets():
-    base = os.environ.get("TMUX_TMPDIR", "/tmp")
+def tmux_sockets(base):
     d = os.path.join(base, "tmux-%d" % os.getuid())
     try:
         return {os.path.join(d, n) for n in os.listdir(d)}
@@ -72,8 +75,8 @@ def main():
     if libc.prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0) != 0:
         print("noleftovers: cannot become a subreaper", file=sys.stderr)
         return 2
-    before = tmux_sockets()
-    child = subprocess.Popen(sys.argv[1:])
+    base = tempfile.mkdtemp(prefix="noleftovers.")
+    child = subprocess.Popen(sys.argv[1:], env=dict(os.environ, TMUX_TMPDIR=base))
     # Orphans that end while the command runs are reaped at once: a zombie
     # would still answer kill -0, as a test that waits for a process's end
     # asks.
@@ -96,13 +99,10 @@ def main():
         except OSError:
             pass
     reap()
-    sockets = sorted(tmux_sockets() - before)
+    sockets = sorted(tmux_sockets(base))
     for s in sockets:
         print("noleftovers: tmux socket left: %s" % s, file=sys.stderr)
-        try:
-            os.unlink(s)
-        except OSError:
-            pass
+    shutil.rmtree(base, ignore_errors=True)
     if status == 0 and (left or sockets):
         return 1
     return status
