@@ -57,6 +57,7 @@ TEST(ShippedConf, OnlyTheLookAndSpeedPass) {
       {"each left out once", "[serial]\nserial1=x\n[serial]\nserial2=y\n[cpu]\nfoo=1\nfoo=2\n",
        {"", {"[serial]", "[cpu] foo"}}},
       {"a line without a value", "[cpu]\ncycles\n", {"", {"[cpu] cycles"}}},
+      {"a NUL in a value (found by the fuzzer)", std::string("[cpu]\ncycles=max\0x\n", 18), {"", {"[cpu] cycles"}}},
   }
       .Run([](const std::string &text) {
         dosmachine_t pc{};

@@ -39,7 +39,7 @@ bool PlainValue(const std::string &v) {
   if (v.size() > kValueMax)
     return false;
   for (unsigned char c : v)
-    if (!std::isalnum(c) && !std::strchr(" .,:+-_%", c))
+    if (!std::isalnum(c) && (c == 0 || !std::strchr(" .,:+-_%", c)))
       return false;
   return true;
 }
