@@ -30,9 +30,9 @@ grep -qF 'E:\ETC\PASSWD=refused' "$GAME/HOSTILE.TXT" || fail "the DOS side mount
 written=$(find "$OUTER" -name pwned.cnf)
 [ -z "$written" ] || fail "the DOS side wrote the emulator's configuration out: $written"
 exit_status >/dev/null
-[ -n "${E2E_DEBUG:-}" ] && { cat "$GAME/HOSTILE.TXT"; screen; }
-title=$($T display -p -t e2e '#{pane_title}')
-[ "${title#*PWNTITLE}" = "$title" ] || fail "the emulator echoed the shipped escape to the terminal: title $title"
+# The emulator echoes a bad value in lower case.
+title=$($T display -p -t e2e '#{pane_title}' | tr 'A-Z' 'a-z')
+[ "${title#*pwntitle}" = "$title" ] || fail "the emulator echoed the shipped escape to the terminal: title $title"
 
 # A link to the host's root: the game does not start, and the link is named.
 ln -s / "$GAME/HOST"
