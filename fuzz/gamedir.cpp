@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const uint8_t *end = static_cast<const uint8_t *>(memchr(data, 0, size));
     if (!end)
       end = static_cast<const uint8_t *>(memchr(data, '\n', size));
-    const std::string named(reinterpret_cast<const char *>(data), static_cast<size_t>((end ? end : data + size) - data));
+    const std::string named(reinterpret_cast<const char *>(data),
+                            static_cast<size_t>((end ? end : data + size) - data));
     char real[PATH_MAX];
     FUZZ_CHECK(realpath(named.c_str(), real) && std::string(real) == cwd);
   } else {

@@ -14,18 +14,21 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static std::vector<std::string> vars; // putenv keeps these very strings
-  vars.assign(static_cast<size_t>(kSettingCount) + 3, "");
+  // putenv keeps these very strings: each is unset before it goes.
+  static std::vector<std::string> vars(static_cast<size_t>(kSettingCount) + 3);
   const char *const links[] = {"GORX_IPX", "GORX_SERIAL", "GORX_MODEM_PORT"};
+  const auto name = [&](size_t i) {
+    return i < static_cast<size_t>(kSettingCount) ? kSettingNames[i].name : links[i - kSettingCount];
+  };
+  for (size_t i = 0; i < vars.size(); i++)
+    unsetenv(name(i));
   size_t at = 0;
   for (size_t i = 0; i < vars.size(); i++) {
-    const char *name = i < static_cast<size_t>(kSettingCount) ? kSettingNames[i].name : links[i - kSettingCount];
     const uint8_t *nul = at < size ? static_cast<const uint8_t *>(memchr(data + at, 0, size - at)) : nullptr;
-    if (!nul) {
-      unsetenv(name);
-      continue;
-    }
-    vars[i] = std::string(name) + "=" + std::string(reinterpret_cast<const char *>(data + at), static_cast<size_t>(nul - data) - at);
+    if (!nul)
+      break;
+    vars[i] = std::string(name(i)) + "=" +
+              std::string(reinterpret_cast<const char *>(data + at), static_cast<size_t>(nul - data) - at);
     putenv(vars[i].data());
     at = static_cast<size_t>(nul - data) + 1;
   }

@@ -43,29 +43,45 @@ TEST_F(GameSaves, ALinkOutOfTheGamesDirectoryIsRefusedUnlessTheSettingSaysSo) {
     const char *name;
     std::vector<std::string> args;
     std::function<void(const std::string &out)> make;
-    bool follow;          // GORX_FOLLOW_LINKS=1
-    std::string note;     // "" when saved
-    std::string written;  // the file that then holds the save
+    bool follow;         // GORX_FOLLOW_LINKS=1
+    std::string note;    // "" when saved
+    std::string written; // the file that then holds the save
   } cases[] = {
-      {"a link to the player's file", {}, [](const std::string &o) { fs::create_symlink(o + "/victim", "default.cfg"); },
-       false, Refused("default.cfg", "default.cfg", out + "/victim"), ""},
+      {"a link to the player's file",
+       {},
+       [](const std::string &o) { fs::create_symlink(o + "/victim", "default.cfg"); },
+       false,
+       Refused("default.cfg", "default.cfg", out + "/victim"),
+       ""},
       {"a relative link to nothing there: not made",
        {},
-       [](const std::string &o) { fs::create_symlink("../" + fs::path(o).filename().string() + "/new", "default.cfg"); },
-       false, Refused("default.cfg", "default.cfg", out + "/new"), ""},
+       [](const std::string &o) {
+         fs::create_symlink("../" + fs::path(o).filename().string() + "/new", "default.cfg");
+       },
+       false,
+       Refused("default.cfg", "default.cfg", out + "/new"),
+       ""},
       {"a directory's link on the way",
        {"-config", "SUB\\X.CFG"},
        [](const std::string &o) { fs::create_symlink(o, "sub"); },
-       false, Refused("SUB\\X.CFG", "sub", out + "/X.CFG"), ""},
+       false,
+       Refused("SUB\\X.CFG", "sub", out + "/X.CFG"),
+       ""},
       {"a link that stays in the game's directory",
        {},
        [](const std::string &) {
          fs::create_directory("keep");
          fs::create_symlink("keep/mine.cfg", "default.cfg");
        },
-       false, "", "keep/mine.cfg"},
-      {"the setting lets the player's file be saved through", {},
-       [](const std::string &o) { fs::create_symlink(o + "/victim", "default.cfg"); }, true, "", out + "/victim"},
+       false,
+       "",
+       "keep/mine.cfg"},
+      {"the setting lets the player's file be saved through",
+       {},
+       [](const std::string &o) { fs::create_symlink(o + "/victim", "default.cfg"); },
+       true,
+       "",
+       out + "/victim"},
   };
   for (const auto &c : cases) {
     fs::remove_all("default.cfg");
@@ -111,11 +127,11 @@ TEST_F(GameSaves, AnotherUsersLinkIsRefusedInAnyDirectoryOthersMayWrite) {
     uid_t owner;
     bool saved;
   } cases[] = {
-    {"everyone's, not sticky", 0777, 65534, false},
-    {"a group's (a games group)", 0775, 65534, false},
-    {"everyone's, sticky", 01777, 65534, false},
-    {"everyone's, the user's own link", 0777, 0, true},
-    {"the user's alone: its owner's link", 0755, 65534, true},
+      {"everyone's, not sticky", 0777, 65534, false},
+      {"a group's (a games group)", 0775, 65534, false},
+      {"everyone's, sticky", 01777, 65534, false},
+      {"everyone's, the user's own link", 0777, 0, true},
+      {"the user's alone: its owner's link", 0755, 65534, true},
   };
   for (const auto &c : cases) {
     fs::remove_all("default.cfg");
@@ -182,8 +198,8 @@ TEST_F(GameSaves, ASaveInPlaceKilledAtAnyStepLeavesTheOldFileOrTheNew) {
     const size_t end = left.find('\x1a');
     const bool asNew = left.substr(0, end) == saved &&
                        (end == std::string::npos || left.find_first_not_of('\x1a', end) == std::string::npos);
-    EXPECT_TRUE(left == old || asNew) << "killed at step " << step << " of " << steps << ", left "
-                                      << left.size() << " bytes: " << left.substr(0, 80);
+    EXPECT_TRUE(left == old || asNew) << "killed at step " << step << " of " << steps << ", left " << left.size()
+                                      << " bytes: " << left.substr(0, 80);
   }
 }
 

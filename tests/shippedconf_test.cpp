@@ -42,7 +42,8 @@ TEST(ShippedConf, OnlyTheLookAndSpeedPass) {
        "[serial]\nserial1=directserial realport:tty\nserial2=directserial realport:pts/2\n",
        {"", {"[serial]"}}},
       {"an autoexec, a file and a directory",
-       "[autoexec]\nmount e /\n[dosbox]\nmachine=svga_s3\ncaptures=/home/p\nlanguage=../../x.lng\n[sdl]\nmapperfile=x\n",
+       "[autoexec]\nmount e "
+       "/\n[dosbox]\nmachine=svga_s3\ncaptures=/home/p\nlanguage=../../x.lng\n[sdl]\nmapperfile=x\n",
        {"[dosbox]\nmachine=svga_s3\n", {"[autoexec]", "[dosbox] captures", "[dosbox] language", "[sdl] mapperfile"}}},
       {"the emulator's echo of a bad value: an escape sequence",
        "[dosbox]\nmachine=\x1b]2;TITLE\x07 x\n",
@@ -52,9 +53,11 @@ TEST(ShippedConf, OnlyTheLookAndSpeedPass) {
       {"sound, MIDI and the network are the setup's",
        "[midi]\nmidiconfig=128:0\n[ipx]\nipx=true\n[sblaster]\nsbtype=sb16\n[mixer]\nrate=44100\n",
        {"[mixer]\nrate=44100\n", {"[midi]", "[ipx]", "[sblaster]"}}},
-      {"names with control bytes listed as printable", "[\x1b[2J]\nx=1\n[cpu]\n\x1b]0;t\x07=1\n",
+      {"names with control bytes listed as printable",
+       "[\x1b[2J]\nx=1\n[cpu]\n\x1b]0;t\x07=1\n",
        {"", {"[?[2j]", "[cpu] ?]0;t?"}}},
-      {"each left out once", "[serial]\nserial1=x\n[serial]\nserial2=y\n[cpu]\nfoo=1\nfoo=2\n",
+      {"each left out once",
+       "[serial]\nserial1=x\n[serial]\nserial2=y\n[cpu]\nfoo=1\nfoo=2\n",
        {"", {"[serial]", "[cpu] foo"}}},
       {"a line without a value", "[cpu]\ncycles\n", {"", {"[cpu] cycles"}}},
       {"a NUL in a value (found by the fuzzer)", std::string("[cpu]\ncycles=max\0x\n", 18), {"", {"[cpu] cycles"}}},
@@ -72,9 +75,11 @@ TEST(ShippedConf, OnlyTheLookAndSpeedPass) {
 
 TEST(ShippedConf, EveryPortTheSetupLeavesUnusedIsOff) {
   Cases<std::vector<comlink_t>, std::string>{
-      {"no port in use", {COM_NOTHING, COM_NOTHING, COM_NOTHING, COM_NOTHING},
+      {"no port in use",
+       {COM_NOTHING, COM_NOTHING, COM_NOTHING, COM_NOTHING},
        "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n"},
-      {"a modem on COM2", {COM_NOTHING, COM_MODEM, COM_NOTHING, COM_NOTHING},
+      {"a modem on COM2",
+       {COM_NOTHING, COM_MODEM, COM_NOTHING, COM_NOTHING},
        "[serial]\nserial1=disabled\nserial3=disabled\nserial4=disabled\n"},
       {"every port in use", {COM_CABLE, COM_MODEM, COM_CABLE, COM_MODEM}, ""},
   }
@@ -120,9 +125,11 @@ TEST_F(LinksOutOf, TheLinksThatLeadOutOfADriveAreNamed) {
   Cases<std::vector<Link>, std::vector<std::string>>{
       {"the host's root and the player's home", {{"HOST", "/"}, {"HOME", "/home"}}, {"HOME -> /home", "HOST -> /"}},
       {"up and out, deep down", {{"sub/UP", "../../next"}}, {"sub/UP -> ../../next"}},
-      {"a link to nothing outside: what a DOS write would make", {{"default.cfg", "../../gone.cfg"}},
+      {"a link to nothing outside: what a DOS write would make",
+       {{"default.cfg", "../../gone.cfg"}},
        {"default.cfg -> ../../gone.cfg"}},
-      {"a link to nothing in a directory that is not there", {{"x.cfg", "/nowhere/at/all"}},
+      {"a link to nothing in a directory that is not there",
+       {{"x.cfg", "/nowhere/at/all"}},
        {"x.cfg -> /nowhere/at/all"}},
       {"links that stay inside pass",
        {{"DATA", "sub/data.dat"}, {"sub/BACK", ".."}, {"NEW.CFG", "sub/new.cfg"}, {"ABS", at + "/sub"}},
