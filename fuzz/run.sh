@@ -8,7 +8,7 @@ BUILD=$(cd "${1:-build-fuzz}" && pwd) || exit 1
 shift 2>/dev/null || true
 SECONDS_EACH=${FUZZ_SECONDS:-600}
 SRC=$(cd "$(dirname "$0")" && pwd)
-TARGETS=${*:-config modemstr modemnum soundenv keydecode pup}
+TARGETS=${*:-config modemstr modemnum soundenv keydecode pup modemadr settings seqclients dosboxconf gamedir}
 OUT="$BUILD/fuzz-out"
 mkdir -p "$OUT"
 failed=0

@@ -101,6 +101,7 @@ int main(int argc, char **argv) {
   const settings_t settings = ReadSettings();
   SetCurrentLayout(LayoutFromSettings(settings.keyboard));
   UseDriveC(settings);
+  UseLinkSetting(settings);
   KeepBusUnlaunched(settings);
   switch (windowOption ? Display::Window : ChooseDisplay(settings)) {
   case Display::Unknown:

@@ -326,12 +326,14 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
 TEST(DosboxSession, TheDrivesThenTheProgramWithItsTailThenTheEnd) {
   dosmachine_t pc{};
   EXPECT_EQ(Session(pc).commands,
-            (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "c:", "cls", "GORX2.EXE", "exit"}));
+            (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "config -securemode >NUL", "c:", "cls",
+                                      "GORX2.EXE", "exit"}));
   pc.cdrom = true;
   const char *const argv[] = {"gorx2.exe", "-warp", "3", "3", "-cdrom", nullptr};
   EXPECT_EQ(Session(pc, {}, argv).commands, (std::vector<std::string>{"@echo off", "mount c \"/home/p/drive_c\" >NUL",
-                                                                      "mount d \"/games/gorx\" -t cdrom >NUL", "d:",
-                                                                      "cls", "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
+                                                                      "mount d \"/games/gorx\" -t cdrom >NUL",
+                                                                      "config -securemode >NUL", "d:", "cls",
+                                                                      "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
 }
 
 TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
@@ -432,14 +434,14 @@ TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   // The directory and the configuration handed open, by names of the
   // emulator's own process.
   const std::vector<std::string> &a = hl.execArgv;
-  ASSERT_EQ(a.size(), 16u) << testing::PrintToString(a);
+  ASSERT_EQ(a.size(), 18u) << testing::PrintToString(a);
   const std::regex handed("/proc/self/fd/[0-9]+");
   EXPECT_EQ(a[0], (dir / "emu").string());
   EXPECT_EQ(a[1], "-conf");
   EXPECT_TRUE(std::regex_match(a[2], handed)) << a[2];
   EXPECT_EQ(std::vector<std::string>(a.begin() + 3, a.end()),
-            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "c:", "-c", "cls", "-c",
-                                      "gorx2.exe -x", "-c", "exit"}));
+            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "config -securemode >NUL", "-c",
+                                      "c:", "-c", "cls", "-c", "gorx2.exe -x", "-c", "exit"}));
   EXPECT_TRUE(std::regex_match(a[7], std::regex("mount c \"/proc/self/fd/[0-9]+\" >NUL"))) << a[7];
   ExpectKeys(Conf(), {"[sblaster]", "sbtype=sb16", "sbbase=240", "irq=7", "dma=3"}, {}, "the file's card");
   EXPECT_EQ(fs::status(dir / "run/gorxsetup").permissions() & fs::perms::all, fs::perms::owner_all);
@@ -447,17 +449,18 @@ TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   EXPECT_TRUE(hl.errors.empty()) << hl.errors;
 }
 
-TEST_F(Emulated, ThePlayersOwnConfigurationComesFirst) {
+TEST_F(Emulated, TheGamesOwnConfigurationComesFirstCutDown) {
   WriteFile("default.cfg", "");
   WriteFile("DOSBox.CONF", "[cpu]\ncycles=max\n[sdl]\nusescancodes=false\n");
   EXPECT_EQ(Play(), End::Exec);
-  ASSERT_GE(hl.execArgv.size(), 5u);
-  EXPECT_EQ(hl.execArgv[1], "-conf");
-  EXPECT_EQ(hl.execArgv[3], "-conf");
-  ASSERT_EQ(hl.execConfs.size(), 2u);
-  EXPECT_EQ(hl.execConfs[0], "[cpu]\ncycles=max\n[sdl]\nusescancodes=false\n");
-  // The keys by their place, whatever the player's says.
-  ExpectKeys(hl.execConfs[1], {"[sblaster]", "[sdl]", "usescancodes=true"}, {"cycles"}, "the setup's after it");
+  ASSERT_EQ(hl.execConfs.size(), 1u);
+  const std::string conf = Conf();
+  const size_t setups = conf.find("# The machine gorxsetup sets up");
+  ASSERT_NE(setups, std::string::npos) << conf;
+  EXPECT_EQ(conf.substr(0, setups), "# What \"DOSBox.CONF\" of the game's directory may set.\n[cpu]\ncycles=max\n"
+                                    "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n");
+  // The keys by their place, whatever the game's says.
+  ExpectKeys(conf.substr(setups), {"[sblaster]", "[sdl]", "usescancodes=true"}, {"cycles"}, "the setup's after it");
 }
 
 TEST_F(Emulated, MidiMusicGoesToTheSynthesizerThatRuns) {

@@ -108,7 +108,7 @@ TEST_F(GameDir, TheSettingThenHereThenTheRememberedDirectory) {
     unlink(StateFile().c_str());
     if (c.remembered) {
       mkdir((root + "/state/gorxsetup").c_str(), 0700);
-      std::ofstream(StateFile()) << root << "/" << c.remembered << "\n";
+      std::ofstream(StateFile()) << root << "/" << c.remembered << '\0';
     }
     c.setting ? setenv("GORX_GAME_DIR", (root + "/" + c.setting).c_str(), 1) : unsetenv("GORX_GAME_DIR");
     ASSERT_EQ(chdir((root + "/" + c.here).c_str()), 0);
@@ -127,7 +127,7 @@ TEST_F(GameDir, TheSettingThenHereThenTheRememberedDirectory) {
     }
     // What held the game is kept for the next desktop start.
     const std::string kept = c.enters && std::string(c.enters) == "game" ? "game" : c.remembered ? c.remembered : "";
-    EXPECT_EQ(Slurp(StateFile()), kept.empty() ? "" : root + "/" + kept + "\n");
+    EXPECT_EQ(Slurp(StateFile()), kept.empty() ? "" : root + "/" + kept + std::string(1, '\0'));
   }
   EXPECT_EQ(Slurp(root + "/empty/default.cfg"), "") << "nothing is written where the game is not";
 }
@@ -215,7 +215,7 @@ TEST_F(GameDir, TheKeptFileIsSavedAsEveryFileIs) {
     EXPECT_EQ(Slurp(victim), "the player's own\n");
     struct stat st;
     ASSERT_EQ(lstat(StateFile().c_str(), &st), 0);
-    EXPECT_EQ(S_ISREG(st.st_mode) && Slurp(StateFile()) == root + "/game\n", c.kept);
+    EXPECT_EQ(S_ISREG(st.st_mode) && Slurp(StateFile()) == root + "/game" + std::string(1, '\0'), c.kept);
     if (*c.note) {
       const std::string head = "gorxsetup: " + std::string(Shown(StateFile().c_str()).text) + " not saved: " + c.note;
       EXPECT_EQ(hl.errors.rfind(head, 0), 0u) << hl.errors;
@@ -227,6 +227,41 @@ TEST_F(GameDir, TheKeptFileIsSavedAsEveryFileIs) {
   }
   signal(SIGALRM, SIG_DFL);
   SetBackend(was);
+}
+
+// Any name is kept whole, a newline in it too, and a file kept by an earlier
+// version (the name and a newline) is read as it was meant.
+TEST_F(GameDir, TheKeptDirectoryKeepsAnyName) {
+  const struct {
+    const char *name;
+    std::string dir; // under the root: the game's, with a sibling named as its first line
+    bool oldFile;    // the kept file as earlier versions wrote it
+  } cases[] = {
+      {"a newline in the name", "g\nx", false},
+      {"a name ending in a newline", "gx\n", false},
+      {"an earlier version's file", "gx", true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string game = root + "/" + c.dir;
+    std::filesystem::create_directories(game);
+    std::filesystem::create_directories(root + "/g");
+    std::ofstream(game + "/gorx2.exe") << "MZ";
+    std::ofstream(root + "/g/gorx2.exe") << "MZ";
+    unlink(StateFile().c_str());
+    mkdir((root + "/state/gorxsetup").c_str(), 0700);
+    std::string message;
+    if (c.oldFile) {
+      std::ofstream(StateFile()) << game << "\n";
+    } else {
+      ASSERT_EQ(chdir(game.c_str()), 0);
+      ASSERT_TRUE(EnterGameDir(ReadSettings(), false, false, &message)) << message;
+    }
+    ASSERT_EQ(chdir((root + "/empty").c_str()), 0);
+    EXPECT_TRUE(EnterGameDir(ReadSettings(), true, true, &message)) << message;
+    EXPECT_EQ(Cwd(), game);
+    std::filesystem::remove_all(game);
+  }
 }
 
 // A directory's name is shown quoted, so that the terminal takes no byte of

@@ -178,7 +178,7 @@ std::vector<Target> Targets() {
        false,
        false,
        [] { return Contents("rootdir/default.cfg") == kConfig ? "" : "the file behind the link was replaced"; },
-       "\"sub/default.cfg\" not saved: it is a link that another user made in a shared directory"},
+       "\"sub/default.cfg\" not saved: it is a link that another user made in a directory others may write"},
       {"the directory owner's link to a directory in a sticky directory",
        {"-config", "sub/default.cfg"},
        [] {
@@ -333,7 +333,7 @@ std::vector<Target> Targets() {
        false,
        false,
        [] { return Contents("victim") == kConfig ? "" : "the link's target was replaced"; },
-       "\"default.cfg\" not saved: it is a link that another user made in a shared directory"},
+       "\"default.cfg\" not saved: it is a link that another user made in a directory others may write"},
       {"the directory owner's link in a sticky directory",
        {},
        [] {

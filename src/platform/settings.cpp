@@ -15,6 +15,7 @@ const settingname_t kSettingNames[] = {
     {"GORX_COLORS", &settings_t::colors},
     {"GORX_CURSOR", &settings_t::cursor},
     {"GORX_CONSOLE_KEYS", &settings_t::consolekeys},
+    {"GORX_FOLLOW_LINKS", &settings_t::followLinks},
     {"ESCDELAY", &settings_t::escdelay},
     {"TERM", &settings_t::term},
     {"COLORTERM", &settings_t::colorterm},

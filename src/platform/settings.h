@@ -19,6 +19,7 @@ struct settings_t {
   const char *colors;      // GORX_COLORS: the terminal's colour count
   const char *cursor;      // GORX_CURSOR: how the cursor is hidden
   const char *consolekeys; // GORX_CONSOLE_KEYS: the Linux console's key mode
+  const char *followLinks; // GORX_FOLLOW_LINKS: saves through links that lead out of the game's directory
   doslinks_t links;        // GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT
   const char *escdelay;    // ESCDELAY: how long a lone Esc is waited for
   // The session's.

@@ -11,6 +11,9 @@
 bool DriveCRoot(const settings_t &settings, char *out, size_t n);
 // The settings the DOS files take their drive C: from, given at the start.
 void UseDriveC(const settings_t &settings);
+// Whether a save follows a link in the game's directory that leads out of
+// it (GORX_FOLLOW_LINKS), as the settings given at the start say.
+void UseLinkSetting(const settings_t &settings);
 // Drive C: as the settings given to UseDriveC say.
 bool DriveCRoot(char *out, size_t n);
 // "c:\gorxdata\x" -> "<drive C>/gorxdata/x"; other names with '\' -> '/'.

@@ -41,10 +41,12 @@ extern const char kTooLarge[];
 // What a failure with errno `err` means to the user, and what to do.
 const char *SaveFailure(int err);
 // Opens the directory of the file the save of `path` writes (f->dirfd,
-// f->base), every link on the way followed as the kernel's rule for links in
-// shared directories would, and looks at what is there (*there, *st).
-// Null, or why nothing may be written.
-const char *FindTarget(DosFile *f, const char *path, bool *there, struct stat *st);
+// f->base), every link on the way followed unless another user's in a
+// directory others may write, and looks at what is there (*there, *st).
+// For a DOS name (`inGame`), a link in the game's directory may lead out
+// of it only where the setting says so.  Null, or why nothing may be
+// written.
+const char *FindTarget(DosFile *f, const char *path, bool inGame, bool *there, struct stat *st);
 // One step of a save; true when the test hook makes it fail (as the system
 // would, with an I/O error).
 bool SaveStepFails();

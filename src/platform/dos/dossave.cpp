@@ -5,6 +5,7 @@
 #include <linux/limits.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -242,6 +243,43 @@ bool WriteAllAt(int fd, const unsigned char *p, size_t n, off_t at) {
   return true;
 }
 
+// The new contents over the old ones in one write, Ctrl-Z after them up to
+// the old length where they are shorter: a save killed before the file is
+// cut to the new length leaves a file that reads as the new one (a DOS
+// text file ends at its Ctrl-Z), never the new text with the old tail.
+bool WritePadded(int fd, const unsigned char *p, size_t n, size_t oldLen) {
+  static unsigned char eof[4096];
+  if (!eof[0])
+    std::memset(eof, 0x1A, sizeof eof);
+  iovec iov[1 + kReadLimit / sizeof eof + 1];
+  int count = 0;
+  iov[count++] = {const_cast<unsigned char *>(p), n};
+  for (size_t pad = oldLen > n ? oldLen - n : 0; pad > 0; pad -= iov[count++].iov_len)
+    iov[count] = {eof, std::min(pad, sizeof eof)};
+  for (off_t at = 0; count > 0;) {
+    const ssize_t w = pwritev(fd, iov, count, at);
+    if (w < 0 && errno == EINTR)
+      continue;
+    if (w <= 0) {
+      if (w == 0)
+        errno = EIO;
+      return false;
+    }
+    // A short write goes on where it stopped.
+    at += w;
+    size_t done = static_cast<size_t>(w), first = 0;
+    for (; first < static_cast<size_t>(count) && done >= iov[first].iov_len; first++)
+      done -= iov[first].iov_len;
+    std::copy(iov + first, iov + count, iov);
+    count -= static_cast<int>(first);
+    if (count > 0) {
+      iov[0].iov_base = static_cast<unsigned char *>(iov[0].iov_base) + done;
+      iov[0].iov_len -= done;
+    }
+  }
+  return true;
+}
+
 // The old bytes back where they were.
 void PutBack(int fd) {
   WriteAllAt(fd, kept, keptLen, 0);
@@ -305,13 +343,13 @@ bool SaveStepFails() {
 
 namespace {
 
-// The save of the host file `path` into f, unless there is a reason `why`
+// The save of the host file `path` (for a DOS name: `inGame`) into f, unless there is a reason `why`
 // already that nothing may be written.
-bool OpenPath(DosFile *f, const char *path, const char *why) {
+bool OpenPath(DosFile *f, const char *path, bool inGame, const char *why) {
   struct stat st;
   bool there = false;
   if (!why)
-    why = FindTarget(f, path, &there, &st);
+    why = FindTarget(f, path, inGame, &there, &st);
   if (!why && SaveStepFails())
     why = SaveFailure(errno);
   if (!why) {
@@ -338,12 +376,12 @@ bool OpenSave(DosFile *f, const char *name) {
   char path[PATH_MAX] = "";
   if (!why && !FindHostFile(name, path, sizeof path))
     why = Unmapped(name);
-  return OpenPath(f, path, why);
+  return OpenPath(f, path, true, why);
 }
 
 bool OpenHostSave(DosFile *f, const char *path) {
   std::snprintf(f->name, sizeof f->name, "%s", path);
-  return OpenPath(f, path, nullptr);
+  return OpenPath(f, path, false, nullptr);
 }
 
 bool CloseSave(DosFile *f) {
@@ -370,7 +408,7 @@ bool CloseSave(DosFile *f) {
     if (touched)
       f->inPlace = 2;
     errno = 0;
-    ok = ok && step(!SaveStepFails() && WriteAllAt(f->fd, f->buf, f->len, 0));
+    ok = ok && step(!SaveStepFails() && WritePadded(f->fd, f->buf, f->len, keptLen));
     ok = ok && step(!SaveStepFails() && ftruncate(f->fd, static_cast<off_t>(f->len)) == 0);
     ok = ok && step(!SaveStepFails() && fsync(f->fd) == 0);
     ok = ok && step(!SaveStepFails());

@@ -45,8 +45,18 @@ std::string Cwd() {
   return getcwd(buf, sizeof buf) ? buf : ".";
 }
 
-// The kept directory: "" when there is none, or the file is not a regular
-// one (a FIFO there is not waited on).
+// The kept directory, ended by a NUL, which no path holds (a newline may
+// be in a name); one kept by earlier versions ends at its first newline.
+// "" when there is none, or the file is not a regular one (a FIFO there is
+// not waited on).
+std::string KeptDir(const char *bytes, size_t len) {
+  const char *end = std::find(bytes, bytes + len, '\0');
+  if (end == bytes + len)
+    end = std::find(bytes, bytes + len, '\n');
+  const std::string dir(bytes, end);
+  return dir.size() > 1 && dir[0] == '/' ? dir : "";
+}
+
 std::string Remembered(const std::string &file) {
   const int fd = file.empty() ? -1 : OpenRegular(file.c_str(), nullptr);
   if (fd < 0)
@@ -61,8 +71,7 @@ std::string Remembered(const std::string &file) {
     len += static_cast<size_t>(n);
   }
   close(fd);
-  const std::string dir(buf, std::find(buf, buf + len, '\n'));
-  return dir.size() > 1 && dir[0] == '/' && dir.find('\0') == std::string::npos ? dir : "";
+  return KeptDir(buf, len);
 }
 
 void MakeParents(const std::string &file) {
@@ -86,8 +95,8 @@ void Remember(const std::string &file, const std::string &dir) {
     return;
   MakeParents(file);
   RemoveOldTemp(file);
-  const std::string line = dir + "\n";
-  SaveHostFile(file.c_str(), line.data(), line.size());
+  const std::string kept = dir + '\0';
+  SaveHostFile(file.c_str(), kept.data(), kept.size());
 }
 
 } // namespace

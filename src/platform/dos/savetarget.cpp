@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/dos/dosrecord.h"
@@ -14,14 +15,22 @@ const char kTooLarge[] = "it is larger than 1 MiB, more than is read of it: shor
 
 namespace {
 
-const char kPlanted[] = "it is a link that another user made in a shared directory: remove the link, or name the "
-                        "file it leads to";
+const char kPlanted[] = "it is a link that another user made in a directory others may write: remove the link, or "
+                        "name the file it leads to";
 
-// A walk down a save path: the links followed so far, and whether one was
-// refused as planted.
+// Whether a link in the game's directory that leads out of it is followed
+// (GORX_FOLLOW_LINKS=1): a game unpacked from an archive brings links of
+// the user's own, which cannot be told from those the player made.
+bool followOut;
+
+// A walk down a save path: the links followed so far, whether one was
+// refused as planted, and the first followed that sat in the game's
+// directory (`game`, when the save is of a DOS name).
 struct Walk {
   int hops = 0;
   bool planted = false;
+  const struct stat *game = nullptr;
+  char fromGame[NAME_MAX + 1] = "";
 };
 constexpr int kMaxHops = 40;
 
@@ -48,17 +57,48 @@ constexpr Advice kAdvice[] = {
 };
 // clang-format on
 
-// Whether the kernel's protected_symlinks rule would let us follow the link
-// described by `link` in the directory `dirfd`: in a sticky directory that
-// everyone may write, only a link of our own or of the directory's owner.
-// Applied whatever the system's setting says.
+// Whether the link described by `link` in the directory `dirfd` may be
+// followed: in a directory that others may write (its group or everyone,
+// sticky or not), only a link of our own or root's.  Stricter than the
+// kernel's protected_symlinks, which trusts the directory's owner and
+// looks at sticky directories only; applied whatever it says.
 bool MayFollow(int dirfd, const struct stat &link) {
   struct stat d;
   if (fstat(dirfd, &d) != 0)
     return false;
-  if ((d.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+  if (!(d.st_mode & (S_IWGRP | S_IWOTH)))
     return true;
-  return link.st_uid == d.st_uid || link.st_uid == geteuid();
+  return link.st_uid == geteuid() || link.st_uid == 0;
+}
+
+// Whether the directory `dirfd` is `top` or lies under it, walked up by
+// "..".
+bool Under(int dirfd, const struct stat &top) {
+  int fd = openat(dirfd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  bool under = false;
+  for (int depth = 0; fd >= 0 && depth < PATH_MAX / 2; depth++) {
+    struct stat here, up;
+    const int parent = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool known = fstat(fd, &here) == 0 && parent >= 0 && fstat(parent, &up) == 0;
+    close(fd);
+    fd = parent;
+    if (!known || (here.st_dev == top.st_dev && here.st_ino == top.st_ino)) {
+      under = known;
+      break;
+    }
+    if (up.st_dev == here.st_dev && up.st_ino == here.st_ino)
+      break; // the root
+  }
+  if (fd >= 0)
+    close(fd);
+  return under;
+}
+
+// Notes the link `name` in `dirfd` before it is followed, when it is the
+// first that sits in the game's directory.
+void NoteLink(Walk *walk, int dirfd, const char *name) {
+  if (walk->game && !walk->fromGame[0] && Under(dirfd, *walk->game))
+    std::snprintf(walk->fromGame, sizeof walk->fromGame, "%s", name);
 }
 
 // Opens the directory `path` (from `at`) as a path, one component at a
@@ -93,7 +133,7 @@ int OpenDir(int at, const char *path, Walk *walk) {
       else if (!MayFollow(fd, st))
         walk->planted = true;
       else if (n >= 0 && n < static_cast<ssize_t>(sizeof link) - 1)
-        next = OpenDir(fd, (link[n] = 0, link), walk);
+        next = (NoteLink(walk, fd, part), OpenDir(fd, (link[n] = 0, link), walk));
       else if (n >= 0)
         errno = ENAMETOOLONG;
     }
@@ -143,7 +183,30 @@ const char *Refusal(const DosFile *f, const struct stat &st) {
   return nullptr;
 }
 
+// The refusal of a link in the game's directory that leads out of it, to
+// the file f names: the link and where it leads, and the setting that lets
+// it be followed.
+const char *LeadsOut(const char *link, const DosFile *f) {
+  static char why[3 * sizeof(Shown::text) + 160];
+  char dir[PATH_MAX] = "?";
+  char fdname[40];
+  std::snprintf(fdname, sizeof fdname, "/proc/self/fd/%d", f->dirfd);
+  const ssize_t n = readlink(fdname, dir, sizeof dir - 1);
+  dir[n > 0 ? n : 1] = 0;
+  char whole[PATH_MAX + NAME_MAX + 2];
+  std::snprintf(whole, sizeof whole, "%s%s%s", dir, std::strcmp(dir, "/") == 0 ? "" : "/", f->base);
+  std::snprintf(why, sizeof why,
+                "the link %s leads out of the game's directory, to %s: remove the link, or set "
+                "GORX_FOLLOW_LINKS=1 to save through such links",
+                Shown(link).text, Shown(whole).text);
+  return why;
+}
+
 } // namespace
+
+void UseLinkSetting(const settings_t &settings) {
+  followOut = settings.followLinks && std::strcmp(settings.followLinks, "1") == 0;
+}
 
 const char *SaveFailure(int err) {
   for (const Advice &a : kAdvice)
@@ -152,8 +215,11 @@ const char *SaveFailure(int err) {
   return std::strerror(err);
 }
 
-const char *FindTarget(DosFile *f, const char *path, bool *there, struct stat *st) {
+const char *FindTarget(DosFile *f, const char *path, bool inGame, bool *there, struct stat *st) {
   Walk walk;
+  struct stat game;
+  if (inGame && !followOut && stat(".", &game) == 0)
+    walk.game = &game;
   const char *why = nullptr;
   f->dirfd = OpenParent(AT_FDCWD, path, f->base, &walk);
   while (f->dirfd >= 0 && !why) {
@@ -177,6 +243,7 @@ const char *FindTarget(DosFile *f, const char *path, bool *there, struct stat *s
     if (why)
       break;
     link[n] = 0;
+    NoteLink(&walk, f->dirfd, f->base);
     const int next = OpenParent(f->dirfd, link, f->base, &walk);
     const int e = errno;
     close(f->dirfd);
@@ -185,6 +252,8 @@ const char *FindTarget(DosFile *f, const char *path, bool *there, struct stat *s
   }
   if (!why && f->dirfd < 0)
     why = walk.planted ? kPlanted : SaveFailure(errno);
+  if (!why && walk.fromGame[0] && !Under(f->dirfd, game))
+    why = LeadsOut(walk.fromGame, f);
   if (!why && *there)
     why = Refusal(f, *st);
   return why;

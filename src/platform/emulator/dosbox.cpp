@@ -312,12 +312,13 @@ bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdri
   if (pc.cdrom) {
     if (!Mount('c', drives.driveC, "", s) || !Mount('d', drives.game, " -t cdrom", s))
       return false;
-    s.commands.push_back("d:");
-  } else {
-    if (!Mount('c', drives.game, "", s))
-      return false;
-    s.commands.push_back("c:");
+  } else if (!Mount('c', drives.game, "", s)) {
+    return false;
   }
+  // The DOS side may mount nothing more, nor write the configuration out:
+  // it reaches no more of the host than its drives.
+  s.commands.push_back("config -securemode >NUL");
+  s.commands.push_back(pc.cdrom ? "d:" : "c:");
   if (!Network(pc, links, s))
     return false;
   s.commands.push_back("cls");

@@ -17,8 +17,10 @@
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
 #include "platform/emulator/privatedir.h"
+#include "platform/emulator/shippedconf.h"
 #include "platform/emulator/synth.h"
 #include "platform/dos/dospath.h"
+#include "platform/dos/dosrecord.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
 #include "platform/quoted.h"
@@ -106,28 +108,71 @@ struct handed_t {
   }
 };
 
+// The directory this program was in, entered again when it goes on.
+struct workdir_t {
+  int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ~workdir_t() {
+    if (fd >= 0) {
+      (void)!fchdir(fd);
+      close(fd);
+    }
+  }
+};
+
 // The longest configuration's name the emulator reads (it aborts on a
 // longer one), for where /proc is not there.
 constexpr size_t kConfNameMax = 450;
 
-// The player's own dosbox.conf in the game's directory (any case), read by
-// the emulator before ours: "" when there is none or it cannot be read.
-std::string PlayerConf(const std::string &game, handed_t &handed) {
+// The dosbox.conf in the game's directory (any case), which came with the
+// game, as it is handed on: what it may set of the emulator, with a note of
+// what was left out.  "" when there is none or it cannot be read.
+std::string ShippedConfText(const dosmachine_t &pc) {
   char found[PATH_MAX];
   struct stat st;
   if (!FindHostFile("dosbox.conf", found, sizeof found) || lstat(found, &st) != 0)
     return "";
   const int fd = open(found, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  char byte;
-  const bool readable = regular && pread(fd, &byte, 1, 0) >= 0;
-  if (!regular || !readable) {
-    if (fd >= 0)
-      close(fd);
-    DosNote("%s left out: %s", Shown(found).text, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
+  std::string text;
+  bool readable = regular;
+  char buf[8192];
+  for (ssize_t n; readable && text.size() <= kReadLimit && (n = read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno != EINTR)
+      readable = false;
+    else if (n > 0)
+      text.append(buf, static_cast<size_t>(n));
+  }
+  if (fd >= 0)
+    close(fd);
+  const char *why = fd < 0 || (regular && !readable) ? "it could not be read"
+                    : !regular                       ? "it is not a regular file"
+                    : text.size() > kReadLimit       ? "it is larger than 1 MiB"
+                                                     : nullptr;
+  if (why) {
+    DosNote("%s left out: %s", Shown(found).text, why);
     return "";
   }
-  return handed.Take(fd, game + "/" + found);
+  const shippedconf_t shipped = ShippedConf(text, pc);
+  const std::string note = ShippedNote(Shown(found).text, shipped.leftOut);
+  if (!note.empty())
+    DosNote("%s", note.c_str());
+  return "# What " + std::string(Shown(found).text) + " of the game's directory may set.\n" + shipped.kept;
+}
+
+// The links that would lead the DOS program out of the directory `dir`,
+// mounted as `drive`: named, and the start refused.
+bool NoLinkOut(const char *dir, char drive, const char *path) {
+  constexpr size_t kNamed = 4;
+  const std::vector<std::string> out = LinksOut(dir, kNamed + 1);
+  if (out.empty())
+    return true;
+  std::string named;
+  for (size_t i = 0; i < out.size() && i < kNamed; i++)
+    named += std::string(i ? ", " : "") + Shown(out[i].c_str()).text;
+  DosLateNote("%s is not started: %s, its drive %c:, holds links that lead outside it (%s%s), which the DOS program "
+              "could follow; remove them",
+              path, Shown(dir).text, drive, named.c_str(), out.size() > kNamed ? " and more" : "");
+  return false;
 }
 
 // A real cable's device must be there and be a terminal: the emulator
@@ -150,12 +195,10 @@ bool SerialDeviceThere(const dosmachine_t &pc, const char *serial) {
   return terminal;
 }
 
-// The emulator's words, the player's configuration and then ours (the
-// player's [autoexec] is not run: the session's commands are ours).
-std::vector<std::string> Command(std::vector<std::string> args, const std::string &player, const std::string &conf,
+// The emulator's words, then the configuration (no [autoexec] is run: the
+// session's commands are ours).
+std::vector<std::string> Command(std::vector<std::string> args, const std::string &conf,
                                  const std::vector<std::string> &commands) {
-  if (!player.empty())
-    args.insert(args.end(), {"-conf", player});
   args.insert(args.end(), {"-conf", conf, "-noautoexec"});
   for (const std::string &command : commands)
     args.insert(args.end(), {"-c", command});
@@ -189,6 +232,8 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     }
     driveCName = handed.Take(open(driveC, O_RDONLY | O_DIRECTORY | O_CLOEXEC), driveC);
   }
+  if (!NoLinkOut(game, pc.cdrom ? 'D' : 'C', path) || (pc.cdrom && !NoLinkOut(driveC, 'C', path)))
+    return;
   // The MIDI goes to the synthesizer that runs as the emulator starts.
   const std::string synth = pc.mpuport ? SynthPort(SequencerClients(settings)) : "";
   doslinks_t withSynth = links;
@@ -209,8 +254,8 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   }
   RemoveStaleConfs(dir);
   const std::string conf = dir + "/dosbox-" + std::to_string(getpid()) + ".conf";
-  const std::string text =
-      "# The machine gorxsetup sets up for " + std::string(path) + "; written at each start.\n" + session.conf;
+  const std::string text = ShippedConfText(pc) + "# The machine gorxsetup sets up for " + std::string(path) +
+                           "; written at each start.\n" + session.conf;
   if (!WriteConf(conf, text)) {
     DosLateNote("could not write %s: %s", Shown(conf.c_str()).text, std::strerror(errno));
     return;
@@ -221,15 +266,20 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   const std::string ours = handed.Take(open(conf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), conf);
   if (ours != conf)
     unlink(conf.c_str());
-  const std::string player = PlayerConf(game, handed);
-  for (const std::string *name : {&player, &ours}) {
-    if (name->size() > kConfNameMax) {
-      DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s", kConfNameMax,
-                  name->c_str());
-      return;
-    }
+  if (ours.size() > kConfNameMax) {
+    DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s", kConfNameMax,
+                ours.c_str());
+    return;
   }
-  const std::vector<std::string> args = Command(emulator, player, ours, session.commands);
+  const std::vector<std::string> args = Command(emulator, ours, session.commands);
+  // Started in the private directory, the emulator finds no file of the
+  // game's by a name of its own (dosbox-staging reads a dosbox.conf where
+  // it starts, whatever else it is given).  Back here when it fails.
+  const workdir_t back;
+  if (chdir(dir.c_str()) != 0) {
+    DosLateNote("could not enter %s: %s", Shown(dir.c_str()).text, std::strerror(errno));
+    return;
+  }
   std::vector<const char *> vector;
   for (const std::string &a : args)
     vector.push_back(a.c_str());
