@@ -144,9 +144,10 @@ TEST_F(GameSaves, AnotherUsersLinkIsRefusedInAnyDirectoryOthersMayWrite) {
     chmod(".", 0700);
     EXPECT_EQ(note.empty(), c.saved) << c.name << ": " << note;
     EXPECT_EQ(Ours("victim"), c.saved) << c.name;
-    if (!c.saved)
+    if (!c.saved) {
       EXPECT_NE(note.find("it is a link that another user made in a directory others may write"), std::string::npos)
           << note;
+    }
   }
 }
 

@@ -14,7 +14,7 @@ done
 
 XPID=""
 PID=""
-trap 'kill $PID $XPID 2>/dev/null || true; cleanup' EXIT
+trap 'kill $PID $XPID 2>/dev/null || true; cleanup; rm -rf "$GAME.user"' EXIT
 Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
 XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
@@ -23,7 +23,7 @@ export DISPLAY=:$(cat "$GAME/display")
 # A session without a bus, as on a bare X server: nothing the program
 # starts may launch one (it would outlive the program, and the run).
 unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
-export HOME=$GAME/user
+export HOME=$GAME.user
 mkdir "$HOME"
 # For a sanitizer build: what SDL leaves to libdbus at exit is not ours.
 export LSAN_OPTIONS="suppressions=$SRC/tests/window/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
