@@ -58,7 +58,7 @@ const char *const kNoArgs[] = {"gorx2.exe", nullptr};
 
 dossession_t Session(const dosmachine_t &pc, const doslinks_t &links = {}, const char *const *argv = kNoArgs) {
   dossession_t s;
-  DosboxSession(pc, links, kDrives, "GORX2.EXE", argv, s);
+  DosboxSession(Engine(DIALECT_074), pc, links, kDrives, "GORX2.EXE", argv, s);
   return s;
 }
 
@@ -117,7 +117,7 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_PAS, 0x220, x, 5, 6},
        {"sbtype=sbpro2"},
        {"dma=", "hdma="},
-       {"the emulator's Sound Blaster Pro has no DMA channel 6: it stays on its own"}},
+       {"the Sound Blaster Pro of dosbox 0.74 has no DMA channel 6: it stays on its own"}},
       {"AWE32: a Sound Blaster and its MIDI port",
        {M_SBAWE32, 0x220, 0x330, x, x},
        {M_SB, 0x220, x, 5, 1},
@@ -155,13 +155,13 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_SB, 0x210, x, 5, 1},
        {"sbtype=sb16", "irq=5"},
        {"sbbase"},
-       {"the emulator has no Sound Blaster at port 210: it stays at its own"}},
+       {"dosbox 0.74 has no Sound Blaster at port 210: it stays at its own"}},
       {"a MIDI port the emulator has not",
        {M_GMIDI, 0x220, 0x300, x, x},
        {M_NONE, x, x, x, x},
        {"mpu401=intelligent"},
        {},
-       {"the emulator's MPU-401 is at port 330, not 300"}},
+       {"the MPU-401 of dosbox 0.74 is at port 330, not 300"}},
       {"an IRQ or DMA not set is the emulator's",
        {M_SB, 0x220, x, x, x},
        {M_SB, 0x220, x, x, x},
@@ -315,7 +315,7 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
   newc = DMXINFO{};
   for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_FALSE(DosboxSession(Engine(DIALECT_074), DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
     EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
 }
@@ -358,7 +358,7 @@ TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
       argv.push_back(a.c_str());
     argv.push_back(nullptr);
     dossession_t s;
-    const bool made = DosboxSession(dosmachine_t{}, {}, kDrives, "GORX2.EXE", argv.data(), s);
+    const bool made = DosboxSession(Engine(DIALECT_074), dosmachine_t{}, {}, kDrives, "GORX2.EXE", argv.data(), s);
     EXPECT_EQ(made, c.error.empty()) << c.line << s.error;
     if (made)
       EXPECT_EQ(s.commands[s.commands.size() - 2], c.line);
@@ -384,7 +384,7 @@ TEST(DosboxSession, ADirectoryByItsOwnNameIsMountedAsNamedOrRefused) {
   };
   for (const auto &c : cases) {
     dossession_t s;
-    const bool made = DosboxSession(dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
+    const bool made = DosboxSession(Engine(DIALECT_074), dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
     EXPECT_EQ(made, c.error.empty()) << c.dir << ": " << s.error;
     if (made)
       EXPECT_EQ(s.commands.at(1), c.mount);
@@ -405,6 +405,7 @@ protected:
     setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
     MakeProgram("emu");
     setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
+    setenv("GORX_DOSBOX_DIALECT", "0.74", 1); // the stand-in says nothing of itself
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1); // none unless a test writes it
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "GORX_IPX", "GORX_SERIAL", "GORX_MODEM_PORT"})
@@ -412,7 +413,8 @@ protected:
     WriteFile("gorx2.exe", "MZ\x90");
   }
   void TearDown() override {
-    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "SDL_VIDEODRIVER", "GORX_SERIAL", "GORX_SEQ_CLIENTS"})
+    for (const char *name :
+         {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SERIAL", "GORX_SEQ_CLIENTS"})
       unsetenv(name);
     Scenario::TearDown();
   }
@@ -432,15 +434,18 @@ TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   // The directory and the configuration handed open, by names of the
   // emulator's own process.
   const std::vector<std::string> &a = hl.execArgv;
-  ASSERT_EQ(a.size(), 16u) << testing::PrintToString(a);
+  ASSERT_EQ(a.size(), 22u) << testing::PrintToString(a);
   const std::regex handed("/proc/self/fd/[0-9]+");
   EXPECT_EQ(a[0], (dir / "emu").string());
   EXPECT_EQ(a[1], "-conf");
   EXPECT_TRUE(std::regex_match(a[2], handed)) << a[2];
   EXPECT_EQ(std::vector<std::string>(a.begin() + 3, a.end()),
-            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "c:", "-c", "cls", "-c",
-                                      "gorx2.exe -x", "-c", "exit"}));
+            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "c:", "-c", a[11], "-c",
+                                      "if exist gorx2.exe echo ran>y:\\STARTED", "-c", "mount -u y >NUL", "-c", "cls",
+                                      "-c", "gorx2.exe -x", "-c", "exit"}));
   EXPECT_TRUE(std::regex_match(a[7], std::regex("mount c \"/proc/self/fd/[0-9]+\" >NUL"))) << a[7];
+  // The mark that the game started, in a directory of ours.
+  EXPECT_TRUE(std::regex_match(a[11], std::regex("mount y \"/proc/self/fd/[0-9]+\" >NUL"))) << a[11];
   ExpectKeys(Conf(), {"[sblaster]", "sbtype=sb16", "sbbase=240", "irq=7", "dma=3"}, {}, "the file's card");
   EXPECT_EQ(fs::status(dir / "run/gorxsetup").permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_TRUE(fs::is_empty(dir / "run/gorxsetup")) << "the configuration is removed once open";

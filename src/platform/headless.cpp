@@ -1,6 +1,8 @@
 // The test backend: input from a script, output kept for inspection.
 #include "platform/headless.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -140,6 +142,11 @@ void Headless::Exec(const char *path, const char *const argv[]) {
   if (execFails || access(path, X_OK) != 0)
     return; // as execv fails
   throw HeadlessEnd{true, 0};
+}
+
+int Headless::Spawn(const char *path, const char *const argv[]) {
+  Exec(path, argv);
+  return -1; // errno as the exec left it
 }
 
 void Headless::Exit(int status) { throw HeadlessEnd{false, status}; }

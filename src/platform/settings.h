@@ -15,6 +15,8 @@ struct settings_t {
   const char *joystick;    // GORX_JOYSTICK: the joystick device
   const char *drivec;      // GORX_DRIVE_C: the directory standing for drive C:
   const char *dosbox;      // GORX_DOSBOX: the DOS emulator's command
+  const char *dosboxDialect; // GORX_DOSBOX_DIALECT: the emulator's dialect, forced
+  const char *dosboxSandbox; // GORX_DOSBOX_SANDBOX: the emulator runs in a sandbox
   const char *seqclients;  // GORX_SEQ_CLIENTS: the sequencer's list of clients
   const char *colors;      // GORX_COLORS: the terminal's colour count
   const char *cursor;      // GORX_CURSOR: how the cursor is hidden
@@ -29,6 +31,7 @@ struct settings_t {
   const char *lpThreads, *mesaCache;                    // LP_NUM_THREADS, MESA_SHADER_CACHE_DISABLE
   const char *home, *path;                              // HOME, PATH
   const char *dataHome, *stateHome, *runtimeDir;        // XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
+  const char *configHome, *cacheHome;                   // XDG_CONFIG_HOME, XDG_CACHE_HOME
 };
 
 // The record of the process's environment.
