@@ -559,7 +559,7 @@ TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {
     WriteFile("default.cfg", "");
     c.setup();
     EXPECT_EQ(Play(c.args), End::Exit) << c.name;
-    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(status, 1) << c.name;
     EXPECT_EQ(hl.output, message) << c.name;
     EXPECT_EQ(hl.errors, c.errors) << c.name;
     setenv("PATH", path.c_str(), 1);
