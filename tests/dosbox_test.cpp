@@ -315,7 +315,9 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
   newc = DMXINFO{};
   for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(Engine(DIALECT_074), DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_FALSE(
+        DosboxSession(Engine(DIALECT_074), DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s))
+        << c.error;
     EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
 }
@@ -384,7 +386,8 @@ TEST(DosboxSession, ADirectoryByItsOwnNameIsMountedAsNamedOrRefused) {
   };
   for (const auto &c : cases) {
     dossession_t s;
-    const bool made = DosboxSession(Engine(DIALECT_074), dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
+    const bool made =
+        DosboxSession(Engine(DIALECT_074), dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
     EXPECT_EQ(made, c.error.empty()) << c.dir << ": " << s.error;
     if (made)
       EXPECT_EQ(s.commands.at(1), c.mount);
@@ -413,8 +416,8 @@ protected:
     WriteFile("gorx2.exe", "MZ\x90");
   }
   void TearDown() override {
-    for (const char *name :
-         {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SERIAL", "GORX_SEQ_CLIENTS"})
+    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SERIAL",
+                             "GORX_SEQ_CLIENTS"})
       unsetenv(name);
     Scenario::TearDown();
   }
@@ -584,7 +587,8 @@ TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
     std::function<void()> make;
     std::string note;
   } cases[] = {
-      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
+      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); },
+       "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a directory", [] { fs::create_directory("dosbox.conf"); },
        "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a link to nothing", [] { fs::create_symlink("gone.conf", "dosbox.conf"); },

@@ -134,7 +134,7 @@ void Headless::Exec(const char *path, const char *const argv[]) {
   execConfs.clear();
   for (int i = 0; argv[i]; i++) {
     execArgv.emplace_back(argv[i]);
-    if (std::strcmp(argv[i], "-conf") == 0 && argv[i + 1]) {
+    if ((std::strcmp(argv[i], "-conf") == 0 || std::strcmp(argv[i], "--conf") == 0) && argv[i + 1]) {
       std::ifstream in(argv[i + 1], std::ios::binary);
       execConfs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -9,20 +9,20 @@
 
 struct settings_t {
   // Ours.
-  const char *display;     // GORX_DISPLAY: window or terminal
-  const char *gamedir;     // GORX_GAME_DIR: the game's directory for a desktop start
-  const char *keyboard;    // GORX_KEYBOARD: the keyboard layout
-  const char *joystick;    // GORX_JOYSTICK: the joystick device
-  const char *drivec;      // GORX_DRIVE_C: the directory standing for drive C:
-  const char *dosbox;      // GORX_DOSBOX: the DOS emulator's command
+  const char *display;       // GORX_DISPLAY: window or terminal
+  const char *gamedir;       // GORX_GAME_DIR: the game's directory for a desktop start
+  const char *keyboard;      // GORX_KEYBOARD: the keyboard layout
+  const char *joystick;      // GORX_JOYSTICK: the joystick device
+  const char *drivec;        // GORX_DRIVE_C: the directory standing for drive C:
+  const char *dosbox;        // GORX_DOSBOX: the DOS emulator's command
   const char *dosboxDialect; // GORX_DOSBOX_DIALECT: the emulator's dialect, forced
   const char *dosboxSandbox; // GORX_DOSBOX_SANDBOX: the emulator runs in a sandbox
-  const char *seqclients;  // GORX_SEQ_CLIENTS: the sequencer's list of clients
-  const char *colors;      // GORX_COLORS: the terminal's colour count
-  const char *cursor;      // GORX_CURSOR: how the cursor is hidden
-  const char *consolekeys; // GORX_CONSOLE_KEYS: the Linux console's key mode
-  doslinks_t links;        // GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT
-  const char *escdelay;    // ESCDELAY: how long a lone Esc is waited for
+  const char *seqclients;    // GORX_SEQ_CLIENTS: the sequencer's list of clients
+  const char *colors;        // GORX_COLORS: the terminal's colour count
+  const char *cursor;        // GORX_CURSOR: how the cursor is hidden
+  const char *consolekeys;   // GORX_CONSOLE_KEYS: the Linux console's key mode
+  doslinks_t links;          // GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT
+  const char *escdelay;      // ESCDELAY: how long a lone Esc is waited for
   // The session's.
   const char *term, *colorterm, *tmux, *sty;            // the terminal and its multiplexer
   const char *lcAll, *lcCtype, *lang;                   // the locale

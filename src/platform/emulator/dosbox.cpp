@@ -263,8 +263,8 @@ bool Mount(const engine_t &engine, char drive, const char *dir, const char *how,
     BatchText(name, *c);
   }
   if (std::strlen(dir) > engine.mountMax) {
-    s.error = Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:",
-                     engine.mountMax, drive);
+    s.error = Format(
+        "the emulator cannot mount a directory whose name is over %zu characters long as %c:", engine.mountMax, drive);
     return false;
   }
   s.commands.push_back(Format("mount %c \"%s\"%s >NUL", drive, name.c_str(), how));

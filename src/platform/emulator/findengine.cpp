@@ -237,8 +237,8 @@ void IdentifyEmulator(const settings_t &settings, emulator_t &e) {
     id = IdentifyEngine(text);
     // One that said nothing may do better next time.
     if (identified && !file.empty() && !text.empty())
-      Remember(CacheFile(settings, true), {identity, id.known ? Engine(id.dialect).setting : "?",
-                                           id.version.empty() ? "-" : id.version});
+      Remember(CacheFile(settings, true),
+               {identity, id.known ? Engine(id.dialect).setting : "?", id.version.empty() ? "-" : id.version});
   }
   e.engine = &Engine(id.dialect);
   e.version = id.version;

@@ -99,7 +99,8 @@ std::string PlayerConf(const std::string &game, handed_t &handed) {
   if (!regular || !readable) {
     if (fd >= 0)
       close(fd);
-    DosNote("%s left out: %s", Shown(found).text, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
+    DosNote("%s left out: %s", Shown(found).text,
+            fd < 0 || regular ? "it could not be read" : "it is not a regular file");
     return "";
   }
   return handed.Take(fd, game + "/" + found);
@@ -280,9 +281,9 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     unlink(conf.c_str());
     files.conf.clear();
   }
-  const std::string user = UserConf(engine, emu.version, settings.home,
-                                    sandbox.sandboxed ? SandboxConfigHome(sandbox, settings.home, settings.configHome).c_str()
-                                                      : settings.configHome);
+  const std::string user = UserConf(
+      engine, emu.version, settings.home,
+      sandbox.sandboxed ? SandboxConfigHome(sandbox, settings.home, settings.configHome).c_str() : settings.configHome);
   const std::string userName = user.empty() ? "" : handed.Take(open(user.c_str(), O_RDONLY | O_CLOEXEC), user);
   const std::string shipped = PlayerConf(game, handed);
   const std::vector<std::string> confs = Configurations(userName, shipped, ours);
