@@ -437,18 +437,36 @@ TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   // The directory and the configuration handed open, by names of the
   // emulator's own process.
   const std::vector<std::string> &a = hl.execArgv;
-  ASSERT_EQ(a.size(), 22u) << testing::PrintToString(a);
+  ASSERT_EQ(a.size(), 24u) << testing::PrintToString(a);
   const std::regex handed("/proc/self/fd/[0-9]+");
   EXPECT_EQ(a[0], (dir / "emu").string());
   EXPECT_EQ(a[1], "-conf");
   EXPECT_TRUE(std::regex_match(a[2], handed)) << a[2];
   EXPECT_EQ(std::vector<std::string>(a.begin() + 3, a.end()),
-            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "c:", "-c", a[11], "-c",
-                                      "if exist gorx2.exe echo ran>y:\\STARTED", "-c", "mount -u y >NUL", "-c", "cls",
-                                      "-c", "gorx2.exe -x", "-c", "exit"}));
+            (std::vector<std::string>{"-noautoexec",
+                                      "-c",
+                                      "@echo off",
+                                      "-c",
+                                      a[7],
+                                      "-c",
+                                      "c:",
+                                      "-c",
+                                      "mount -u m >NUL",
+                                      "-c",
+                                      a[13],
+                                      "-c",
+                                      "if exist gorx2.exe echo ran>m:\\STARTED",
+                                      "-c",
+                                      "mount -u m >NUL",
+                                      "-c",
+                                      "cls",
+                                      "-c",
+                                      "gorx2.exe -x",
+                                      "-c",
+                                      "exit"}));
   EXPECT_TRUE(std::regex_match(a[7], std::regex("mount c \"/proc/self/fd/[0-9]+\" >NUL"))) << a[7];
   // The mark that the game started, in a directory of ours.
-  EXPECT_TRUE(std::regex_match(a[11], std::regex("mount y \"/proc/self/fd/[0-9]+\" >NUL"))) << a[11];
+  EXPECT_TRUE(std::regex_match(a[13], std::regex("mount m \"/proc/self/fd/[0-9]+\" >NUL"))) << a[13];
   ExpectKeys(Conf(), {"[sblaster]", "sbtype=sb16", "sbbase=240", "irq=7", "dma=3"}, {}, "the file's card");
   EXPECT_EQ(fs::status(dir / "run/gorxsetup").permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_TRUE(fs::is_empty(dir / "run/gorxsetup")) << "the configuration is removed once open";

@@ -333,7 +333,10 @@ bool DosboxSession(const engine_t &engine, const dosmachine_t &pc, const doslink
   }
   // The mark that the game's drive is there with the program on it, left
   // in a directory of ours on a drive that is gone again before it runs.
+  // A drive the engine mounted itself by that letter (dosbox-staging's
+  // automount) would keep ours out.
   if (drives.marker && *drives.marker) {
+    s.commands.push_back(Format("mount -u %c >NUL", kMarkDrive));
     if (!Mount(engine, kMarkDrive, drives.marker, "", s))
       return false;
     s.commands.push_back(Format("if exist %s echo ran>%c:\\%s", program, kMarkDrive, kMarkFile));

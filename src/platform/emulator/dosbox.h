@@ -22,7 +22,7 @@ struct dosdrives_t {
   // just before it runs; nullptr for no mark.
   const char *marker;
 };
-inline constexpr char kMarkDrive = 'y';
+inline constexpr char kMarkDrive = 'm';
 inline constexpr const char *kMarkFile = "STARTED";
 
 // A session to start: the configuration's text, the commands of its DOS
