@@ -86,9 +86,8 @@ std::vector<std::string> Picked(const std::string &conf, const std::vector<std::
 }
 
 const std::vector<std::string> kSoundKeys = {
-    "usescancodes", "sbtype",          "sbbase",   "irq",     "dma",        "hdma",       "oplmode",
-    "gus",          "gusbase",         "mpu401",   "mpubase", "mididevice", "midiconfig", "fluidsynth",
-    "soundfont",    "fluid.soundfont", "pcspeaker"};
+    "usescancodes", "sbtype", "sbbase",  "irq",        "dma",        "hdma",       "oplmode",   "gus",
+    "gusbase",      "mpu401", "mpubase", "mididevice", "midiconfig", "fluidsynth", "soundfont", "pcspeaker"};
 
 struct SoundSetUp {
   DMXINFO sound;
@@ -163,10 +162,10 @@ TEST(DosboxSession, EachDialectGetsEachSoundSetUpInItsOwnKeys) {
        {{"sbtype=none", "oplmode=none", "[gus]", "gus=false", "mpu401=intelligent", "mididevice=fluidsynth",
          "[fluidsynth]", "soundfont=/sf/GM.sf2", "pcspeaker=none"},
         {}}},
-      {"Sound Canvas at 300, X: its FluidSynth, its MPU-401 moved",
+      {"Sound Canvas at 300, X: its synthesizer inside, its MPU-401 moved",
        {{C_KEY, {M_CANVAS, 0x220, 0x300, x, x}, kNone, 8}, DIALECT_X},
        {{"usescancodes=true", "sbtype=none", "oplmode=none", "[gus]", "gus=false", "mpu401=intelligent", "mpubase=300",
-         "mididevice=fluidsynth", "fluid.soundfont=/sf/GM.sf2", "pcspeaker=false"},
+         "mididevice=synth", "midiconfig=/sf/GM.sf2", "pcspeaker=false"},
         {}}},
       {"WaveBlaster at 300, staging: its MPU-401 stays",
        {{C_KEY, {M_WAVE, 0x220, 0x300, x, x}, kNone, 8}, DIALECT_STAGING},
@@ -248,6 +247,21 @@ TEST(Sandbox, WhatEachEmulatorIsShown) {
           words = {why};
         return Planned{plan.sandboxed, words};
       });
+}
+
+TEST(Sandbox, AFlatpakSeesTheSystemsSoundFontUnderRunHost) {
+  const sandboxplan_t plan = PlanSandbox({"flatpak", "run", "io.github.dosbox-staging"}, nullptr);
+  std::vector<std::string> words = {"flatpak", "run", "io.github.dosbox-staging"};
+  EXPECT_EQ(ShowSystemFile(plan, "/usr/share/sounds/sf2/FluidR3_GM.sf2", words),
+            "/run/host/usr/share/sounds/sf2/FluidR3_GM.sf2");
+  EXPECT_EQ(ShowSystemFile(plan, "/usr/share/soundfonts/default.sf2", words),
+            "/run/host/usr/share/soundfonts/default.sf2");
+  EXPECT_EQ(words, (std::vector<std::string>{"flatpak", "run", "--filesystem=host-os:ro", "io.github.dosbox-staging"}))
+      << "shown once";
+  EXPECT_EQ(ShowSystemFile(plan, "/home/p/sf/gm.sf2", words), "/home/p/sf/gm.sf2");
+  std::vector<std::string> boxed = {"boxed"};
+  EXPECT_EQ(ShowSystemFile(PlanSandbox(boxed, "1"), "/usr/share/x.sf2", boxed), "/usr/share/x.sf2");
+  EXPECT_EQ(boxed, std::vector<std::string>{"boxed"});
 }
 
 TEST(Sandbox, AFlatpaksOwnConfigurationHome) {

@@ -186,7 +186,7 @@ void Midi(conf_t &conf, const engine_t &engine, const dosmachine_t &pc, const do
       notes.push_back(kNoSoundFont);
       return;
     }
-    conf.Key("mididevice", std::string("fluidsynth"));
+    conf.Key("mididevice", std::string(engine.synthDevice));
     if (std::strcmp(engine.soundfontSection, "midi") != 0)
       conf.Section(engine.soundfontSection);
     conf.Key(engine.soundfontKey, std::string(links.soundfont));

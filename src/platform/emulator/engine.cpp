@@ -28,6 +28,7 @@ const engine_t kEngines[DIALECT_COUNT] = {
         nullptr,
         nullptr,
         nullptr,
+        nullptr,
         238,
         true,
         ".dosbox",
@@ -53,6 +54,7 @@ const engine_t kEngines[DIALECT_COUNT] = {
         "none",
         nullptr,
         "fluidsynth",
+        "fluidsynth",
         "soundfont",
         "phonebookfile",
         238,
@@ -76,8 +78,11 @@ const engine_t kEngines[DIALECT_COUNT] = {
         "true",
         "false",
         "usescancodes",
+        // Its "fluidsynth" plays through an audio driver of its own; "synth"
+        // is the one inside, its SoundFont the MIDI configuration.
+        "synth",
         "midi",
-        "fluid.soundfont",
+        "midiconfig",
         "phonebookfile",
         238,
         false,

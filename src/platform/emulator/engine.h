@@ -34,9 +34,10 @@ struct engine_t {
   // The [sdl] key that makes keys arrive by their place; nullptr where they
   // always do.
   const char *scancodes;
-  // The SoundFont key of its synthesizer inside ("SECTION KEY"); nullptr:
-  // MIDI goes to the ALSA sequencer.
-  const char *soundfontSection, *soundfontKey;
+  // Its synthesizer inside, played into its own mixer: the [midi]
+  // mididevice that names it and the section and key of its SoundFont;
+  // nullptr: MIDI goes to the ALSA sequencer.
+  const char *synthDevice, *soundfontSection, *soundfontKey;
   // The [serial] key of the modem's phone book; nullptr: none.
   const char *phonebook;
   // The longest directory name it mounts.

@@ -1,6 +1,7 @@
 // What a sandboxed emulator needs to see the game.
 #include "platform/emulator/sandbox.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -62,6 +63,15 @@ bool ShowToSandbox(const sandboxplan_t &plan, const std::vector<std::string> &di
   // After "run", before the application's id.
   words.insert(words.begin() + 2, shown.begin(), shown.end());
   return true;
+}
+
+std::string ShowSystemFile(const sandboxplan_t &plan, const std::string &path, std::vector<std::string> &words) {
+  if (!plan.flatpak || path.compare(0, 5, "/usr/") != 0)
+    return path;
+  const std::string hostOs = "--filesystem=host-os:ro";
+  if (std::find(words.begin(), words.end(), hostOs) == words.end())
+    words.insert(words.begin() + 2, hostOs);
+  return "/run/host" + path;
 }
 
 std::string SandboxStateDir(const char *stateHome, const char *home) {

@@ -26,6 +26,10 @@ sandboxplan_t PlanSandbox(const std::vector<std::string> &words, const char *for
 bool ShowToSandbox(const sandboxplan_t &plan, const std::vector<std::string> &dirs, const char *home,
                    std::vector<std::string> &words, std::string *why);
 
+// The name a Flatpak knows a file of the system's /usr by (/run/host/usr,
+// once it is shown the host's system read-only); `path` itself elsewhere.
+std::string ShowSystemFile(const sandboxplan_t &plan, const std::string &path, std::vector<std::string> &words);
+
 // Where the configuration goes where the sandbox sees it: a directory of
 // the home (XDG_STATE_HOME, else ~/.local/state), "" without a home.
 std::string SandboxStateDir(const char *stateHome, const char *home);

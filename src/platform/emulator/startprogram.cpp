@@ -252,7 +252,8 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   // The MIDI goes to the engine's own synthesizer, or to the one that runs
   // as the emulator starts.
   const std::string synth = pc.mpuport && !engine.soundfontKey ? SynthPort(SequencerClients(settings)) : "";
-  const std::string soundfont = pc.mpuport && engine.soundfontKey ? FindSoundFont(settings) : "";
+  std::string soundfont = pc.mpuport && engine.soundfontKey ? FindSoundFont(settings) : "";
+  soundfont = ShowSystemFile(sandbox, soundfont, words);
   doslinks_t found = links;
   found.synth = synth.c_str();
   found.soundfont = soundfont.c_str();
