@@ -114,7 +114,8 @@ bool ParseDevice(const char *text, std::string &realport) {
   return true;
 }
 
-bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::string &line, std::string &error) {
+bool SerialLine(const engine_t &engine, const dosmachine_t &pc, int n, const doslinks_t &links, std::string &line,
+                std::string &error) {
   if (pc.com[n] == COM_MODEM) {
     int port = 0;
     if (links.modemport && !ParsePort(links.modemport, port)) {
@@ -133,7 +134,7 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
       error = "GORX_SERIAL names no serial device under /dev";
       return false;
     }
-    line = "directserial realport:" + realport;
+    line = std::string(engine.directSerial) + " realport:" + realport;
   } else if (ParseEndpoint(links.serial, "listen", e)) {
     line = e.local ? "nullmodem" : "nullmodem server:" + e.host;
     if (e.port)
@@ -227,10 +228,10 @@ bool MakeConf(const engine_t &engine, const dosmachine_t &pc, const doslinks_t &
   conf.Section("speaker");
   conf.Key("pcspeaker", std::string(pc.speaker ? engine.speakerOn : engine.speakerOff));
   conf.Section("joystick");
-  conf.Key("joysticktype", std::string(pc.joystick ? "auto" : "none"));
+  conf.Key("joysticktype", std::string(pc.joystick ? "auto" : engine.joystickOff));
   for (int n = 0; n < 4; n++) {
     std::string line;
-    if (!SerialLine(pc, n, links, line, s.error))
+    if (!SerialLine(engine, pc, n, links, line, s.error))
       return false;
     if (line.empty())
       continue;

@@ -24,6 +24,8 @@ const engine_t kEngines[DIALECT_COUNT] = {
         {0x330},
         "true",
         "false",
+        "none",
+        "directserial",
         "usescancodes",
         nullptr,
         nullptr,
@@ -52,6 +54,8 @@ const engine_t kEngines[DIALECT_COUNT] = {
         {0x330},
         "impulse",
         "none",
+        "disabled",
+        "direct",
         nullptr,
         "fluidsynth",
         "fluidsynth",
@@ -77,6 +81,8 @@ const engine_t kEngines[DIALECT_COUNT] = {
         {0x300, 0x310, 0x320, 0x330, 0x332, 0x334, 0x336, 0x340, 0x360},
         "true",
         "false",
+        "none",
+        "directserial",
         "usescancodes",
         // Its "fluidsynth" plays through an audio driver of its own; "synth"
         // is the one inside, its SoundFont the MIDI configuration.

@@ -29,8 +29,9 @@ struct engine_t {
   // The ports its cards can take; an MPU-401 that moves is set by [midi]
   // mpubase.
   std::vector<int> sbPorts, gusPorts, mpuPorts;
-  // [speaker] pcspeaker's values.
-  const char *speakerOn, *speakerOff;
+  // [speaker] pcspeaker's values, [joystick] joysticktype's for none, and
+  // the [serial] type of a real serial port.
+  const char *speakerOn, *speakerOff, *joystickOff, *directSerial;
   // The [sdl] key that makes keys arrive by their place; nullptr where they
   // always do.
   const char *scancodes;
