@@ -315,6 +315,11 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("%s never ran: %s could not mount the game's directory or read what it was given", path, engine.name);
     return;
   }
+  // Started from a desktop, nobody saw the lines before the start: the
+  // window shows them once the game is over.
+  if (!isatty(2))
+    for (const std::string &note : session.notes)
+      DosPrintf("gorxsetup: %s\n", note.c_str());
   DosExit(StatusOf(wait));
 }
 
