@@ -216,6 +216,10 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   handed_t handed{sandbox.sandboxed, {}};
   if (!getcwd(game, sizeof game) && errno != ERANGE)
     return; // a current directory gone: the caller's message says it all
+  if (sandbox.sandboxed && !*game) {
+    DosLateNote("the sandboxed DOS emulator is shown the game's directory by its name, and it is too long");
+    return;
+  }
   const std::string gameName = handed.Take(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), game);
   std::string driveCName;
   if (pc.cdrom) {
