@@ -386,7 +386,7 @@ TEST_F(Engines, EachStartsWithItsOwnOptionsAndKeys) {
       {"dosbox-staging, version 0.82.2\\n",
        {"--noprimaryconf", "--nolocalconf", "--exit", "--conf", fd, "--noautoexec"},
        "pcspeaker=none"},
-      {"DOSBox-X version 2025.12.01 SDL2, copyright", {"-conf", fd, "-noautoexec"}, "usescancodes=true"},
+      {"DOSBox-X version 2025.12.01 SDL2, copyright", {"-fastlaunch", "-conf", fd, "-noautoexec"}, "usescancodes=true"},
   };
   for (const auto &c : cases) {
     Emulator(c.says);
@@ -412,7 +412,7 @@ TEST_F(Engines, TheDialectIsAskedOncePerProgram) {
   Emulator("DOSBox-X version 2025.12.01 SDL2, copyright ");
   EXPECT_EQ(Play(), End::Exec);
   EXPECT_EQ(Asked(), 2);
-  EXPECT_EQ(Options().at(0), "-conf");
+  EXPECT_EQ(Options().at(0), "-fastlaunch");
   // A dialect forced asks nothing.
   setenv("GORX_DOSBOX_DIALECT", "staging", 1);
   Emulator("DOSBox version 0.74-3, copyright");

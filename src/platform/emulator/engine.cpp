@@ -67,11 +67,13 @@ const engine_t kEngines[DIALECT_COUNT] = {
         {"dosbox-staging.conf"},
     },
     {
+        // The BIOS logo and the welcome banner left out: the game starts
+        // at once, on a clear screen.
         DIALECT_X,
         "DOSBox-X",
         "x",
         "DOSBox-X version ",
-        {},
+        {"-fastlaunch"},
         "-conf",
         "-noautoexec",
         "-c",
