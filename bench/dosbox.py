@@ -1,6 +1,9 @@
 """The time from F10 on "Sauver les parametres et lancer GORX II" to the first
 instruction of the game as a DOS program in the DOS emulator, beside the
-emulator started directly with the same configuration and commands.
+emulator started directly with the same configuration and commands, for
+each engine named (--engine, again for another; dosbox on the PATH by
+default).  With DISPLAY set the emulators open their windows there (as
+dosbox-staging needs), else they run on SDL's dummy video driver.
 
 The DOS stand-in creates C:\\STAMP.TXT first thing; its modification time is
 the moment.  Runs alternate between the two ways, so that a change of load
@@ -83,17 +86,7 @@ def direct(argv, game, env):
     return stamp_after(game, start, pid, fd)
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--binary", default="build/gorxsetup")
-    ap.add_argument("--runs", type=int, default=15)
-    args = ap.parse_args()
-    binary = os.path.abspath(args.binary)
-    stub = os.path.join(os.path.dirname(binary), "dos", "gorx2.exe")
-    emulator = shutil.which("dosbox")
-    if not emulator or not os.path.exists(stub):
-        print("DOS launch: dosbox or the DOS stand-in (nasm) missing: not measured")
-        return
+def measure(binary, stub, emulator, runs):
     top = tempfile.mkdtemp(prefix="gorxbench.")
     game = os.path.join(top, "game")
     os.makedirs(os.path.join(top, "run"), mode=0o700)
@@ -102,12 +95,17 @@ def main():
     open(os.path.join(game, "default.cfg"), "w").close()
     with open(os.path.join(game, "dosbox.conf"), "w") as f:
         f.write("[mixer]\nnosound=true\n")
-    env = dict(os.environ, TERM="xterm-256color", SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+    env = dict(os.environ, TERM="xterm-256color", SDL_AUDIODRIVER="dummy",
                HOME=top, XDG_RUNTIME_DIR=os.path.join(top, "run"))
-    env.pop("GORX_DOSBOX", None)
+    if not env.get("DISPLAY"):
+        env["SDL_VIDEODRIVER"] = "dummy"
+    for name in ("GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"):
+        env.pop(name, None)
+    env["GORX_DOSBOX"] = emulator
     # One start through a recorder keeps the emulator's argument vector, a
     # copy of each file and the path of each directory it is handed open
-    # (by /proc/self/fd names), for the direct starts.
+    # (by /proc/self/fd names), for the direct starts.  The engine's
+    # dialect is asked once, as a player's first start does.
     recorder = os.path.join(top, "record")
     with open(recorder, "w") as f:
         f.write('#!/bin/sh\nprintf "%%s\\0" "$@" > "%s/argv"\n' % top +
@@ -116,6 +114,7 @@ def main():
                 'exec %s "$@"\n' % emulator)
     os.chmod(recorder, 0o755)
     through_setup(binary, game, dict(env, GORX_DOSBOX=recorder))
+    through_setup(binary, game, env)
     with open(os.path.join(top, "argv")) as f:
         words = f.read().split("\0")[:-1]
     with open(os.path.join(top, "fds")) as f:
@@ -128,16 +127,34 @@ def main():
         return re.sub(r"/proc/self/fd/(\d+)", lambda m: fds[m.group(1)], w)
 
     argv = [emulator] + [direct_word(w) for w in words]
+    # The start's mark has no directory of its own in a direct start.
+    os.makedirs(direct_word(re.search(r'mount m "([^"]*)"', " ".join(words)).group(1)), exist_ok=True)
     setup, alone = [], []
-    for i in range(args.runs):
+    for i in range(runs):
         setup.append(through_setup(binary, game, env))
         alone.append(direct(argv, game, env))
         print("  run %2d: through the setup %6.1f ms, the emulator alone %6.1f ms" % (i + 1, setup[-1], alone[-1]))
     a, b = statistics.median(setup), statistics.median(alone)
-    print("DOS launch: F10 to the DOS program's first instruction %.1f ms (median of %d), the emulator "
-          "started directly %.1f ms: %.3fx (goal at most 1.1x) %s" % (a, args.runs, b, a / b,
+    print("DOS launch on %s: F10 to the DOS program's first instruction %.1f ms (median of %d), the emulator "
+          "started directly %.1f ms: %.3fx (goal at most 1.1x) %s" % (emulator, a, runs, b, a / b,
                                                                      "ok" if a / b <= 1.1 else "MISSED"))
     shutil.rmtree(top)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--binary", default="build/gorxsetup")
+    ap.add_argument("--runs", type=int, default=15)
+    ap.add_argument("--engine", action="append", help="an emulator to start the game in (default: dosbox)")
+    args = ap.parse_args()
+    binary = os.path.abspath(args.binary)
+    stub = os.path.join(os.path.dirname(binary), "dos", "gorx2.exe")
+    engines = args.engine or [shutil.which("dosbox")]
+    if not all(engines) or not os.path.exists(stub):
+        print("DOS launch: dosbox or the DOS stand-in (nasm) missing: not measured")
+        return
+    for emulator in engines:
+        measure(binary, stub, os.path.abspath(emulator), args.runs)
 
 
 if __name__ == "__main__":

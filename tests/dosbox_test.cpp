@@ -58,7 +58,7 @@ const char *const kNoArgs[] = {"gorx2.exe", nullptr};
 
 dossession_t Session(const dosmachine_t &pc, const doslinks_t &links = {}, const char *const *argv = kNoArgs) {
   dossession_t s;
-  DosboxSession(pc, links, kDrives, "GORX2.EXE", argv, s);
+  DosboxSession(Engine(DIALECT_074), pc, links, kDrives, "GORX2.EXE", argv, s);
   return s;
 }
 
@@ -117,7 +117,7 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_PAS, 0x220, x, 5, 6},
        {"sbtype=sbpro2"},
        {"dma=", "hdma="},
-       {"the emulator's Sound Blaster Pro has no DMA channel 6: it stays on its own"}},
+       {"the Sound Blaster Pro of dosbox 0.74 has no DMA channel 6: it stays on its own"}},
       {"AWE32: a Sound Blaster and its MIDI port",
        {M_SBAWE32, 0x220, 0x330, x, x},
        {M_SB, 0x220, x, 5, 1},
@@ -155,13 +155,13 @@ TEST(DescribePC, EverySoundDeviceBecomesItsCard) {
        {M_SB, 0x210, x, 5, 1},
        {"sbtype=sb16", "irq=5"},
        {"sbbase"},
-       {"the emulator has no Sound Blaster at port 210: it stays at its own"}},
+       {"dosbox 0.74 has no Sound Blaster at port 210: it stays at its own"}},
       {"a MIDI port the emulator has not",
        {M_GMIDI, 0x220, 0x300, x, x},
        {M_NONE, x, x, x, x},
        {"mpu401=intelligent"},
        {},
-       {"the emulator's MPU-401 is at port 330, not 300"}},
+       {"the MPU-401 of dosbox 0.74 is at port 330, not 300"}},
       {"an IRQ or DMA not set is the emulator's",
        {M_SB, 0x220, x, x, x},
        {M_SB, 0x220, x, x, x},
@@ -291,7 +291,8 @@ TEST(DescribePC, TheLinksOfEachMultiplayerGame) {
     ExpectKeys(s.conf, c.want, c.absent, c.name);
     ASSERT_GE(s.commands.size(), 5u) << c.name;
     const std::string before = s.commands[s.commands.size() - 4];
-    EXPECT_EQ(before == "c:" ? "" : before, c.command.empty() ? "" : c.command + " >NUL") << c.name;
+    EXPECT_EQ(before == "config -securemode >NUL" ? "" : before, c.command.empty() ? "" : c.command + " >NUL")
+        << c.name;
   }
 }
 
@@ -315,7 +316,9 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
   newc = DMXINFO{};
   for (const auto &c : cases) {
     dossession_t s;
-    EXPECT_FALSE(DosboxSession(DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s)) << c.error;
+    EXPECT_FALSE(
+        DosboxSession(Engine(DIALECT_074), DescribePC(newc, false, c.use, 1), c.links, kDrives, "X.EXE", kNoArgs, s))
+        << c.error;
     EXPECT_EQ(s.error.rfind(c.error, 0), 0u) << s.error;
   }
 }
@@ -325,15 +328,14 @@ TEST(DescribePC, LinkSettingsThatAreNotAddressesAreRefused) {
 // Silent up to the game, which starts on a cleared screen.
 TEST(DosboxSession, TheDrivesThenTheProgramWithItsTailThenTheEnd) {
   dosmachine_t pc{};
-  EXPECT_EQ(Session(pc).commands,
-            (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "config -securemode >NUL", "c:", "cls",
-                                      "GORX2.EXE", "exit"}));
+  EXPECT_EQ(Session(pc).commands, (std::vector<std::string>{"@echo off", "mount c \"/games/gorx\" >NUL", "c:",
+                                                            "config -securemode >NUL", "cls", "GORX2.EXE", "exit"}));
   pc.cdrom = true;
   const char *const argv[] = {"gorx2.exe", "-warp", "3", "3", "-cdrom", nullptr};
-  EXPECT_EQ(Session(pc, {}, argv).commands, (std::vector<std::string>{"@echo off", "mount c \"/home/p/drive_c\" >NUL",
-                                                                      "mount d \"/games/gorx\" -t cdrom >NUL",
-                                                                      "config -securemode >NUL", "d:", "cls",
-                                                                      "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
+  EXPECT_EQ(Session(pc, {}, argv).commands,
+            (std::vector<std::string>{"@echo off", "mount c \"/home/p/drive_c\" >NUL",
+                                      "mount d \"/games/gorx\" -t cdrom >NUL", "d:", "config -securemode >NUL", "cls",
+                                      "GORX2.EXE -warp 3 3 -cdrom", "exit"}));
 }
 
 TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
@@ -360,7 +362,7 @@ TEST(DosboxSession, TheTailIsTheArgumentsAsTheyAreOrNothing) {
       argv.push_back(a.c_str());
     argv.push_back(nullptr);
     dossession_t s;
-    const bool made = DosboxSession(dosmachine_t{}, {}, kDrives, "GORX2.EXE", argv.data(), s);
+    const bool made = DosboxSession(Engine(DIALECT_074), dosmachine_t{}, {}, kDrives, "GORX2.EXE", argv.data(), s);
     EXPECT_EQ(made, c.error.empty()) << c.line << s.error;
     if (made)
       EXPECT_EQ(s.commands[s.commands.size() - 2], c.line);
@@ -386,7 +388,8 @@ TEST(DosboxSession, ADirectoryByItsOwnNameIsMountedAsNamedOrRefused) {
   };
   for (const auto &c : cases) {
     dossession_t s;
-    const bool made = DosboxSession(dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
+    const bool made =
+        DosboxSession(Engine(DIALECT_074), dosmachine_t{}, {}, {c.dir.c_str(), ""}, "GORX2.EXE", kNoArgs, s);
     EXPECT_EQ(made, c.error.empty()) << c.dir << ": " << s.error;
     if (made)
       EXPECT_EQ(s.commands.at(1), c.mount);
@@ -407,6 +410,7 @@ protected:
     setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
     MakeProgram("emu");
     setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
+    setenv("GORX_DOSBOX_DIALECT", "0.74", 1); // the stand-in says nothing of itself
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1); // none unless a test writes it
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "GORX_IPX", "GORX_SERIAL", "GORX_MODEM_PORT"})
@@ -414,7 +418,8 @@ protected:
     WriteFile("gorx2.exe", "MZ\x90");
   }
   void TearDown() override {
-    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "SDL_VIDEODRIVER", "GORX_SERIAL", "GORX_SEQ_CLIENTS"})
+    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SERIAL",
+                             "GORX_SEQ_CLIENTS"})
       unsetenv(name);
     Scenario::TearDown();
   }
@@ -434,15 +439,36 @@ TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   // The directory and the configuration handed open, by names of the
   // emulator's own process.
   const std::vector<std::string> &a = hl.execArgv;
-  ASSERT_EQ(a.size(), 18u) << testing::PrintToString(a);
+  ASSERT_EQ(a.size(), 24u) << testing::PrintToString(a);
   const std::regex handed("/proc/self/fd/[0-9]+");
   EXPECT_EQ(a[0], (dir / "emu").string());
   EXPECT_EQ(a[1], "-conf");
   EXPECT_TRUE(std::regex_match(a[2], handed)) << a[2];
   EXPECT_EQ(std::vector<std::string>(a.begin() + 3, a.end()),
-            (std::vector<std::string>{"-noautoexec", "-c", "@echo off", "-c", a[7], "-c", "config -securemode >NUL", "-c",
-                                      "c:", "-c", "cls", "-c", "gorx2.exe -x", "-c", "exit"}));
+            (std::vector<std::string>{"-noautoexec",
+                                      "-c",
+                                      "@echo off",
+                                      "-c",
+                                      a[7],
+                                      "-c",
+                                      "c:",
+                                      "-c",
+                                      "mount -u m >NUL",
+                                      "-c",
+                                      a[13],
+                                      "-c",
+                                      "config -securemode >NUL",
+                                      "-c",
+                                      "if exist gorx2.exe md m:\\STARTED",
+                                      "-c",
+                                      "cls",
+                                      "-c",
+                                      "gorx2.exe -x",
+                                      "-c",
+                                      "exit"}));
   EXPECT_TRUE(std::regex_match(a[7], std::regex("mount c \"/proc/self/fd/[0-9]+\" >NUL"))) << a[7];
+  // The mark that the game started, in a directory of ours.
+  EXPECT_TRUE(std::regex_match(a[13], std::regex("mount m \"/proc/self/fd/[0-9]+\" >NUL"))) << a[13];
   ExpectKeys(Conf(), {"[sblaster]", "sbtype=sb16", "sbbase=240", "irq=7", "dma=3"}, {}, "the file's card");
   EXPECT_EQ(fs::status(dir / "run/gorxsetup").permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_TRUE(fs::is_empty(dir / "run/gorxsetup")) << "the configuration is removed once open";
@@ -457,8 +483,9 @@ TEST_F(Emulated, TheGamesOwnConfigurationComesFirstCutDown) {
   const std::string conf = Conf();
   const size_t setups = conf.find("# The machine gorxsetup sets up");
   ASSERT_NE(setups, std::string::npos) << conf;
-  EXPECT_EQ(conf.substr(0, setups), "# What \"DOSBox.CONF\" of the game's directory may set.\n[cpu]\ncycles=max\n"
-                                    "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n");
+  EXPECT_EQ(conf.substr(0, setups),
+            "# What \"DOSBox.CONF\" of the game's directory may set.\n[cpu]\ncycles=max\n"
+            "[serial]\nserial1=disabled\nserial2=disabled\nserial3=disabled\nserial4=disabled\n");
   // The keys by their place, whatever the game's says.
   ExpectKeys(conf.substr(setups), {"[sblaster]", "[sdl]", "usescancodes=true"}, {"cycles"}, "the setup's after it");
 }
@@ -557,7 +584,7 @@ TEST_F(Emulated, ALaunchThatCannotStartSaysWhyAfterItsMessage) {
     WriteFile("default.cfg", "");
     c.setup();
     EXPECT_EQ(Play(c.args), End::Exit) << c.name;
-    EXPECT_EQ(status, 0) << c.name;
+    EXPECT_EQ(status, 1) << c.name;
     EXPECT_EQ(hl.output, message) << c.name;
     EXPECT_EQ(hl.errors, c.errors) << c.name;
     setenv("PATH", path.c_str(), 1);
@@ -582,7 +609,8 @@ TEST_F(Emulated, APlayersConfigurationThatCannotBeReadIsLeftOut) {
     std::function<void()> make;
     std::string note;
   } cases[] = {
-      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); }, "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
+      {"a FIFO", [] { mkfifo("dosbox.conf", 0600); },
+       "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a directory", [] { fs::create_directory("dosbox.conf"); },
        "gorxsetup: \"dosbox.conf\" left out: it is not a regular file\n"},
       {"a link to nothing", [] { fs::create_symlink("gone.conf", "dosbox.conf"); },

@@ -170,7 +170,7 @@ TEST_F(Program, AGameThatCannotStartLeavesAMessage) {
   WriteFile("default.cfg", "");
   hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
   EXPECT_EQ(Run(), End::Exit);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1); // not DOS's 0: a start that was not made is a failure
   EXPECT_EQ(hl.output, "Problem EXECing GORX II!  Probably not in same directory!\n");
   EXPECT_EQ(ReadFile("default.cfg").substr(0, 20), "mouse_sensitivity\t\t5");
   EXPECT_EQ(Text(12), "") << "video mode 3 cleared the screen";

@@ -388,7 +388,7 @@ TEST_F(Netplay, ADriverThatCannotStartLeavesItsMessage) {
     int status;
   } cases[] = {
       {"NETRIG", [this] { Started(NetworkConfig()); }, "Problem EXECing NETRIG for netplay. Need to be in same directory!",
-       0},
+       1},
       {"COMRIG", [this] { Started(SerialConfig()); }, "Problem EXECing COMRIG for netplay. Need to be in same directory!",
        1},
   };

@@ -11,6 +11,7 @@
 
 #include "kit/cases.h"
 #include "platform/emulator/dosbox.h"
+#include "platform/emulator/engine.h"
 #include "platform/emulator/shippedconf.h"
 
 namespace {
@@ -167,13 +168,15 @@ protected:
     setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
     MakeProgram("emu");
     setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
+    setenv("GORX_DOSBOX_DIALECT", "0.74", 1); // the stand-in says nothing of itself
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1);
     WriteFile("gorx2.exe", "MZ\x90");
     WriteFile("default.cfg", "");
   }
   void TearDown() override {
-    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "SDL_VIDEODRIVER", "GORX_SEQ_CLIENTS"})
+    for (const char *name :
+         {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SEQ_CLIENTS"})
       unsetenv(name);
     Scenario::TearDown();
   }
@@ -184,22 +187,26 @@ protected:
   std::string Conf() const { return hl.execConfs.empty() ? "" : hl.execConfs.back(); }
 };
 
-TEST_F(Shipped, TheEmulatorIsLockedAfterTheMountsOnEveryDrive) {
-  for (const bool cdrom : {false, true}) {
-    dosmachine_t pc{};
-    pc.cdrom = cdrom;
-    dossession_t s;
-    const char *const argv[] = {"gorx2.exe", nullptr};
-    ASSERT_TRUE(DosboxSession(pc, {}, {"/games/gorx", "/home/p/drive_c"}, "GORX2.EXE", argv, s)) << s.error;
-    size_t lastMount = 0, lock = 0;
-    for (size_t i = 0; i < s.commands.size(); i++) {
-      if (s.commands[i].rfind("mount ", 0) == 0)
-        lastMount = i;
-      if (s.commands[i] == "config -securemode >NUL")
-        lock = i;
+TEST_F(Shipped, TheEmulatorIsLockedAfterTheMountsOnEveryDriveAndEngine) {
+  for (int dialect = 0; dialect < DIALECT_COUNT; dialect++) {
+    for (const bool cdrom : {false, true}) {
+      dosmachine_t pc{};
+      pc.cdrom = cdrom;
+      dossession_t s;
+      const char *const argv[] = {"gorx2.exe", nullptr};
+      ASSERT_TRUE(DosboxSession(Engine(static_cast<dialect_t>(dialect)), pc, {},
+                                {"/games/gorx", "/home/p/drive_c", "/run/p/mark"}, "GORX2.EXE", argv, s))
+          << s.error;
+      size_t lastMount = 0, lock = 0;
+      for (size_t i = 0; i < s.commands.size(); i++) {
+        if (s.commands[i].rfind("mount ", 0) == 0)
+          lastMount = i;
+        if (s.commands[i] == "config -securemode >NUL")
+          lock = i;
+      }
+      EXPECT_GT(lock, lastMount) << testing::PrintToString(s.commands);
+      EXPECT_LT(lock, s.commands.size() - 2) << "before the game";
     }
-    EXPECT_GT(lock, lastMount) << testing::PrintToString(s.commands);
-    EXPECT_LT(lock, s.commands.size() - 2) << "before the game";
   }
 }
 

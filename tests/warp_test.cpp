@@ -214,7 +214,7 @@ TEST_F(WarpLaunch, AGameThatCannotStartLeavesItsMessage) {
   hl.Key(key::F1);
   Press(Downs(3) + Keys{key::Enter});
   EXPECT_EQ(Run(), End::Exit);
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 1); // not DOS's 0: a start that was not made is a failure
   EXPECT_EQ(hl.output, "Problem EXECing GORX II for netplay. Need to be in same directory!");
   EXPECT_EQ(ReadFile("default.cfg").substr(0, 20), "mouse_sensitivity\t\t5");
   EXPECT_EQ(Text(9), "") << "video mode 3 cleared the screen";

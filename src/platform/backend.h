@@ -49,6 +49,10 @@ public:
   virtual void DropUnfinishedInput() {}
   // Standard error after Restore().
   virtual void PrintError(const char *text, int len);
+  // Runs a program beside this one, the terminal or window given back
+  // first, and waits for its end (Ctrl-C and Ctrl-\ are its own): its wait
+  // status, or -1 with errno when it could not be started.
+  virtual int Spawn(const char *path, const char *const argv[]);
 };
 
 // The backend in use; set once by the program's entry or the test harness.

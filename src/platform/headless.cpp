@@ -1,6 +1,8 @@
 // The test backend: input from a script, output kept for inspection.
 #include "platform/headless.h"
 
+#include <cerrno>
+
 #include <unistd.h>
 
 #include <cstring>
@@ -132,7 +134,7 @@ void Headless::Exec(const char *path, const char *const argv[]) {
   execConfs.clear();
   for (int i = 0; argv[i]; i++) {
     execArgv.emplace_back(argv[i]);
-    if (std::strcmp(argv[i], "-conf") == 0 && argv[i + 1]) {
+    if ((std::strcmp(argv[i], "-conf") == 0 || std::strcmp(argv[i], "--conf") == 0) && argv[i + 1]) {
       std::ifstream in(argv[i + 1], std::ios::binary);
       execConfs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -140,6 +142,11 @@ void Headless::Exec(const char *path, const char *const argv[]) {
   if (execFails || access(path, X_OK) != 0)
     return; // as execv fails
   throw HeadlessEnd{true, 0};
+}
+
+int Headless::Spawn(const char *path, const char *const argv[]) {
+  Exec(path, argv);
+  return -1; // errno as the exec left it
 }
 
 void Headless::Exit(int status) { throw HeadlessEnd{false, status}; }

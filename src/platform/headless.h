@@ -68,6 +68,8 @@ public:
   void Beep() override { beeps++; }
   void Restore() override { restored = true; }
   void Exec(const char *path, const char *const argv[]) override;
+  // As Exec: what was started is kept, and the run ends there.
+  int Spawn(const char *path, const char *const argv[]) override;
   [[noreturn]] void Exit(int status) override;
   void DropUnfinishedInput() override { decoder.DropUnfinished(); }
   void Print(const char *text, int len) override { output.append(text, static_cast<size_t>(len)); }

@@ -11,6 +11,8 @@ const settingname_t kSettingNames[] = {
     {"GORX_JOYSTICK", &settings_t::joystick},
     {"GORX_DRIVE_C", &settings_t::drivec},
     {"GORX_DOSBOX", &settings_t::dosbox},
+    {"GORX_DOSBOX_DIALECT", &settings_t::dosboxDialect},
+    {"GORX_DOSBOX_SANDBOX", &settings_t::dosboxSandbox},
     {"GORX_SEQ_CLIENTS", &settings_t::seqclients},
     {"GORX_COLORS", &settings_t::colors},
     {"GORX_CURSOR", &settings_t::cursor},
@@ -37,6 +39,8 @@ const settingname_t kSettingNames[] = {
     {"XDG_STATE_HOME", &settings_t::stateHome},
     {"XDG_RUNTIME_DIR", &settings_t::runtimeDir},
     {"DBUS_SESSION_BUS_ADDRESS", &settings_t::sessionBus},
+    {"XDG_CONFIG_HOME", &settings_t::configHome},
+    {"XDG_CACHE_HOME", &settings_t::cacheHome},
 };
 const int kSettingCount = static_cast<int>(std::size(kSettingNames));
 

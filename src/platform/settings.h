@@ -9,19 +9,21 @@
 
 struct settings_t {
   // Ours.
-  const char *display;     // GORX_DISPLAY: window or terminal
-  const char *gamedir;     // GORX_GAME_DIR: the game's directory for a desktop start
-  const char *keyboard;    // GORX_KEYBOARD: the keyboard layout
-  const char *joystick;    // GORX_JOYSTICK: the joystick device
-  const char *drivec;      // GORX_DRIVE_C: the directory standing for drive C:
-  const char *dosbox;      // GORX_DOSBOX: the DOS emulator's command
-  const char *seqclients;  // GORX_SEQ_CLIENTS: the sequencer's list of clients
-  const char *colors;      // GORX_COLORS: the terminal's colour count
-  const char *cursor;      // GORX_CURSOR: how the cursor is hidden
-  const char *consolekeys; // GORX_CONSOLE_KEYS: the Linux console's key mode
-  const char *followLinks; // GORX_FOLLOW_LINKS: saves through links that lead out of the game's directory
-  doslinks_t links;        // GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT
-  const char *escdelay;    // ESCDELAY: how long a lone Esc is waited for
+  const char *display;       // GORX_DISPLAY: window or terminal
+  const char *gamedir;       // GORX_GAME_DIR: the game's directory for a desktop start
+  const char *keyboard;      // GORX_KEYBOARD: the keyboard layout
+  const char *joystick;      // GORX_JOYSTICK: the joystick device
+  const char *drivec;        // GORX_DRIVE_C: the directory standing for drive C:
+  const char *dosbox;        // GORX_DOSBOX: the DOS emulator's command
+  const char *dosboxDialect; // GORX_DOSBOX_DIALECT: the emulator's dialect, forced
+  const char *dosboxSandbox; // GORX_DOSBOX_SANDBOX: the emulator runs in a sandbox
+  const char *seqclients;    // GORX_SEQ_CLIENTS: the sequencer's list of clients
+  const char *colors;        // GORX_COLORS: the terminal's colour count
+  const char *cursor;        // GORX_CURSOR: how the cursor is hidden
+  const char *consolekeys;   // GORX_CONSOLE_KEYS: the Linux console's key mode
+  const char *followLinks;   // GORX_FOLLOW_LINKS: saves through links that lead out of the game's directory
+  doslinks_t links;          // GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT
+  const char *escdelay;      // ESCDELAY: how long a lone Esc is waited for
   // The session's.
   const char *term, *colorterm, *tmux, *sty;            // the terminal and its multiplexer
   const char *lcAll, *lcCtype, *lang;                   // the locale
@@ -31,6 +33,7 @@ struct settings_t {
   const char *home, *path;                              // HOME, PATH
   const char *dataHome, *stateHome, *runtimeDir;        // XDG_DATA_HOME, XDG_STATE_HOME, XDG_RUNTIME_DIR
   const char *sessionBus;                               // DBUS_SESSION_BUS_ADDRESS
+  const char *configHome, *cacheHome;                   // XDG_CONFIG_HOME, XDG_CACHE_HOME
 };
 
 // The record of the process's environment.

@@ -65,7 +65,7 @@ launchplan_t PlanGame(const DMXINFO &setup, const warp_t &warp, const commandlin
   const char *prog = gorx2 ? "gorx2.exe" : "gorx.exe";
   const dosmachine_t pc = DescribePC(setup, line.cdrom, PC_ALONE);
   if (!warp.map)
-    return Plan(prog, prog, {}, line, pc, settings, "Problem EXECing GORX II!  Probably not in same directory!\n", 0);
+    return Plan(prog, prog, {}, line, pc, settings, "Problem EXECing GORX II!  Probably not in same directory!\n", 1);
   // The warp gives the map twice: as it was chosen and modulo 16.
   std::vector<std::string> o;
   if (warp.nomonsters)
@@ -76,7 +76,7 @@ launchplan_t PlanGame(const DMXINFO &setup, const warp_t &warp, const commandlin
   if (line.cdrom)
     o.push_back("-cdrom");
   return Plan(prog, prog, o, line, pc, settings, "Problem EXECing GORX II for netplay. Need to be in same directory!",
-              0);
+              1);
 }
 
 launchplan_t PlanNet(const DMXINFO &setup, const net_t &game, const warp_t &warp, const commandline_t &line,
@@ -91,7 +91,7 @@ launchplan_t PlanNet(const DMXINFO &setup, const net_t &game, const warp_t &warp
   // Unlike the serial games, -altdeath whether or not this is a deathmatch.
   AddToggles(o, warp, true);
   return Plan("netrig.exe", "netrig.exe", o, line, DescribePC(setup, line.cdrom, PC_IPX), settings,
-              "Problem EXECing NETRIG for netplay. Need to be in same directory!", 0);
+              "Problem EXECing NETRIG for netplay. Need to be in same directory!", 1);
 }
 
 launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use, const warp_t &warp,

@@ -221,7 +221,8 @@ kill -0 $PID || fail "it did not wait for a key"
 sleeps "on the message"
 xdotool windowfocus "$WID"
 keys space
-ended || fail "exit status $? after the failed launch"
+status=0; ended || status=$?
+[ "$status" = 1 ] || fail "exit status $status after the failed launch"
 grep -qxF "$message" "$GAME/out.txt" || fail "standard output: $(cat "$GAME/out.txt")"
 
 # A DOS game and no emulator that starts, the likeliest failure on a
@@ -236,7 +237,8 @@ why='gorxsetup: could not start the DOS emulator "/nonexistent/dosbox": No such 
 [ "$(shot | sed -n 2,3p | sed 's/ *$//' | tr '\n' ' ' | sed 's/ *$//')" = "$why" ] || fail "the reason is not under the message: $(shot | sed -n 2,3p)"
 xdotool windowfocus "$WID"
 keys space
-ended || fail "exit status $? after the failed launch"
+status=0; ended || status=$?
+[ "$status" = 1 ] || fail "exit status $status after the failed launch"
 stubs gorx2.exe
 
 # Started from the desktop elsewhere (a desktop starts in the home

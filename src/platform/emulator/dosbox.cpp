@@ -33,13 +33,8 @@ progkind_t ProgramKind(const char *path) {
 
 namespace {
 
-// Where the emulator's cards can sit.  The setup offers Sound Blaster
-// ports the emulator has not (210, 230, 250); its MPU-401 is at 330 only.
-constexpr int kCardPorts[] = {0x220, 0x240, 0x260, 0x280, 0x2A0, 0x2C0, 0x2E0, 0x300};
-constexpr int kMpuPort = 0x330;
-
-bool CardPort(int port) {
-  for (int p : kCardPorts)
+bool Has(const std::vector<int> &ports, int port) {
+  for (int p : ports)
     if (p == port)
       return true;
   return false;
@@ -119,7 +114,8 @@ bool ParseDevice(const char *text, std::string &realport) {
   return true;
 }
 
-bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::string &line, std::string &error) {
+bool SerialLine(const engine_t &engine, const dosmachine_t &pc, int n, const doslinks_t &links, std::string &line,
+                std::string &error) {
   if (pc.com[n] == COM_MODEM) {
     int port = 0;
     if (links.modemport && !ParsePort(links.modemport, port)) {
@@ -138,7 +134,7 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
       error = "GORX_SERIAL names no serial device under /dev";
       return false;
     }
-    line = "directserial realport:" + realport;
+    line = std::string(engine.directSerial) + " realport:" + realport;
   } else if (ParseEndpoint(links.serial, "listen", e)) {
     line = e.local ? "nullmodem" : "nullmodem server:" + e.host;
     if (e.port)
@@ -152,68 +148,90 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
 
 // ---- the configuration ----------------------------------------------------
 
-// A card's port, where the emulator can put it.
-void Base(conf_t &conf, const char *key, int port, const char *card, std::vector<std::string> &notes) {
-  if (CardPort(port))
+// A card's port, where the engine can put it.
+void Base(conf_t &conf, const engine_t &engine, const char *key, const std::vector<int> &ports, int port,
+          const char *card, std::vector<std::string> &notes) {
+  if (Has(ports, port))
     conf.Number(key, port, "%x");
   else if (port >= 0)
-    notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
+    notes.push_back(Format("%s has no %s at port %X: it stays at its own", engine.name, card, port));
 }
 
 // Channels 5 to 7 move words: on a Sound Blaster 16 they are its 16-bit
 // channel, beside the 8-bit one, which stays the emulator's; a Sound
 // Blaster Pro has none.  As its 8-bit channel a card would play noise.
-void SbDma(conf_t &conf, sbmodel_t model, int dma, std::vector<std::string> &notes) {
+void SbDma(conf_t &conf, const engine_t &engine, sbmodel_t model, int dma, std::vector<std::string> &notes) {
   if (dma < 4)
     conf.Number("dma", dma);
   else if (model == SB_16)
     conf.Number("hdma", dma);
   else
-    notes.push_back(Format("the emulator's Sound Blaster Pro has no DMA channel %d: it stays on its own", dma));
+    notes.push_back(Format("the Sound Blaster Pro of %s has no DMA channel %d: it stays on its own", engine.name, dma));
 }
 
-bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
+// The MPU-401 and where its MIDI goes: the synthesizer inside the engine,
+// with a SoundFont, or the ALSA sequencer, where only a synthesizer that
+// runs makes it heard.
+void Midi(conf_t &conf, const engine_t &engine, const dosmachine_t &pc, const doslinks_t &links,
+          std::vector<std::string> &notes) {
+  conf.Section("midi");
+  conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
+  if (!pc.mpuport)
+    return;
+  if (!Has(engine.mpuPorts, pc.mpuport))
+    notes.push_back(Format("the MPU-401 of %s is at port 330, not %X", engine.name, pc.mpuport));
+  else if (engine.mpuPorts.size() > 1)
+    conf.Number("mpubase", pc.mpuport, "%x");
+  if (engine.soundfontKey) {
+    if (!links.soundfont || !*links.soundfont) {
+      notes.push_back(kNoSoundFont);
+      return;
+    }
+    conf.Key("mididevice", std::string(engine.synthDevice));
+    if (std::strcmp(engine.soundfontSection, "midi") != 0)
+      conf.Section(engine.soundfontSection);
+    conf.Key(engine.soundfontKey, std::string(links.soundfont));
+  } else if (links.synth && *links.synth) {
+    conf.Key("mididevice", std::string("alsa"));
+    conf.Key("midiconfig", std::string(links.synth));
+  } else {
+    notes.push_back(kNoSynth);
+  }
+}
+
+bool MakeConf(const engine_t &engine, const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
   conf_t conf{s.conf};
   // The keys the setup binds are places on the PC's keyboard: the game
   // must read the key's place, whatever the host's layout or the player's
   // configuration says.
-  conf.Section("sdl");
-  conf.Key("usescancodes", true);
+  if (engine.scancodes) {
+    conf.Section("sdl");
+    conf.Key(engine.scancodes, true);
+  }
   static const char *const sbtypes[] = {"none", "sbpro2", "sb16"};
   conf.Section("sblaster");
   conf.Key("sbtype", std::string(sbtypes[pc.sb.model]));
   if (pc.sb.model != SB_NONE) {
-    Base(conf, "sbbase", pc.sb.port, "Sound Blaster", s.notes);
+    Base(conf, engine, "sbbase", engine.sbPorts, pc.sb.port, "Sound Blaster", s.notes);
     conf.Number("irq", pc.sb.irq);
-    SbDma(conf, pc.sb.model, pc.sb.dma, s.notes);
+    SbDma(conf, engine, pc.sb.model, pc.sb.dma, s.notes);
   }
   conf.Key("oplmode", std::string(pc.sb.model != SB_NONE ? "auto" : pc.opl ? "opl2" : "none"));
   conf.Section("gus");
   conf.Key("gus", pc.gus.on);
   if (pc.gus.on) {
-    Base(conf, "gusbase", pc.gus.port, "UltraSound", s.notes);
+    Base(conf, engine, "gusbase", engine.gusPorts, pc.gus.port, "UltraSound", s.notes);
     conf.Number("gusirq", pc.gus.irq);
     conf.Number("gusdma", pc.gus.dma);
   }
-  conf.Section("midi");
-  conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
-  if (pc.mpuport && pc.mpuport != kMpuPort)
-    s.notes.push_back(Format("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
-  // The emulator sends MIDI to the ALSA sequencer, where only a synthesizer
-  // makes it heard.
-  if (pc.mpuport && links.synth && *links.synth) {
-    conf.Key("mididevice", std::string("alsa"));
-    conf.Key("midiconfig", std::string(links.synth));
-  } else if (pc.mpuport) {
-    s.notes.push_back(kNoSynth);
-  }
+  Midi(conf, engine, pc, links, s.notes);
   conf.Section("speaker");
-  conf.Key("pcspeaker", pc.speaker);
+  conf.Key("pcspeaker", std::string(pc.speaker ? engine.speakerOn : engine.speakerOff));
   conf.Section("joystick");
-  conf.Key("joysticktype", std::string(pc.joystick ? "auto" : "none"));
+  conf.Key("joysticktype", std::string(pc.joystick ? "auto" : engine.joystickOff));
   for (int n = 0; n < 4; n++) {
     std::string line;
-    if (!SerialLine(pc, n, links, line, s.error))
+    if (!SerialLine(engine, pc, n, links, line, s.error))
       return false;
     if (line.empty())
       continue;
@@ -229,17 +247,13 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
 
 // ---- the DOS session ------------------------------------------------------
 
-// The longest directory name the emulator mounts (a longer one overflows a
-// buffer of its own and aborts it).
-constexpr size_t kMountMax = 238;
-
 // A line of the session's batch file takes '%' for its own: doubled, it is
 // the character itself.
 void BatchText(std::string &line, char c) { line += c == '%' ? std::string("%%") : std::string(1, c); }
 
 // The directory's name goes in quotes on a batch line of its own; what the
 // mount says goes to NUL, so that the game starts on a clear screen.
-bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
+bool Mount(const engine_t &engine, char drive, const char *dir, const char *how, dossession_t &s) {
   std::string name;
   for (const char *c = dir; *c; c++) {
     if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
@@ -249,9 +263,9 @@ bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
     }
     BatchText(name, *c);
   }
-  if (std::strlen(dir) > kMountMax) {
-    s.error =
-        Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax, drive);
+  if (std::strlen(dir) > engine.mountMax) {
+    s.error = Format(
+        "the emulator cannot mount a directory whose name is over %zu characters long as %c:", engine.mountMax, drive);
     return false;
   }
   s.commands.push_back(Format("mount %c \"%s\"%s >NUL", drive, name.c_str(), how));
@@ -301,24 +315,37 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
 
 } // namespace
 
-bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdrives_t &drives, const char *program,
-                   const char *const argv[], dossession_t &s) {
+bool DosboxSession(const engine_t &engine, const dosmachine_t &pc, const doslinks_t &links, const dosdrives_t &drives,
+                   const char *program, const char *const argv[], dossession_t &s) {
   s = dossession_t{};
-  if (!MakeConf(pc, links, s))
+  if (!MakeConf(engine, pc, links, s))
     return false;
   // Nothing of the session is echoed; its last line before the game clears
   // the emulator's banner away.
   s.commands.push_back("@echo off");
   if (pc.cdrom) {
-    if (!Mount('c', drives.driveC, "", s) || !Mount('d', drives.game, " -t cdrom", s))
+    if (!Mount(engine, 'c', drives.driveC, "", s) || !Mount(engine, 'd', drives.game, " -t cdrom", s))
       return false;
-  } else if (!Mount('c', drives.game, "", s)) {
+  } else if (!Mount(engine, 'c', drives.game, "", s)) {
     return false;
+  }
+  s.commands.push_back(pc.cdrom ? "d:" : "c:");
+  // The mark that the game's drive is there with the program on it, left
+  // in a directory of ours, on a drive that holds nothing else.  A drive
+  // the engine mounted itself by that letter (dosbox-staging's automount)
+  // would keep ours out.  It stays mounted: dosbox 0.74 hangs at its end
+  // when a drive it wrote to was unmounted before secure mode.
+  const bool marked = drives.marker && *drives.marker;
+  if (marked) {
+    s.commands.push_back(Format("mount -u %c >NUL", kMarkDrive));
+    if (!Mount(engine, kMarkDrive, drives.marker, "", s))
+      return false;
   }
   // The DOS side may mount nothing more, nor write the configuration out:
   // it reaches no more of the host than its drives.
   s.commands.push_back("config -securemode >NUL");
-  s.commands.push_back(pc.cdrom ? "d:" : "c:");
+  if (marked)
+    s.commands.push_back(Format("if exist %s md %c:\\%s", program, kMarkDrive, kMarkFile));
   if (!Network(pc, links, s))
     return false;
   s.commands.push_back("cls");

@@ -1,12 +1,12 @@
-// The DOS emulator (DOSBox 0.74 and the emulators that take its keys): what
-// a file to be started is, and the emulator's configuration and DOS
-// commands for a machine.
+// The DOS emulator: what a file to be started is, and the emulator's
+// configuration and DOS commands for a machine, in the engine's dialect.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/emulator/dosmachine.h"
+#include "platform/emulator/engine.h"
 
 enum progkind_t { PROG_NONE, PROG_NATIVE, PROG_DOS };
 // ELF or "#!": started as it is; MZ, ZM or any other file with bytes in it:
@@ -18,7 +18,12 @@ progkind_t ProgramKind(const char *path);
 struct dosdrives_t {
   const char *game;   // the game's directory
   const char *driveC; // the directory standing for drive C: (with cdrom)
+  // Where the session leaves kMarkFile once the program is on its drive,
+  // just before it runs; nullptr for no mark.
+  const char *marker;
 };
+inline constexpr char kMarkDrive = 'm';
+inline constexpr const char *kMarkFile = "STARTED";
 
 // A session to start: the configuration's text, the commands of its DOS
 // session in order, the lines to tell the player (hardware the emulator
@@ -33,8 +38,8 @@ struct dossession_t {
 // `program` is the DOS name of the file to run; argv[1] on make its command
 // tail (argv[0] names the program and is not passed).  False, with
 // session.error, when the session cannot be made as asked.
-bool DosboxSession(const dosmachine_t &pc, const doslinks_t &links, const dosdrives_t &drives, const char *program,
-                   const char *const argv[], dossession_t &session);
+bool DosboxSession(const engine_t &engine, const dosmachine_t &pc, const doslinks_t &links, const dosdrives_t &drives,
+                   const char *program, const char *const argv[], dossession_t &session);
 
 // The longest command tail DOS passes.
 inline constexpr size_t kDosTailMax = 126;

@@ -30,12 +30,14 @@ struct dosmachine_t {
 };
 
 // What the player says of the links, as the settings give them (nullptr
-// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT; and the sequencer
-// port ("CLIENT:PORT") of the software synthesizer that runs, as the launch
-// finds it.
+// when not set): GORX_IPX, GORX_SERIAL, GORX_MODEM_PORT; and where the
+// MIDI goes, as the launch finds it: the sequencer port ("CLIENT:PORT") of
+// the software synthesizer that runs, and the General MIDI SoundFont for an
+// engine's synthesizer inside.
 struct doslinks_t {
   const char *ipx;
   const char *serial;
   const char *modemport;
   const char *synth;
+  const char *soundfont;
 };

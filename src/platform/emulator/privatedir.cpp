@@ -30,14 +30,12 @@ bool Ours(const std::string &dir) {
 // made it.
 constexpr time_t kStaleSeconds = 60;
 
-// The pid of a configuration a launch wrote, from its name dosbox-PID.conf
-// (the pid in decimal, with no sign, blank or leading zero); 0 for any other
-// name.
-pid_t ConfPid(const char *name) {
-  constexpr char head[] = "dosbox-", tail[] = ".conf";
-  if (std::strncmp(name, head, sizeof head - 1) != 0)
+// The pid of what a launch made, from its name HEADPIDTAIL (the pid in
+// decimal, with no sign, blank or leading zero); 0 for any other name.
+pid_t NamedPid(const char *name, const char *head, const char *tail) {
+  if (std::strncmp(name, head, std::strlen(head)) != 0)
     return 0;
-  const char *digits = name + sizeof head - 1, *p = digits;
+  const char *digits = name + std::strlen(head), *p = digits;
   long pid = 0;
   for (; *p >= '0' && *p <= '9' && p - digits < 10; p++)
     pid = pid * 10 + (*p - '0');
@@ -68,6 +66,21 @@ void RemoveFreshDirs(const char *shared, const std::string &prefix) {
 
 } // namespace
 
+void RemoveMarks(int dirFd, const char *name) {
+  const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  DIR *d = fd < 0 ? nullptr : fdopendir(fd);
+  if (d) {
+    while (const dirent *e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        if (unlinkat(fd, e->d_name, 0) != 0)
+          unlinkat(fd, e->d_name, AT_REMOVEDIR);
+    closedir(d);
+  } else if (fd >= 0) {
+    close(fd);
+  }
+  unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
 bool PrivateDir(const char *runtime, const char *shared, std::string *dir, std::string *why) {
   const std::string own = "gorxsetup-" + std::to_string(getuid());
   *dir = runtime && runtime[0] == '/' ? std::string(runtime) + "/gorxsetup" : std::string(shared) + "/" + own;
@@ -95,11 +108,16 @@ void RemoveStaleConfs(const std::string &dir) {
     return;
   }
   while (const dirent *e = readdir(d)) {
-    const pid_t pid = ConfPid(e->d_name);
+    const pid_t conf = NamedPid(e->d_name, "dosbox-", ".conf"), mark = NamedPid(e->d_name, "run-", "");
     struct stat st;
-    if (pid > 0 && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        st.st_uid == getuid() && kill(pid, 0) != 0 && errno == ESRCH)
-      unlinkat(fd, e->d_name, 0);
+    if ((conf > 0 || mark > 0) && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == getuid() &&
+        kill(conf + mark, 0) != 0 && errno == ESRCH) {
+      if (conf > 0 && S_ISREG(st.st_mode))
+        if (unlinkat(fd, e->d_name, 0) != 0)
+          unlinkat(fd, e->d_name, AT_REMOVEDIR);
+      else if (mark > 0 && S_ISDIR(st.st_mode))
+        RemoveMarks(fd, e->d_name);
+    }
   }
   closedir(d);
 }

@@ -11,6 +11,11 @@
 // why in *why, when there is none.
 bool PrivateDir(const char *runtime, const char *shared, std::string *dir, std::string *why);
 
-// Removes the configurations in `dir` of emulators that have ended: only the
-// user's own regular files named dosbox-PID.conf, as a launch names them.
+// Removes what launches whose emulator has ended left in `dir`: only the
+// user's own regular files named dosbox-PID.conf and directories named
+// run-PID, as a launch names them.
 void RemoveStaleConfs(const std::string &dir);
+
+// Removes the directory `name` in `dirFd` where a session leaves its mark,
+// with what is in it.
+void RemoveMarks(int dirFd, const char *name);

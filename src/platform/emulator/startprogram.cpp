@@ -10,14 +10,17 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
+#include "platform/emulator/findengine.h"
 #include "platform/emulator/privatedir.h"
 #include "platform/emulator/shippedconf.h"
+#include "platform/emulator/sandbox.h"
 #include "platform/emulator/synth.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosrecord.h"
@@ -26,38 +29,6 @@
 #include "platform/quoted.h"
 
 namespace {
-
-// GORX_DOSBOX split into words, else "dosbox"; the first word found on the
-// PATH unless it names a path itself.  False when there is none.
-bool FindEmulator(const settings_t &settings, std::vector<std::string> &words) {
-  const char *named = settings.dosbox;
-  std::string all = named && *named ? named : "dosbox";
-  for (size_t at = 0; (at = all.find_first_not_of(" \t\n", at)) != std::string::npos;) {
-    const size_t end = all.find_first_of(" \t\n", at);
-    words.push_back(all.substr(at, end - at));
-    at = end;
-  }
-  if (words.empty())
-    return false;
-  if (words[0].find('/') != std::string::npos)
-    return true; // tried as it is: a failure then says why
-  const char *path = settings.path;
-  std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
-  for (size_t at = 0; at <= dirs.size();) {
-    size_t end = dirs.find(':', at);
-    if (end == std::string::npos)
-      end = dirs.size();
-    std::string candidate = dirs.substr(at, end - at);
-    candidate = (candidate.empty() ? "." : candidate) + "/" + words[0];
-    struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
-      words[0] = candidate;
-      return true;
-    }
-    at = end + 1;
-  }
-  return false;
-}
 
 // The emulator opens a window of its own, unless SDL is given a driver that
 // needs no display (dummy, as headless runs use).
@@ -86,8 +57,10 @@ bool WriteConf(const std::string &path, const std::string &text) {
 // drive C:'s and the configurations are /proc/self/fd/N, which it
 // inherits: no name of the host, however long and whatever it holds,
 // reaches its command line or its batch lines, and a file of ours can go
-// before it starts.  Closed again when the start fails.
+// before it starts.  A sandbox inherits no descriptor: there each is named
+// by its path.  Closed again once the emulator has ended.
 struct handed_t {
+  bool byPath;
   std::vector<int> fds;
   ~handed_t() {
     for (int fd : fds)
@@ -96,7 +69,9 @@ struct handed_t {
   // The name for `fd` (taken over), `path` itself where /proc does not
   // show it.
   std::string Take(int fd, const std::string &path) {
-    if (fd < 0)
+    if (fd >= 0 && byPath)
+      close(fd);
+    if (fd < 0 || byPath)
       return path;
     fds.push_back(fd);
     const std::string name = "/proc/self/fd/" + std::to_string(fd);
@@ -195,23 +170,83 @@ bool SerialDeviceThere(const dosmachine_t &pc, const char *serial) {
   return terminal;
 }
 
-// The emulator's words, then the configuration (no [autoexec] is run: the
-// session's commands are ours).
-std::vector<std::string> Command(std::vector<std::string> args, const std::string &conf,
-                                 const std::vector<std::string> &commands) {
-  args.insert(args.end(), {"-conf", conf, "-noautoexec"});
+// The configurations in the order the engine reads them: its own user
+// configuration, then ours, which opens with what the game directory's
+// dosbox.conf may set, so that the setup's PC wins.  The one place that
+// order is made.
+std::vector<std::string> Configurations(const std::string &user, const std::string &ours) {
+  std::vector<std::string> confs;
+  for (const std::string *conf : {&user, &ours})
+    if (!conf->empty())
+      confs.push_back(*conf);
+  return confs;
+}
+
+// The emulator's words, its start options and configurations (the
+// configurations' [autoexec] is not run: the session's commands are ours).
+std::vector<std::string> Command(std::vector<std::string> args, const engine_t &engine,
+                                 const std::vector<std::string> &confs, const std::vector<std::string> &commands) {
+  args.insert(args.end(), engine.startOptions.begin(), engine.startOptions.end());
+  for (const std::string &conf : confs)
+    args.insert(args.end(), {engine.confOption, conf});
+  args.push_back(engine.noAutoexec);
   for (const std::string &command : commands)
-    args.insert(args.end(), {"-c", command});
+    args.insert(args.end(), {engine.command, command});
   return args;
 }
 
-// Runs the DOS program at `path` in the emulator, in our place.  Returns
-// when it could not, with the line that says why for after the caller's
-// message.
+// The directory a sandbox sees for what is written for it, made where it
+// is missing; "" with the line said when there is none.
+std::string SandboxDir(const settings_t &settings) {
+  std::string state = SandboxStateDir(settings.stateHome, settings.home);
+  if (state.empty()) {
+    DosLateNote("the sandboxed DOS emulator sees the home, and HOME is not set");
+    return "";
+  }
+  for (size_t at = 1; (at = state.find('/', at)) != std::string::npos; at++)
+    mkdir(state.substr(0, at).c_str(), 0700);
+  mkdir(state.c_str(), 0700);
+  return state;
+}
+
+// What a launch leaves in its private directory: the directory the
+// session marks its start in and, where the engine needs it kept, our
+// configuration.  Removed when the launch is over.
+struct launchfiles_t {
+  std::string dir, mark, conf;
+  ~launchfiles_t() { Remove(); }
+  // Whether the session left its mark (in DOS's own case).
+  bool Started() const {
+    struct stat st;
+    for (const char *name : {kMarkFile, "started"})
+      if (lstat((dir + "/" + mark + "/" + name).c_str(), &st) == 0)
+        return true;
+    return false;
+  }
+  void Remove() {
+    if (!conf.empty())
+      unlink(conf.c_str());
+    conf.clear();
+    const int fd = mark.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      RemoveMarks(fd, mark.c_str());
+      close(fd);
+    }
+    mark.clear();
+  }
+};
+
+// The status the emulator ended with: its own, or the signal's as a shell
+// gives it.
+int StatusOf(int wait) { return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + (WIFSIGNALED(wait) ? WTERMSIG(wait) : 0); }
+
+// Runs the DOS program at `path` in the emulator, beside us, and ends with
+// its status when the program ran.  Returns when it could not, with the
+// line that says why for after the caller's message.
 void StartInEmulator(const char *path, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
                      const settings_t &settings) {
-  std::vector<std::string> emulator;
-  if (!FindEmulator(settings, emulator)) {
+  emulator_t emu;
+  if (!FindEmulator(settings, emu.words)) {
     DosLateNote("the DOS emulator is needed to start %s: install the dosbox package, or name one in GORX_DOSBOX", path);
     return;
   }
@@ -219,10 +254,17 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     DosLateNote("the DOS emulator needs a display to start %s, and neither DISPLAY nor WAYLAND_DISPLAY is set", path);
     return;
   }
+  const sandboxplan_t sandbox = PlanSandbox(emu.words, settings.dosboxSandbox);
+  IdentifyEmulator(settings, emu);
+  const engine_t &engine = *emu.engine;
   char game[PATH_MAX] = "", driveC[PATH_MAX] = "", root[PATH_MAX];
-  handed_t handed;
+  handed_t handed{sandbox.sandboxed, {}};
   if (!getcwd(game, sizeof game) && errno != ERANGE)
     return; // a current directory gone: the caller's message says it all
+  if (sandbox.sandboxed && !*game) {
+    DosLateNote("the sandboxed DOS emulator is shown the game's directory by its name, and it is too long");
+    return;
+  }
   const std::string gameName = handed.Take(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), game);
   std::string driveCName;
   if (pc.cdrom) {
@@ -234,12 +276,41 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   }
   if (!NoLinkOut(game, pc.cdrom ? 'D' : 'C', path) || (pc.cdrom && !NoLinkOut(driveC, 'C', path)))
     return;
-  // The MIDI goes to the synthesizer that runs as the emulator starts.
-  const std::string synth = pc.mpuport ? SynthPort(SequencerClients(settings)) : "";
-  doslinks_t withSynth = links;
-  withSynth.synth = synth.c_str();
+  // The configuration's directory: a sandbox's own /tmp and runtime
+  // directory are not ours, its home is.
+  std::string dir, why;
+  const std::string state = sandbox.sandboxed ? SandboxDir(settings) : "";
+  if (sandbox.sandboxed && state.empty())
+    return;
+  if (!(sandbox.sandboxed ? PrivateDir(state.c_str(), state.c_str(), &dir, &why)
+                          : PrivateDir(settings.runtimeDir, "/tmp", &dir, &why))) {
+    DosLateNote("no private directory for the emulator's configuration: %s", why.c_str());
+    return;
+  }
+  std::vector<std::string> words = emu.words;
+  if (!ShowToSandbox(sandbox, {game, pc.cdrom ? driveC : "", dir}, settings.home, words, &why)) {
+    DosLateNote("%s", why.c_str());
+    return;
+  }
+  RemoveStaleConfs(dir);
+  launchfiles_t files{dir, "run-" + std::to_string(getpid()), ""};
+  const std::string marks = dir + "/" + files.mark;
+  if (mkdir(marks.c_str(), 0700) != 0) {
+    DosLateNote("could not make %s: %s", Shown(marks.c_str()).text, std::strerror(errno));
+    return;
+  }
+  const std::string marksName = handed.Take(open(marks.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), marks);
+  // The MIDI goes to the engine's own synthesizer, or to the one that runs
+  // as the emulator starts.
+  const std::string synth = pc.mpuport && !engine.soundfontKey ? SynthPort(SequencerClients(settings)) : "";
+  std::string soundfont = pc.mpuport && engine.soundfontKey ? FindSoundFont(settings) : "";
+  soundfont = ShowSystemFile(sandbox, soundfont, words);
+  doslinks_t found = links;
+  found.synth = synth.c_str();
+  found.soundfont = soundfont.c_str();
   dossession_t session;
-  if (!DosboxSession(pc, withSynth, dosdrives_t{gameName.c_str(), driveCName.c_str()}, path, argv, session)) {
+  if (!DosboxSession(engine, pc, found, dosdrives_t{gameName.c_str(), driveCName.c_str(), marksName.c_str()}, path,
+                     argv, session)) {
     DosLateNote("%s", session.error.c_str());
     return;
   }
@@ -247,34 +318,37 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     return;
   for (const std::string &note : session.notes)
     DosNote("%s", note.c_str());
-  std::string dir, why;
-  if (!PrivateDir(settings.runtimeDir, "/tmp", &dir, &why)) {
-    DosLateNote("no private directory for the emulator's configuration: %s", why.c_str());
-    return;
-  }
-  RemoveStaleConfs(dir);
   const std::string conf = dir + "/dosbox-" + std::to_string(getpid()) + ".conf";
-  const std::string text = ShippedConfText(pc) + "# The machine gorxsetup sets up for " + std::string(path) +
-                           "; written at each start.\n" + session.conf;
+  const std::string text = ShippedConfText(pc) + "# The machine gorxsetup sets up for " + std::string(path) + " on " +
+                           engine.name + "; written at each start.\n" + session.conf;
+  files.conf = conf;
   if (!WriteConf(conf, text)) {
     DosLateNote("could not write %s: %s", Shown(conf.c_str()).text, std::strerror(errno));
     return;
   }
-  // Open, the file has done its work: the emulator reads it by its
-  // descriptor, and no launch leaves one behind.  Only where /proc is not
-  // there does it stay, for the next start to remove.
+  // Open, the file has done its work for an engine that reads it by its
+  // descriptor.  Elsewhere it stays until the emulator has ended.
   const std::string ours = handed.Take(open(conf.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC), conf);
-  if (ours != conf)
+  if (ours != conf && engine.confByDescriptor) {
     unlink(conf.c_str());
-  if (ours.size() > kConfNameMax) {
-    DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s", kConfNameMax,
-                ours.c_str());
-    return;
+    files.conf.clear();
   }
-  const std::vector<std::string> args = Command(emulator, ours, session.commands);
+  const std::string user = UserConf(
+      engine, emu.version, settings.home,
+      sandbox.sandboxed ? SandboxConfigHome(sandbox, settings.home, settings.configHome).c_str() : settings.configHome);
+  const std::string userName = user.empty() ? "" : handed.Take(open(user.c_str(), O_RDONLY | O_CLOEXEC), user);
+  const std::vector<std::string> confs = Configurations(userName, ours);
+  for (const std::string &name : confs) {
+    if (name.size() > kConfNameMax) {
+      DosLateNote("the emulator cannot read a configuration whose name is over %zu characters long: %s", kConfNameMax,
+                  name.c_str());
+      return;
+    }
+  }
+  const std::vector<std::string> args = Command(words, engine, confs, session.commands);
   // Started in the private directory, the emulator finds no file of the
   // game's by a name of its own (dosbox-staging reads a dosbox.conf where
-  // it starts, whatever else it is given).  Back here when it fails.
+  // it starts unless told not to).  Back here when it fails.
   const workdir_t back;
   if (chdir(dir.c_str()) != 0) {
     DosLateNote("could not enter %s: %s", Shown(dir.c_str()).text, std::strerror(errno));
@@ -284,8 +358,27 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   for (const std::string &a : args)
     vector.push_back(a.c_str());
   vector.push_back(nullptr);
-  ExecInPlace(vector[0], vector.data());
-  DosLateNote("could not start the DOS emulator %s: %s", Shown(vector[0]).text, std::strerror(errno));
+  Backend *backend = CurrentBackend();
+  backend->Restore();
+  TellNotes();
+  const int wait = backend->Spawn(vector[0], vector.data());
+  const int error = errno;
+  const bool started = files.Started();
+  files.Remove();
+  if (wait < 0) {
+    DosLateNote("could not start the DOS emulator %s: %s", Shown(vector[0]).text, std::strerror(error));
+    return;
+  }
+  if (!started) {
+    DosLateNote("%s never ran: %s could not mount the game's directory or read what it was given", path, engine.name);
+    return;
+  }
+  // Started from a desktop, nobody saw the lines before the start: the
+  // window shows them once the game is over.
+  if (!isatty(2))
+    for (const std::string &note : session.notes)
+      DosPrintf("gorxsetup: %s\n", note.c_str());
+  DosExit(StatusOf(wait));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <vector>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,4 +68,25 @@ std::string SequencerClients(const settings_t &settings) {
     text.append(buf, static_cast<size_t>(n));
   close(fd);
   return text;
+}
+
+std::string FindSoundFont(const settings_t &settings) {
+  // Debian's and Ubuntu's, then Fedora's and Arch's, then the player's own.
+  static const char *const kSystem[] = {
+      "/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+      "/usr/share/soundfonts/FluidR3_GM.sf2", "/usr/share/soundfonts/default.sf2",
+      "/usr/share/sounds/sf2/TimGM6mb.sf2",
+  };
+  std::vector<std::string> places(std::begin(kSystem), std::end(kSystem));
+  const char *data = settings.dataHome;
+  if (data && data[0] == '/')
+    places.push_back(std::string(data) + "/soundfonts/default.sf2");
+  else if (settings.home && settings.home[0] == '/')
+    places.push_back(std::string(settings.home) + "/.local/share/soundfonts/default.sf2");
+  for (const std::string &place : places) {
+    struct stat st;
+    if (stat(place.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+      return place;
+  }
+  return "";
 }

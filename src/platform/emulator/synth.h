@@ -15,7 +15,13 @@ std::string SynthPort(const std::string &clients);
 // GORX_SEQ_CLIENTS names; "" when there is no sequencer.
 std::string SequencerClients(const settings_t &settings);
 
+// The first General MIDI SoundFont of the system's usual places (the
+// fluid-soundfont-gm package's first), "" when there is none.
+std::string FindSoundFont(const settings_t &settings);
+
 // How to get one, for the launch to say.
 inline constexpr const char *kNoSynth =
     "no software synthesizer runs for the MIDI music: start one, e.g. from the packages fluidsynth and "
     "fluid-soundfont-gm (systemctl --user start fluidsynth) or timidity-daemon";
+inline constexpr const char *kNoSoundFont =
+    "no General MIDI SoundFont for the emulator's synthesizer: install one, e.g. the package fluid-soundfont-gm";
