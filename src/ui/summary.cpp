@@ -2,25 +2,17 @@
 #include "ui/summary.h"
 
 #include "state/default.h"
+#include "state/devices.h"
 #include "ui/registry.h"
 
 namespace {
 
-const char controls[C_LAST][20] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
-const char cards[M_LAST][20] = {
-    "AUCUNE",
-    "Haut-parleur PC",
-    "Adlib",
-    "Sound Blaster",
-    "Pro Audio Spectrum",
-    "Gravis Ultra Sound",
-    "WaveBlaster",
-    "Roland Sound Canvas",
-    "General Midi",
-    "Sound Blaster AWE32",
-};
+const char kControlNames[C_LAST][20] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
 
-const char *CardName(int card) { return card >= 0 && card < M_LAST ? cards[card] : ""; }
+const char *CardName(int card) {
+  const device_t *d = DeviceOf(card);
+  return d ? d->name : "";
+}
 
 // Writes a name into a summary field, blanking what the old one left.
 void SummaryField(const item_s &field, const char *name) {
@@ -35,7 +27,7 @@ void SummaryField(const item_s &field, const char *name) {
 void DrawCurrentConfig() {
   RestoreScreen();
   TextColors(DARKGRAY, LIGHTGRAY);
-  SummaryField(summaryfields[0], newc.control >= 0 && newc.control < C_LAST ? controls[newc.control] : "");
+  SummaryField(summaryfields[0], newc.control >= 0 && newc.control < C_LAST ? kControlNames[newc.control] : "");
   SummaryField(summaryfields[1], CardName(newc.m.card));
   SummaryField(summaryfields[2], CardName(newc.d.card));
   ParkCursor();
