@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulator/dosmachine.h"
+#include "platform/dosmachine.h"
 
 enum progkind_t { PROG_NONE, PROG_NATIVE, PROG_DOS };
 // ELF or "#!": started as it is; MZ, ZM or any other file with bytes in it:
