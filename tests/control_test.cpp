@@ -2,7 +2,7 @@
 // capture windows.
 #include "dialogs/bindings.h"
 #include "dialogs/controllertype.h"
-#include "harness.h"
+#include "kit/harness.h"
 #include "ui/images.h"
 
 namespace {

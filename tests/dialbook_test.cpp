@@ -1,7 +1,7 @@
 // What the emulated modem dials: the address book, the addresses typed, the
 // digits-only form, and a modem game's launch with them.
 #include "dialogs/modem.h"
-#include "harness.h"
+#include "kit/harness.h"
 
 #include "state/dialbook.h"
 

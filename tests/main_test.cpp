@@ -1,6 +1,6 @@
 // The whole program from its entry: start-up, the main menu, quitting and
 // starting the game.
-#include "harness.h"
+#include "kit/harness.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The modem game dialog: its presets, the number typed or picked, and the
 // vectors it starts the driver with.
 #include "dialogs/modem.h"
-#include "harness.h"
+#include "kit/harness.h"
 
 namespace {
 

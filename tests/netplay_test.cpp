@@ -3,7 +3,7 @@
 #include "dialogs/net.h"
 #include "dialogs/netplay.h"
 #include "dialogs/serial.h"
-#include "harness.h"
+#include "kit/harness.h"
 #include "kit/cases.h"
 #include "ui/images.h"
 

@@ -1,6 +1,6 @@
 // The level warp dialog, and the game started warped from the main menu.
 #include "dialogs/warp.h"
-#include "harness.h"
+#include "kit/harness.h"
 #include "ui/images.h"
 
 namespace {
