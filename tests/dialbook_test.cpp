@@ -150,7 +150,7 @@ TEST_F(Dialling, TheLaunchDialsTheAddress) {
     const std::vector<std::string> want = {"comrig.exe ", "-skill", "3", "-com1", "-dial", c.dial};
     EXPECT_EQ(hl.execArgv, want);
   }
-  EXPECT_STREQ(modeminfo.phonenum, "5550107731") << "the number stays the player's";
+  EXPECT_STREQ(launched.serial.phonenum, "5550107731") << "the number stays the player's";
 }
 
 } // namespace

@@ -186,8 +186,8 @@ TEST_F(ModemGame, LaunchVectors) {
     EXPECT_EQ(hl.execArgv, c.argv);
     EXPECT_TRUE(Exists("default.cfg")) << "saved before the launch";
     EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(modeminfo.skillLevel, minfo.skillLevel) << "committed";
-    EXPECT_STREQ(modeminfo.phonenum, minfo.phonenum) << "committed";
+    EXPECT_EQ(launched.serial.skillLevel, minfo.skillLevel) << "committed";
+    EXPECT_STREQ(launched.serial.phonenum, minfo.phonenum) << "committed";
   }
 }
 
@@ -196,14 +196,13 @@ TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
   ASSERT_EQ(Game(Keys{Enter} + Dial("42", 0) + Keys{Esc}), End::Returned);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(layer, 1);
-  EXPECT_STREQ(modeminfo.phonenum, "") << "Esc commits nothing";
-  EXPECT_EQ(modeminfo.skillLevel, 0);
+  EXPECT_EQ(launched.game, GAME_NONE) << "Esc commits nothing";
 
   // Whatever the records hold, the dialog opens on its presets, on the item
   // accepted last.
   KeyFlush();
   hl = Headless();
-  modeminfo = minfo = serial_t{4, 1, 7, 4, 0, "999"};
+  minfo = serial_t{4, 1, 7, 4, 0, "999"};
   ASSERT_EQ(Game({}), End::Dry);
   EXPECT_TRUE(RowShows(3, "Configuration Modem"));
   // Normal skill, cooperative, COM1, waiting for a call.

@@ -177,8 +177,8 @@ TEST_F(Netplay, IpxVectors) {
     EXPECT_EQ(hl.execArgv, c.argv);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(netinfo.numberOfPlayers, info.numberOfPlayers) << "committed";
-    EXPECT_EQ(netinfo.networkSocket, info.networkSocket) << "committed";
+    EXPECT_EQ(launched.net.numberOfPlayers, info.numberOfPlayers) << "committed";
+    EXPECT_EQ(launched.net.networkSocket, info.networkSocket) << "committed";
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
   ASSERT_EQ(Network(), End::Returned);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(layer, 1);
-  EXPECT_EQ(netinfo.numberOfPlayers, 0) << "nothing committed";
+  EXPECT_EQ(launched.game, GAME_NONE) << "nothing committed";
 
   EXPECT_EQ(Network(), End::Dry);
   EXPECT_TRUE(RowShows(3, "Network Configuration"));
@@ -342,7 +342,7 @@ TEST_F(Netplay, SerialVectors) {
     EXPECT_EQ(hl.execArgv, c.argv);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(serialinfo.comport, sinfo.comport) << "committed";
+    EXPECT_EQ(launched.serial.comport, sinfo.comport) << "committed";
   }
 }
 
@@ -367,7 +367,7 @@ TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {
   ASSERT_EQ(Serial(), End::Returned);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(layer, 1);
-  EXPECT_EQ(serialinfo.comport, 0) << "nothing committed";
+  EXPECT_EQ(launched.game, GAME_NONE) << "nothing committed";
 
   EXPECT_EQ(Serial(), End::Dry);
   EXPECT_TRUE(RowShows(5, "Serial Configuration"));

@@ -104,15 +104,15 @@ TEST_F(Toolkit, MenuKeys) {
     rowmenu.startitem = static_cast<int16_t>(c.start);
     for (uint16_t k : c.keys)
       hl.Key(k);
-    int id = -99;
+    menuanswer_t got = {-99, 0};
     ASSERT_EQ(Call([&] {
                 SetupMenu(&rowmenu);
-                id = GetMenuInput();
+                got = GetMenuInput();
               }),
               End::Returned)
         << c.name;
-    EXPECT_EQ(id, c.id) << c.name;
-    EXPECT_EQ(menukey, c.menukey) << c.name;
+    EXPECT_EQ(got.id, c.id) << c.name;
+    EXPECT_EQ(got.menukey, c.menukey) << c.name;
     EXPECT_EQ(rowmenu.startitem, c.startafter) << c.name;
     for (int i = 0; i < kPageBytes; i++)
       ASSERT_EQ(textpage[i], 0) << c.name << ": the highlight stays at byte " << i;

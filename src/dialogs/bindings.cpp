@@ -66,7 +66,7 @@ void EditBindings(const BindingEditor &e) {
   ParkCursor();
   for (;;) {
     SetupMenu(e.menu);
-    const int row = GetMenuInput();
+    const auto [row, menukey] = GetMenuInput();
     if (menukey == MK_ENTER) {
       const int value = e.capture();
       if (value >= 0) {
@@ -102,7 +102,7 @@ void ConfigControl() {
   DrawPup(consel);
   for (;;) {
     SetupMenu(&menus.consel);
-    const int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       break;
     if (menukey != MK_ENTER && menukey != MK_F10)

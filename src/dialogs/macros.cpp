@@ -25,7 +25,7 @@ void MacroConfig() {
   ParkCursor();
   for (;;) {
     SetupMenu(&menus.macros);
-    const int n = GetMenuInput();
+    const auto [n, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       break;
     if (menukey != MK_ENTER)

@@ -20,7 +20,7 @@ launch_t ChooseNetplay() {
   DrawPup(netplay);
   for (;;) {
     SetupMenu(&menus.netplay);
-    int id = GetMenuInput();
+    const auto [id, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       break;
     if (menukey != MK_ENTER)

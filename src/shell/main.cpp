@@ -85,7 +85,7 @@ int QuitAndSave() {
   int result = 1;
   while (result > 0) {
     SetupMenu(&menus.quitwin);
-    int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       result = -1;
     if (menukey == MK_ENTER) {
@@ -102,9 +102,9 @@ int QuitAndSave() {
 launchplan_t PlanOf(const launch_t &launch, const commandline_t &line, const settings_t &settings) {
   const warp_t warp = Warp(launch.map);
   switch (launch.game) {
-  case GAME_IPX: return PlanNet(newc, netinfo, warp, line, settings);
-  case GAME_SERIAL: return PlanComrig(newc, serialinfo, PC_CABLE, warp, line, settings);
-  case GAME_MODEM: return PlanComrig(newc, modeminfo, PC_MODEM, warp, line, settings);
+  case GAME_IPX: return PlanNet(newc, launch.net, warp, line, settings);
+  case GAME_SERIAL: return PlanComrig(newc, launch.serial, PC_CABLE, warp, line, settings);
+  case GAME_MODEM: return PlanComrig(newc, launch.serial, PC_MODEM, warp, line, settings);
   default: return PlanGame(newc, warp, line, settings, DosFileExists("gorx2.exe"));
   }
 }
@@ -142,7 +142,7 @@ launch_t OpenRow(int item) {
 void MainMenu(const commandline_t &line, const settings_t &settings) {
   for (;;) {
     SetupMenu(&menus.main);
-    const int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     switch (menukey) {
     case MK_ESC:
       if (QuitAndSave() >= 0)

@@ -14,7 +14,7 @@ int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
   int result;
   for (;;) {
     SetupMenu(&menu);
-    int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     if (menukey == MK_ENTER || menukey == MK_F10) {
       *row = item;
       result = 0;

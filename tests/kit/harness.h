@@ -22,9 +22,13 @@ protected:
     });
   }
 
+  // What the last dialog given to Started chose.
+  launch_t launched;
+
   // As the main menu does with what a dialog chose: starts it (never
   // returning then); -1 when nothing was chosen.
   int Started(const launch_t &chosen) {
+    launched = chosen;
     if (chosen.game != GAME_NONE) {
       UseSettings();
       RunPlan(PlanOf(chosen, line, settings), settings);
