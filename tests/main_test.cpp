@@ -136,13 +136,6 @@ void PrintTo(const Play &p, std::ostream *os) {
   *os << "files " << ::testing::PrintToString(p.files) << ", arguments " << ::testing::PrintToString(p.args);
 }
 
-// What is started in the program's place.
-struct Exec {
-  std::string path;
-  std::vector<std::string> argv;
-  bool operator==(const Exec &) const = default;
-};
-void PrintTo(const Exec &e, std::ostream *os) { *os << e.path << " " << ::testing::PrintToString(e.argv); }
 
 TEST_F(Program, PlayStartsTheGameWithTheUsersArguments) {
   const Cases<Play, Exec> cases = {

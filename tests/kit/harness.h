@@ -2,12 +2,21 @@
 // with a command line, and a chosen game started as the main menu does.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "kit/dialog_fixture.h"
 #include "shell/main.h"
+
+// What is started in the program's place: the path and the argument vector.
+struct Exec {
+  std::string path;
+  std::vector<std::string> argv;
+  bool operator==(const Exec &) const = default;
+};
+inline void PrintTo(const Exec &e, std::ostream *os) { *os << e.path << " " << ::testing::PrintToString(e.argv); }
 
 class Scenario : public DialogTest {
 protected:
