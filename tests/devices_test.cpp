@@ -17,9 +17,9 @@ protected:
   void SetUp() override {
     DialogTest::SetUp();
     SaveScreen(); // the main screen the summary lives on
-    newc = DMXINFO{};
-    newc.numdig = 3;
+    setup.numdig = 3;
   }
+  DMXINFO setup{}; // the record the dialogs edit
 
   // Runs the music or effects dialog from the main screen on `keys`.
   End Run(bool music, const Keys &keys) {
@@ -27,7 +27,7 @@ protected:
     SaveScreen();
     layer = 1;
     Press(keys);
-    return Call([&] { music ? SetupMusic() : SetupFX(); });
+    return Call([&] { music ? SetupMusic(setup) : SetupFX(setup); });
   }
 };
 
@@ -44,7 +44,7 @@ TEST_F(Devices, EveryDeviceValueHasAListRowANameAndHardware) {
       if (r.row < 0)
         continue;
       const item_s &bar = (music ? mcarditems : idcarditems)[r.row];
-      DMXCARD &card = music ? newc.m : newc.d;
+      DMXCARD &card = music ? setup.m : setup.d;
       card = {static_cast<int16_t>(v == M_NONE ? M_SB : M_NONE), 0x220, 0x330, 5, 1};
       // From where the list opens, Up or Down to its row.
       const int from = OpeningRow(music ? kMusicList : kFxList, card.card);
@@ -58,9 +58,9 @@ TEST_F(Devices, EveryDeviceValueHasAListRowANameAndHardware) {
       EXPECT_EQ(Text(field.y, field.x, field.w), d->name);
     }
 
-    DMXINFO setup{};
-    setup.m = {static_cast<int16_t>(v), 0x220, 0x330, 5, 1};
-    const dosmachine_t pc = DescribePC(setup, false, PC_ALONE);
+    DMXINFO alone{};
+    alone.m = {static_cast<int16_t>(v), 0x220, 0x330, 5, 1};
+    const dosmachine_t pc = DescribePC(alone, false, PC_ALONE);
     const bool hardware = pc.sb.model != SB_NONE || pc.gus.on || pc.mpuport || pc.opl || pc.speaker;
     EXPECT_EQ(hardware, v != M_NONE) << "the PC's sound hardware";
   }

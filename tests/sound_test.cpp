@@ -44,15 +44,15 @@ protected:
   void SetUp() override {
     DialogTest::SetUp();
     SaveScreen(); // the main screen the summary lives on
-    newc = DMXINFO{};
-    newc.numdig = 3;
+    setup.numdig = 3;
   }
+  DMXINFO setup{}; // the record the dialogs edit
   int result = -99;
   End Music() {
-    return Call([&] { result = SetupMusic(); });
+    return Call([&] { result = SetupMusic(setup); });
   }
   End Fx() {
-    return Call([&] { result = SetupFX(); });
+    return Call([&] { result = SetupFX(setup); });
   }
   // How a run ended; `record` reads the record once the dialog returned.
   Outcome Ended(End e, const std::function<std::vector<int>()> &record) {
@@ -120,16 +120,16 @@ TEST_F(Sound, MusicLists) {
   };
   cases.Run([this](const SoundRun &r) {
     layer = 1;
-    newc.m = r.before;
+    setup.m = r.before;
     Press(r.keys);
-    return Ended(Music(), [this] { return Fields(newc.m); });
+    return Ended(Music(), [this] { return Fields(setup.m); });
   });
 }
 
 TEST_F(Sound, SummaryShowsTheNewNameWithNoLeftovers) {
-  newc.m.card = M_SBAWE32;
-  newc.m.midiport = 0x330;
-  ASSERT_EQ(Call([] { DrawCurrentConfig(); }), End::Returned);
+  setup.m.card = M_SBAWE32;
+  setup.m.midiport = 0x330;
+  ASSERT_EQ(Call([this] { DrawCurrentConfig(setup); }), End::Returned);
   EXPECT_EQ(Text(6, 42, 20), "Sound Blaster AWE32");
   hl.Keys({key::Down, key::Down, key::Down, key::Enter}); // from AWE32 to GUS
   ASSERT_EQ(Music(), End::Returned);
@@ -177,12 +177,12 @@ TEST_F(Sound, EffectsLists) {
   };
   cases.Run([this](const SoundRun &r) {
     layer = 1;
-    newc.d = r.before;
-    newc.numdig = static_cast<int16_t>(r.numdig);
+    setup.d = r.before;
+    setup.numdig = static_cast<int16_t>(r.numdig);
     Press(r.keys);
     return Ended(Fx(), [this] {
-      std::vector<int> f = Fields(newc.d);
-      f.push_back(newc.numdig);
+      std::vector<int> f = Fields(setup.d);
+      f.push_back(setup.numdig);
       return f;
     });
   });
@@ -191,7 +191,7 @@ TEST_F(Sound, EffectsLists) {
 TEST_F(Sound, HighIrqWarnsBeforeTheListAndAnyKeyCloses) {
   for (uint16_t closer : {key::Space, key::Enter, key::Esc, key::Up}) {
     layer = 1;
-    newc.d = DMXCARD{M_SB, 0x240, -1, 10, 1};
+    setup.d = DMXCARD{M_SB, 0x240, -1, 10, 1};
     hl.Keys({key::Enter, key::Enter}); // Sound Blaster, port 240
     EXPECT_EQ(Fx(), End::Dry);
     EXPECT_TRUE(RowShows(8, "IRQ settings higher than 9 are not"));
@@ -199,12 +199,12 @@ TEST_F(Sound, HighIrqWarnsBeforeTheListAndAnyKeyCloses) {
     KeyFlush();
 
     layer = 1;
-    newc.d = DMXCARD{M_SB, 0x240, -1, 10, 1};
+    setup.d = DMXCARD{M_SB, 0x240, -1, 10, 1};
     hl.Keys({key::Enter, key::Enter, closer});
     EXPECT_EQ(Fx(), End::Dry);
     EXPECT_FALSE(RowShows(8, "IRQ settings"));
     EXPECT_TRUE(IsLit(35, 12)) << "the list opens on 5 and the key did not reach it";
-    EXPECT_EQ(newc.d.irq, 10);
+    EXPECT_EQ(setup.d.irq, 10);
     KeyFlush();
   }
 }

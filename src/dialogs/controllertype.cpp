@@ -32,6 +32,6 @@ int ChooseController() {
     usemouse = kControlRows[row].mouse;
     usejoystick = kControlRows[row].joystick;
   }
-  DrawCurrentConfig();
+  DrawCurrentConfig(newc);
   return result;
 }

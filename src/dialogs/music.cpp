@@ -47,16 +47,17 @@ int ChooseCard(menu_t &menu, const Pup &pup, devicelist_t list, DMXCARD &card, i
 
 int ChooseSbPort(DMXCARD &card) { return ChooseValue(menus.sbport, sbport, kSbPorts, card.port, 1); }
 
-int SetupMusic() {
-  const int asks = ChooseCard(menus.mcard, mcard, kMusicList, newc.m, newc.m.card);
+int SetupMusic(DMXINFO &setup) {
+  DMXCARD &card = setup.m;
+  const int asks = ChooseCard(menus.mcard, mcard, kMusicList, card, card.card);
   if (asks < 0)
     return -1;
-  DrawCurrentConfig();
+  DrawCurrentConfig(setup);
   if (asks & MIDI_330)
-    newc.m.midiport = 0x330;
-  if ((asks & ASK_PORT) && ChooseSbPort(newc.m) < 0)
+    card.midiport = 0x330;
+  if ((asks & ASK_PORT) && ChooseSbPort(card) < 0)
     return -1;
-  if ((asks & ASK_MIDI) && ChooseMidiPort(newc.m) < 0)
+  if ((asks & ASK_MIDI) && ChooseMidiPort(card) < 0)
     return -1;
   return 0;
 }

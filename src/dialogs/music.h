@@ -9,7 +9,8 @@
 #include "ui/menu.h"
 #include "ui/pup.h"
 
-int SetupMusic();
+// The music device of `setup`, and the ports it asks for; 0, or -1 on Esc.
+int SetupMusic(DMXINFO &setup);
 int ChooseSbPort(DMXCARD &card);
 
 // A device list (kMusicList or kFxList): it opens on the row

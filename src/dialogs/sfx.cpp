@@ -22,22 +22,23 @@ int ChooseSbIrq(DMXCARD &card) {
 
 int ChooseSbDma(DMXCARD &card) { return ChooseValue(menus.sbdma, sbdma, kDmas, card.dma, 1); }
 
-int ChooseNumDig() { return ChooseValue(menus.numdig, numdig, kNumDigs, newc.numdig, 3); }
+int ChooseNumDig(int16_t &count) { return ChooseValue(menus.numdig, numdig, kNumDigs, count, 3); }
 
 } // namespace
 
-int SetupFX() {
-  const int asks = ChooseCard(menus.idcard, idcard, kFxList, newc.d, newc.d.card);
+int SetupFX(DMXINFO &setup) {
+  DMXCARD &card = setup.d;
+  const int asks = ChooseCard(menus.idcard, idcard, kFxList, card, card.card);
   if (asks < 0)
     return -1;
-  DrawCurrentConfig();
-  if ((asks & ASK_PORT) && ChooseSbPort(newc.d) < 0)
+  DrawCurrentConfig(setup);
+  if ((asks & ASK_PORT) && ChooseSbPort(card) < 0)
     return -1;
-  if ((asks & ASK_IRQ) && ChooseSbIrq(newc.d) < 0)
+  if ((asks & ASK_IRQ) && ChooseSbIrq(card) < 0)
     return -1;
-  if ((asks & ASK_DMA) && ChooseSbDma(newc.d) < 0)
+  if ((asks & ASK_DMA) && ChooseSbDma(card) < 0)
     return -1;
   if (asks & ASK_NUMDIG)
-    ChooseNumDig();
+    ChooseNumDig(setup.numdig);
   return 0;
 }

@@ -63,11 +63,11 @@ void StartUp(const commandline_t &line, const settings_t &settings) {
                        static_cast<int16_t>(dma)};
       newc.d = newc.m;
     }
-    SetupMusic();
+    SetupMusic(newc);
     menus.main.startitem = MAIN_PLAY;
   }
 
-  DrawCurrentConfig();
+  DrawCurrentConfig(newc);
   nomonsters = 0;
   respawn = 0;
   MainMenu(line, settings);
@@ -127,8 +127,8 @@ namespace {
 // menu again.  What it chose to start, if anything.
 launch_t OpenRow(int item) {
   switch (item) {
-  case MAIN_MUSIC: SetupMusic(); break;
-  case MAIN_FX: SetupFX(); break;
+  case MAIN_MUSIC: SetupMusic(newc); break;
+  case MAIN_FX: SetupFX(newc); break;
   case MAIN_CONTROLLER: ChooseController(); break;
   case MAIN_CONFIGCONTROL: ConfigControl(); break;
   case MAIN_NETPLAY: return ChooseNetplay();

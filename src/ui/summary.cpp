@@ -24,12 +24,12 @@ void SummaryField(const item_s &field, const char *name) {
 
 } // namespace
 
-void DrawCurrentConfig() {
+void DrawCurrentConfig(const DMXINFO &setup) {
   RestoreScreen();
   TextColors(DARKGRAY, LIGHTGRAY);
-  SummaryField(summaryfields[0], newc.control >= 0 && newc.control < C_LAST ? kControlNames[newc.control] : "");
-  SummaryField(summaryfields[1], CardName(newc.m.card));
-  SummaryField(summaryfields[2], CardName(newc.d.card));
+  SummaryField(summaryfields[0], setup.control >= 0 && setup.control < C_LAST ? kControlNames[setup.control] : "");
+  SummaryField(summaryfields[1], CardName(setup.m.card));
+  SummaryField(summaryfields[2], CardName(setup.d.card));
   ParkCursor();
   SaveScreen();
 }
