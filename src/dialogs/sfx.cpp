@@ -10,6 +10,15 @@
 
 namespace {
 
+// The effects dialog asks for no MIDI port.
+constexpr bool AsksNoMidi() {
+  for (const device_t &d : kDevices)
+    if (d.fx.asks & (ASK_MIDI | MIDI_330))
+      return false;
+  return true;
+}
+static_assert(AsksNoMidi(), "an effects device asks for the MIDI port, which the effects dialog has not");
+
 constexpr int16_t kIrqs[] = {2, 5, 7};
 constexpr int16_t kDmas[] = {0, 1, 3, 5, 6, 7};
 constexpr int16_t kNumDigs[] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -47,19 +47,20 @@ struct device_t {
 
 // clang-format off
 inline constexpr device_t kDevices[] = {
-  //  id          summary                  list label             sb       gus    mpu    opl    speaker   music: row  reset     asks                fx: row  reset  asks
-  {M_NONE,    "AUCUNE",                "AUCUNE",              {SB_NONE, false, false, false, false}, {8, RESET_ALL, 0},                       {4, RESET_ALL, 0}},
-  {M_PC,      "Haut-parleur PC",       "Haut-parleur PC",     {SB_NONE, false, false, false, true},  kNotListed,                              {3, RESET_ALL, 0}},
-  {M_ADLIB,   "Adlib",                 "Adlib",               {SB_NONE, false, false, true,  false}, {7, RESET_ALL, 0},                       kNotListed},
-  {M_SB,      "Sound Blaster",         "Sound Blaster",       {SB_16,   false, false, false, false}, {6, 0, ASK_PORT},                        {2, 0, ASK_PORT | ASK_IRQ | ASK_DMA | ASK_NUMDIG}},
-  // its Sound Blaster side
-  {M_PAS,     "Pro Audio Spectrum",    "Pro Audio Spectrum",  {SB_PRO,  false, false, false, false}, {5, RESET_MIDI, 0},                      {1, 0, ASK_NUMDIG}},
-  {M_GUS,     "Gravis Ultra Sound",    "Gravis UltraSound",   {SB_NONE, true,  false, false, false}, {4, RESET_MIDI, 0},                      {0, RESET_MIDI, ASK_NUMDIG}},
-  {M_WAVE,    "WaveBlaster",           "WaveBlaster",         {SB_NONE, false, true,  false, false}, {3, RESET_ALL & ~RESET_MIDI, ASK_MIDI}, kNotListed, M_SB},
-  {M_CANVAS,  "Roland Sound Canvas",   "Sound Canvas",        {SB_NONE, false, true,  false, false}, {2, RESET_ALL & ~RESET_MIDI, MIDI_330 | ASK_MIDI}, kNotListed},
-  {M_GMIDI,   "General Midi",          "General MIDI",        {SB_NONE, false, true,  false, false}, {0, RESET_ALL & ~RESET_MIDI, ASK_MIDI}, kNotListed},
-  // its MIDI port, as the setup asks
-  {M_SBAWE32, "Sound Blaster AWE32",   "Sound Blaster AWE32", {SB_16,   false, true,  false, false}, {1, RESET_ALL & ~RESET_MIDI, MIDI_330 | ASK_MIDI}, kNotListed},
+  // id        summary                 list label             kit: sb   gus    mpu    opl    speaker   music: row, clears, asks                      effects: row, clears, asks
+  {M_NONE,    "AUCUNE",               "AUCUNE",              {SB_NONE, false, false, false, false}, {8, RESET_ALL, 0},                                {4, RESET_ALL, 0}},
+  {M_PC,      "Haut-parleur PC",      "Haut-parleur PC",     {SB_NONE, false, false, false, true},  kNotListed,                                       {3, RESET_ALL, 0}},
+  {M_ADLIB,   "Adlib",                "Adlib",               {SB_NONE, false, false, true,  false}, {7, RESET_ALL, 0},                                kNotListed},
+  {M_SB,      "Sound Blaster",        "Sound Blaster",       {SB_16,   false, false, false, false}, {6, 0, ASK_PORT},                                 {2, 0, ASK_PORT | ASK_IRQ | ASK_DMA | ASK_NUMDIG}},
+  // The Pro Audio Spectrum is its Sound Blaster side.
+  {M_PAS,     "Pro Audio Spectrum",   "Pro Audio Spectrum",  {SB_PRO,  false, false, false, false}, {5, RESET_MIDI, 0},                               {1, 0, ASK_NUMDIG}},
+  {M_GUS,     "Gravis Ultra Sound",   "Gravis UltraSound",   {SB_NONE, true,  false, false, false}, {4, RESET_MIDI, 0},                               {0, RESET_MIDI, ASK_NUMDIG}},
+  // A WaveBlaster sits on a Sound Blaster: the effects list opens there.
+  {M_WAVE,    "WaveBlaster",          "WaveBlaster",         {SB_NONE, false, true,  false, false}, {3, RESET_ALL & ~RESET_MIDI, ASK_MIDI},           kNotListed, M_SB},
+  {M_CANVAS,  "Roland Sound Canvas",  "Sound Canvas",        {SB_NONE, false, true,  false, false}, {2, RESET_ALL & ~RESET_MIDI, MIDI_330 | ASK_MIDI}, kNotListed},
+  {M_GMIDI,   "General Midi",         "General MIDI",        {SB_NONE, false, true,  false, false}, {0, RESET_ALL & ~RESET_MIDI, ASK_MIDI},           kNotListed},
+  // The AWE32 gets its MIDI port too, as the setup asks for one.
+  {M_SBAWE32, "Sound Blaster AWE32",  "Sound Blaster AWE32", {SB_16,   false, true,  false, false}, {1, RESET_ALL & ~RESET_MIDI, MIDI_330 | ASK_MIDI}, kNotListed},
 };
 // clang-format on
 
