@@ -25,13 +25,12 @@ int ChooseController() {
     start = 0;
   else if (newc.control == C_JOYSTICK)
     start = 1;
-  int row;
-  const int result = ChooseFromList(menus.control, control, start, &row);
-  if (result == 0) {
+  const int row = ChooseFromList(menus.control, control, start);
+  if (row >= 0) {
     newc.control = kControlRows[row].control;
     usemouse = kControlRows[row].mouse;
     usejoystick = kControlRows[row].joystick;
   }
   DrawCurrentConfig(newc);
-  return result;
+  return row < 0 ? -1 : 0;
 }

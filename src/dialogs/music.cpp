@@ -25,8 +25,8 @@ int ChooseMidiPort(DMXCARD &card) { return ChooseValue(menus.midiport, midiport,
 } // namespace
 
 int ChooseCard(menu_t &menu, const Pup &pup, devicelist_t list, DMXCARD &card, int device) {
-  int row;
-  if (ChooseFromList(menu, pup, OpeningRow(list, device), &row) < 0)
+  const int row = ChooseFromList(menu, pup, OpeningRow(list, device));
+  if (row < 0)
     return -1;
   const device_t *d = nullptr;
   for (const device_t &each : kDevices)
