@@ -25,7 +25,6 @@ protected:
   End Run(bool music, const Keys &keys) {
     Fresh();
     SaveScreen();
-    layer = 1;
     Press(keys);
     return Call([&] { music ? SetupMusic(setup) : SetupFX(setup); });
   }
