@@ -1,7 +1,10 @@
 // The controller type, the device chooser, the binding editors and their
 // capture windows.
+#include <ostream>
+
 #include "dialogs/bindings.h"
 #include "dialogs/controllertype.h"
+#include "kit/cases.h"
 #include "kit/harness.h"
 #include "ui/images.h"
 
@@ -126,28 +129,37 @@ TEST_F(Controls, BarsLieOnTheRowsOfTheirLabels) {
 
 // ---- controller type --------------------------------------------------------
 
-struct ControllerCase {
-  const char *name;
+// The controller type the dialog opens on, and the keys.
+struct TypeRun {
   int16_t before;
-  std::vector<uint16_t> keys;
-  int result;
-  int16_t control, mouse, joystick;
+  Keys keys;
 };
+void PrintTo(const TypeRun &r, std::ostream *os) { *os << "type " << r.before << ", " << r.keys.size() << " keys"; }
+
+// What it returns, and the type, use_mouse and use_joystick it leaves.
+struct TypeChosen {
+  int result;
+  int control, mouse, joystick;
+  bool operator==(const TypeChosen &) const = default;
+};
+void PrintTo(const TypeChosen &t, std::ostream *os) {
+  *os << "returned " << t.result << ", type " << t.control << ", mouse " << t.mouse << ", joystick " << t.joystick;
+}
 
 TEST_F(Controls, ControllerTypeRowsAndTheSummary) {
-  const ControllerCase cases[] = {
-      {"mouse row", C_KEY, {Up, Up, Enter}, 0, C_MOUSE, 1, 0},
-      {"joystick accepted unchanged still writes both flags", C_JOYSTICK, {Enter}, 0, C_JOYSTICK, 0, 1},
-      {"F10 acts as Enter", C_MOUSE, {Down, F10}, 0, C_JOYSTICK, 0, 1},
-      {"keyboard alone", C_MOUSE, {Down, Down, Enter}, 0, C_KEY, 0, 0},
-      {"an unknown type opens on keyboard alone", 3, {Enter}, 0, C_KEY, 0, 0},
-      {"F1 and F2 restart on the same row", C_KEY, {Up, F1, F2, Enter}, 0, C_JOYSTICK, 0, 1},
-      {"Esc writes nothing", C_MOUSE, {Down, Esc}, -1, C_MOUSE, 0, 1},
+  const Cases<TypeRun, TypeChosen> cases = {
+      {"mouse row", {C_KEY, {Up, Up, Enter}}, {0, C_MOUSE, 1, 0}},
+      {"joystick accepted unchanged still writes both flags", {C_JOYSTICK, {Enter}}, {0, C_JOYSTICK, 0, 1}},
+      {"F10 acts as Enter", {C_MOUSE, {Down, F10}}, {0, C_JOYSTICK, 0, 1}},
+      {"keyboard alone", {C_MOUSE, {Down, Down, Enter}}, {0, C_KEY, 0, 0}},
+      {"an unknown type opens on keyboard alone", {3, {Enter}}, {0, C_KEY, 0, 0}},
+      {"F1 and F2 restart on the same row", {C_KEY, {Up, F1, F2, Enter}}, {0, C_JOYSTICK, 0, 1}},
+      {"Esc writes nothing", {C_MOUSE, {Down, Esc}}, {-1, C_MOUSE, 0, 1}},
   };
   const char *names[] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
-  for (const ControllerCase &c : cases) {
+  cases.Run([&](const TypeRun &r) {
     Fresh();
-    newc.control = c.before;
+    newc.control = r.before;
     usemouse = 0;
     usejoystick = 1; // out of step with the type, to see what gets written
     // A stale summary, so that its refresh shows.
@@ -155,17 +167,13 @@ TEST_F(Controls, ControllerTypeRowsAndTheSummary) {
     cprintf("%-20s", "stale");
     layer = 0;
     SaveScreen();
-    for (uint16_t k : c.keys)
-      hl.Key(k);
+    Press(r.keys);
     int result = -99;
-    ASSERT_EQ(Call([&] { result = ChooseController(); }), End::Returned) << c.name;
-    EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_EQ(newc.control, c.control) << c.name;
-    EXPECT_EQ(usemouse, c.mouse) << c.name;
-    EXPECT_EQ(usejoystick, c.joystick) << c.name;
-    EXPECT_EQ(layer, 1) << c.name;
-    EXPECT_EQ(Text(5, 42, 20), c.control < 3 ? names[c.control] : "") << c.name;
-  }
+    EXPECT_EQ(Call([&] { result = ChooseController(); }), End::Returned);
+    EXPECT_EQ(layer, 1);
+    EXPECT_EQ(Text(5, 42, 20), newc.control >= 0 && newc.control < 3 ? names[newc.control] : "") << "the summary";
+    return TypeChosen{result, newc.control, usemouse, usejoystick};
+  });
 }
 
 TEST_F(Controls, ControllerTypeOpensOnTheCurrentType) {

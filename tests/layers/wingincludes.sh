@@ -19,6 +19,7 @@ for arg in "$@"; do
   rest=${arg#*=}
   uses=",${rest#*@},"
   for file in $(echo "${rest%%@*}" | tr ',' ' '); do
+    # shellcheck disable=SC2013 # include paths hold no blanks
     for inc in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\(platform\/[^"]*\)".*/\1/p' "$root/$file"); do
       of=$(echo "$inc" | cut -d/ -f2)
       case " $wings " in
