@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "state/default.h"
 #include "ui/field.h"
@@ -36,6 +37,9 @@ constexpr char joybuts[4][20] = {"BUTTON 1", "BUTTON 2", "BUTTON 3", "BUTTON 4"}
 // forward (kept as speed), use, strafe for the joystick.
 constexpr int16_t kMouseSlots[] = {0, 2, 1};
 constexpr int16_t kJoySlots[] = {0, 2, 3, 1};
+// A row of each editor's picture for each.
+static_assert(std::size(kKeyFields) == std::size(idkeyselitems) && std::size(kMouseSlots) == std::size(idmouselitems) &&
+              std::size(kJoySlots) == std::size(idjoyselitems));
 
 template <size_t N> const char *ButtonName(const char (&names)[N][20], int button) {
   return button >= 0 && button < static_cast<int>(N) ? names[button] : "";

@@ -1,6 +1,8 @@
 // The controller type.
 #include "dialogs/controllertype.h"
 
+#include <iterator>
+
 #include "state/default.h"
 #include "ui/images.h"
 #include "ui/list.h"
@@ -15,6 +17,7 @@ struct ControlRow {
   int16_t mouse, joystick;
 };
 constexpr ControlRow kControlRows[] = {{C_MOUSE, 1, 0}, {C_JOYSTICK, 0, 1}, {C_KEY, 0, 0}};
+static_assert(std::size(kControlRows) == std::size(controlitems) && std::size(kControlRows) == C_LAST);
 constexpr int kKeyboardAlone = 2;
 
 } // namespace

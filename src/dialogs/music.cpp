@@ -1,6 +1,8 @@
 // The music device list and the I/O and MIDI port lists.
 #include "dialogs/music.h"
 
+#include <iterator>
+
 #include "ui/images.h"
 #include "ui/list.h"
 #include "ui/registry.h"
@@ -19,6 +21,8 @@ static_assert(AsksOnlyPorts(), "a music device asks for a list the music dialog 
 
 constexpr int16_t kSbPorts[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x280};
 constexpr int16_t kMidiPorts[] = {0x220, 0x230, 0x240, 0x250, 0x300, 0x320, 0x330, 0x332, 0x334, 0x336, 0x340, 0x360};
+// A value per row of the list's picture.
+static_assert(std::size(kSbPorts) == std::size(sbportitems) && std::size(kMidiPorts) == std::size(midiportitems));
 
 int ChooseMidiPort(DMXCARD &card) { return ChooseValue(menus.midiport, midiport, kMidiPorts, card.midiport, 0); }
 

@@ -1,6 +1,8 @@
 // The sound-effects device list, the IRQ, DMA and effect-count lists.
 #include "dialogs/sfx.h"
 
+#include <iterator>
+
 #include "dialogs/music.h"
 #include "ui/summary.h"
 #include "ui/images.h"
@@ -22,6 +24,9 @@ static_assert(AsksNoMidi(), "an effects device asks for the MIDI port, which the
 constexpr int16_t kIrqs[] = {2, 5, 7};
 constexpr int16_t kDmas[] = {0, 1, 3, 5, 6, 7};
 constexpr int16_t kNumDigs[] = {1, 2, 3, 4, 5, 6, 7, 8};
+// A value per row of the list's picture.
+static_assert(std::size(kIrqs) == std::size(sbirqitems) && std::size(kDmas) == std::size(sbdmaitems) &&
+              std::size(kNumDigs) == std::size(numdigitems));
 
 int ChooseSbIrq(DMXCARD &card) {
   if (card.irq > 9)

@@ -1,13 +1,16 @@
 // The summary of the setup state on the main screen.
 #include "ui/summary.h"
 
+#include <iterator>
+
 #include "state/default.h"
 #include "state/devices.h"
 #include "ui/registry.h"
 
 namespace {
 
-const char kControlNames[C_LAST][20] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
+constexpr const char *kControlNames[] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
+static_assert(std::size(kControlNames) == C_LAST, "a controller type of CONTROL has no name in the summary");
 
 const char *CardName(int card) {
   const device_t *d = DeviceOf(card);
