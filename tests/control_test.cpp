@@ -65,7 +65,6 @@ protected:
     MakeKeyLookup();
     Scenario::Fresh();
     hl.mousePresent = true;
-    mousepresent = 1;
     layer = 1; // over the main screen saved at the start
     curk = kStartKeys;
   }
@@ -159,7 +158,8 @@ TEST_F(Controls, ControllerTypeRowsAndTheSummary) {
   const char *names[] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
   cases.Run([&](const TypeRun &r) {
     Fresh();
-    newc.control = r.before;
+    DMXINFO setup{};
+    setup.control = r.before;
     usemouse = 0;
     usejoystick = 1; // out of step with the type, to see what gets written
     // A stale summary, so that its refresh shows.
@@ -169,10 +169,10 @@ TEST_F(Controls, ControllerTypeRowsAndTheSummary) {
     SaveScreen();
     Press(r.keys);
     int result = -99;
-    EXPECT_EQ(Call([&] { result = ChooseController(); }), End::Returned);
+    EXPECT_EQ(Call([&] { result = ChooseController(setup); }), End::Returned);
     EXPECT_EQ(layer, 1);
-    EXPECT_EQ(Text(5, 42, 20), newc.control >= 0 && newc.control < 3 ? names[newc.control] : "") << "the summary";
-    return TypeChosen{result, newc.control, usemouse, usejoystick};
+    EXPECT_EQ(Text(5, 42, 20), setup.control >= 0 && setup.control < 3 ? names[setup.control] : "") << "the summary";
+    return TypeChosen{result, setup.control, usemouse, usejoystick};
   });
 }
 
@@ -181,8 +181,9 @@ TEST_F(Controls, ControllerTypeOpensOnTheCurrentType) {
   const int rows[] = {11, 12, 13, 13, 13};
   for (int i = 0; i < 5; i++) {
     Fresh();
-    newc.control = types[i];
-    EXPECT_EQ(Call([] { ChooseController(); }), End::Dry);
+    DMXINFO setup{};
+    setup.control = types[i];
+    EXPECT_EQ(Call([&] { ChooseController(setup); }), End::Dry);
     EXPECT_TRUE(IsLit(26, rows[i])) << types[i];
     EXPECT_TRUE(RowShows(9, "Type de Contróleur"));
   }
@@ -206,30 +207,27 @@ TEST_F(Controls, ChooserOpensTheEditorOfTheRow) {
     Fresh();
     for (uint16_t k : c.keys)
       hl.Key(k);
-    EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+    EXPECT_EQ(Call([] { ConfigControl(true); }), End::Dry);
     EXPECT_TRUE(RowShows(c.row, c.title)) << c.title;
     EXPECT_EQ(layer, 3) << c.title; // main screen, chooser, editor
   }
 }
 
 TEST_F(Controls, WithoutAMouseSourisShowsTheWindowUntilEsc) {
-  mousepresent = 0;
   hl.Keys({Down, Enter, Enter, Char('x')});
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
   EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   EXPECT_TRUE(RowShows(13, "ESC=Abort"));
 
   // Twice, then the keyboard editor opens as usual.
   Fresh();
-  mousepresent = 0;
   hl.Keys({Down, Enter, Esc, Enter, Esc, Up, Enter});
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
   EXPECT_TRUE(RowShows(2, "Configuration du clavier"));
   EXPECT_EQ(layer, 3);
 }
 
 TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
-  mousepresent = 0;
   // The first visit; after the joystick editor was left; after "Souris" was
   // refused for want of a mouse.
   const int lit[] = {11, 13, 12};
@@ -237,7 +235,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
   for (int i = 0; i < 3; i++) {
     KeyFlush();
     layer = 1;
-    EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+    EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
     EXPECT_TRUE(IsLit(31, lit[i])) << i;
     if (i == 2)
       break;
@@ -245,7 +243,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
     layer = 1;
     for (uint16_t k : visits[i])
       hl.Key(k);
-    ASSERT_EQ(Call([] { ConfigControl(); }), End::Returned) << i;
+    ASSERT_EQ(Call([] { ConfigControl(false); }), End::Returned) << i;
     EXPECT_EQ(layer, 1);
   }
 }
@@ -471,14 +469,12 @@ TEST_F(Editors, FlushesTakeAnEscStillArriving) {
 }
 
 TEST_F(Controls, WithoutAMouseEnterAndEscTogetherLeaveTheWindowOpen) {
-  mousepresent = 0;
   hl.Key(Down).Bytes("\r\x1b");
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
   EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   Fresh();
-  mousepresent = 0;
   hl.Key(Down).Bytes("\r\x1b").Key(Esc).Key(Esc);
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Returned);
+  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Returned);
   EXPECT_TRUE(hl.ScriptDone());
 }
 

@@ -101,7 +101,7 @@ int WaitingScan() { return kbhit() ? (bioskey(KB_PEEK) >> 8) & 0xFF : -1; }
 
 // ---- the device chooser --------------------------------------------------
 
-void ConfigControl() {
+void ConfigControl(bool mouse) {
   SaveScreen();
   DrawPup(consel);
   for (;;) {
@@ -112,7 +112,7 @@ void ConfigControl() {
     if (menukey != MK_ENTER && menukey != MK_F10)
       continue;
     if (item == CONSEL_MOUSE) {
-      if (!mousepresent) {
+      if (!mouse) {
         ErrorWindow(mouspres);
         continue;
       }

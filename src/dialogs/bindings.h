@@ -3,7 +3,9 @@
 // on F10.
 #pragma once
 
-void ConfigControl();
+// The device chooser; `mouse`: a mouse driver answered (the mouse editor
+// opens only then).
+void ConfigControl(bool mouse);
 int GetScanCode();    // 1..255
 int GetMouseButton(); // 0..2, -1 on Esc
 int GetJoyButton();   // 0..3, -1 on Esc

@@ -22,18 +22,18 @@ constexpr int kKeyboardAlone = 2;
 
 } // namespace
 
-int ChooseController() {
+int ChooseController(DMXINFO &setup) {
   int start = kKeyboardAlone; // C_KEY and anything unknown
-  if (newc.control == C_MOUSE)
+  if (setup.control == C_MOUSE)
     start = 0;
-  else if (newc.control == C_JOYSTICK)
+  else if (setup.control == C_JOYSTICK)
     start = 1;
   const int row = ChooseFromList(menus.control, control, start);
   if (row >= 0) {
-    newc.control = kControlRows[row].control;
+    setup.control = kControlRows[row].control;
     usemouse = kControlRows[row].mouse;
     usejoystick = kControlRows[row].joystick;
   }
-  DrawCurrentConfig(newc);
+  DrawCurrentConfig(setup);
   return row < 0 ? -1 : 0;
 }

@@ -129,8 +129,8 @@ launch_t OpenRow(int item) {
   switch (item) {
   case MAIN_MUSIC: SetupMusic(newc); break;
   case MAIN_FX: SetupFX(newc); break;
-  case MAIN_CONTROLLER: ChooseController(); break;
-  case MAIN_CONFIGCONTROL: ConfigControl(); break;
+  case MAIN_CONTROLLER: ChooseController(newc); break;
+  case MAIN_CONFIGCONTROL: ConfigControl(mousepresent != 0); break;
   case MAIN_NETPLAY: return ChooseNetplay();
   case MAIN_PLAY: return {GAME_ALONE, 0};
   }
