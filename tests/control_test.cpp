@@ -66,8 +66,9 @@ protected:
     Scenario::Fresh();
     hl.mousePresent = true;
     layer = 1; // over the main screen saved at the start
-    curk = kStartKeys;
+    bindings = kStartKeys;
   }
+  CONTS bindings = kStartKeys; // what the editors are given
   // A pressed key with the character the US layout gives it.
   static uint16_t Char(char c) { return KeyWordForChar(static_cast<uint8_t>(c)); }
   // The texts of a column of fields, trailing blanks cut.
@@ -207,7 +208,7 @@ TEST_F(Controls, ChooserOpensTheEditorOfTheRow) {
     Fresh();
     for (uint16_t k : c.keys)
       hl.Key(k);
-    EXPECT_EQ(Call([] { ConfigControl(true); }), End::Dry);
+    EXPECT_EQ(Call([this] { ConfigControl(bindings, true); }), End::Dry);
     EXPECT_TRUE(RowShows(c.row, c.title)) << c.title;
     EXPECT_EQ(layer, 3) << c.title; // main screen, chooser, editor
   }
@@ -215,14 +216,14 @@ TEST_F(Controls, ChooserOpensTheEditorOfTheRow) {
 
 TEST_F(Controls, WithoutAMouseSourisShowsTheWindowUntilEsc) {
   hl.Keys({Down, Enter, Enter, Char('x')});
-  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
   EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   EXPECT_TRUE(RowShows(13, "ESC=Abort"));
 
   // Twice, then the keyboard editor opens as usual.
   Fresh();
   hl.Keys({Down, Enter, Esc, Enter, Esc, Up, Enter});
-  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
   EXPECT_TRUE(RowShows(2, "Configuration du clavier"));
   EXPECT_EQ(layer, 3);
 }
@@ -235,7 +236,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
   for (int i = 0; i < 3; i++) {
     KeyFlush();
     layer = 1;
-    EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
+    EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
     EXPECT_TRUE(IsLit(31, lit[i])) << i;
     if (i == 2)
       break;
@@ -243,7 +244,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
     layer = 1;
     for (uint16_t k : visits[i])
       hl.Key(k);
-    ASSERT_EQ(Call([] { ConfigControl(false); }), End::Returned) << i;
+    ASSERT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Returned) << i;
     EXPECT_EQ(layer, 1);
   }
 }
@@ -353,7 +354,7 @@ constexpr int kKeyRows[] = {5, 6, 7, 8, 12, 13, 14, 15, 16, 17};
 struct EditorCase {
   const char *name;
   std::function<void(Headless &)> script;
-  std::function<void(CONTS &)> change; // what curk becomes, from where it started
+  std::function<void(CONTS &)> change; // what the bindings become, from where they started
 };
 
 class Editors : public Controls {
@@ -361,16 +362,16 @@ protected:
   static constexpr CONTS kBefore = {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {2, -1, 0}, {3, 2, 1, 0}};
   // Runs the editor from bindings whose mouse and joystick parts differ from
   // the defaults and compares the whole record after each case.
-  void RunCases(void (*editor)(), const EditorCase *cases, size_t n) {
+  void RunCases(void (*editor)(CONTS &), const EditorCase *cases, size_t n) {
     for (size_t i = 0; i < n; i++) {
       const EditorCase &c = cases[i];
       Fresh();
-      curk = kBefore;
+      bindings = kBefore;
       CONTS want = kBefore;
       c.change(want);
       c.script(hl);
-      ASSERT_EQ(Call(editor), End::Returned) << c.name;
-      EXPECT_EQ(Dump(curk), Dump(want)) << c.name;
+      ASSERT_EQ(Call([&] { editor(bindings); }), End::Returned) << c.name;
+      EXPECT_EQ(Dump(bindings), Dump(want)) << c.name;
       EXPECT_EQ(layer, 1) << c.name;
       EXPECT_TRUE(hl.ScriptDone()) << c.name;
     }
@@ -470,11 +471,11 @@ TEST_F(Editors, FlushesTakeAnEscStillArriving) {
 
 TEST_F(Controls, WithoutAMouseEnterAndEscTogetherLeaveTheWindowOpen) {
   hl.Key(Down).Bytes("\r\x1b");
-  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Dry);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
   EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   Fresh();
   hl.Key(Down).Bytes("\r\x1b").Key(Esc).Key(Esc);
-  EXPECT_EQ(Call([] { ConfigControl(false); }), End::Returned);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Returned);
   EXPECT_TRUE(hl.ScriptDone());
 }
 
@@ -484,7 +485,7 @@ TEST_F(Editors, ARunStartsWithTheDefaultBindings) {
   ASSERT_EQ(Run(), End::Dry);
   EXPECT_EQ(Dump(curk), Dump(kStartKeys));
   Fresh();
-  ASSERT_EQ(Call(IDConfigKeyboard), End::Dry);
+  ASSERT_EQ(Call([this] { IDConfigKeyboard(bindings); }), End::Dry);
   std::vector<std::string> names;
   for (const KeyRow &r : kKeyboardRows)
     names.push_back(r.name);
@@ -510,10 +511,10 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
   };
   for (const Case &c : cases) {
     Fresh();
-    curk = c.keys;
+    bindings = c.keys;
     for (uint16_t k : c.script)
       hl.Key(k);
-    ASSERT_EQ(Call(IDConfigKeyboard), End::Dry) << c.name;
+    ASSERT_EQ(Call([this] { IDConfigKeyboard(bindings); }), End::Dry) << c.name;
     EXPECT_EQ(KeyFields(), c.fields) << c.name;
     EXPECT_TRUE(CellsIn(kKeyRows[9], 47, 8, 0x1F)) << c.name;
     EXPECT_EQ(layer, 2) << c.name;
@@ -524,7 +525,7 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
 
 TEST_F(Editors, EditorsReopenOnTheRowLastEdited) {
   struct Case {
-    void (*editor)();
+    void (*editor)(CONTS &);
     std::vector<uint16_t> keys; // a visit that edits a row and leaves with Esc
     int col, row;
   };
@@ -537,8 +538,8 @@ TEST_F(Editors, EditorsReopenOnTheRowLastEdited) {
     Fresh();
     for (uint16_t k : c.keys)
       hl.Key(k);
-    ASSERT_EQ(Call(c.editor), End::Returned);
-    EXPECT_EQ(Call(c.editor), End::Dry);
+    ASSERT_EQ(Call([&] { c.editor(bindings); }), End::Returned);
+    EXPECT_EQ(Call([&] { c.editor(bindings); }), End::Dry);
     EXPECT_TRUE(IsLit(c.col, c.row)) << c.row;
   }
 }
@@ -618,7 +619,7 @@ TEST_F(Editors, JoystickF10StoresEscDrops) {
 TEST_F(Editors, ButtonFieldsShowTheNames) {
   struct Case {
     const char *name;
-    void (*editor)();
+    void (*editor)(CONTS &);
     CONTS keys;
     std::function<void(Headless &)> script;
     int col, w;
@@ -671,9 +672,9 @@ TEST_F(Editors, ButtonFieldsShowTheNames) {
   };
   for (const Case &c : cases) {
     Fresh();
-    curk = c.keys;
+    bindings = c.keys;
     c.script(hl);
-    ASSERT_EQ(Call(c.editor), End::Dry) << c.name;
+    ASSERT_EQ(Call([&] { c.editor(bindings); }), End::Dry) << c.name;
     std::vector<std::string> got;
     for (int r : c.rows)
       got.push_back(Text(r, c.col, c.w));

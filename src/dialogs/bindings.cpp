@@ -59,10 +59,10 @@ struct BindingEditor {
   bool unique; // one button does one thing: the row it left is cleared
 };
 
-void EditBindings(const BindingEditor &e) {
+void EditBindings(const BindingEditor &e, CONTS &bindings) {
   SaveScreen();
   DrawPup(*e.pup);
-  CONTS work = curk;
+  CONTS work = bindings;
   const auto show = [&](int row) { ShowField(&e.menu->items[row], e.name(e.slot(work, row))); };
   TextColors(WHITE, BLUE);
   for (int row = 0; row < e.menu->maxitems; row++)
@@ -84,7 +84,7 @@ void EditBindings(const BindingEditor &e) {
       }
       ParkCursor();
     } else if (menukey == MK_F10) {
-      curk = work;
+      bindings = work;
       break;
     } else if (menukey == MK_ESC) {
       break;
@@ -101,7 +101,7 @@ int WaitingScan() { return kbhit() ? (bioskey(KB_PEEK) >> 8) & 0xFF : -1; }
 
 // ---- the device chooser --------------------------------------------------
 
-void ConfigControl(bool mouse) {
+void ConfigControl(CONTS &bindings, bool mouse) {
   SaveScreen();
   DrawPup(consel);
   for (;;) {
@@ -116,11 +116,11 @@ void ConfigControl(bool mouse) {
         ErrorWindow(mouspres);
         continue;
       }
-      IDConfigMouse();
+      IDConfigMouse(bindings);
     } else if (item == CONSEL_JOYSTICK) {
-      IDConfigJoy();
+      IDConfigJoy(bindings);
     } else {
-      IDConfigKeyboard();
+      IDConfigKeyboard(bindings);
     }
     break;
   }
@@ -157,9 +157,10 @@ int GetScanCode() {
   return scan;
 }
 
-void IDConfigKeyboard() {
+void IDConfigKeyboard(CONTS &bindings) {
   EditBindings({&idkeysel, &menus.idkeysel, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
-                GetScanCode, false});
+                GetScanCode, false},
+               bindings);
 }
 
 // ---- mouse and joystick --------------------------------------------------
@@ -219,14 +220,16 @@ int GetJoyButton() {
   return button;
 }
 
-void IDConfigMouse() {
+void IDConfigMouse(CONTS &bindings) {
   EditBindings({&idmousel, &menus.idmousel, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
-                [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true});
+                [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true},
+               bindings);
 }
 
-void IDConfigJoy() {
+void IDConfigJoy(CONTS &bindings) {
   EditBindings({&idjoysel, &menus.idjoysel, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
-                [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true});
+                [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true},
+               bindings);
 }
 
 // ---- key names -----------------------------------------------------------

@@ -130,7 +130,7 @@ launch_t OpenRow(int item) {
   case MAIN_MUSIC: SetupMusic(newc); break;
   case MAIN_FX: SetupFX(newc); break;
   case MAIN_CONTROLLER: ChooseController(newc); break;
-  case MAIN_CONFIGCONTROL: ConfigControl(mousepresent != 0); break;
+  case MAIN_CONFIGCONTROL: ConfigControl(curk, mousepresent != 0); break;
   case MAIN_NETPLAY: return ChooseNetplay();
   case MAIN_PLAY: return {GAME_ALONE, 0};
   }
