@@ -63,7 +63,7 @@ protected:
     return Call([&] { result = Started(SerialConfig()); });
   }
   End Chooser() {
-    return Call([&] { Started(ChooseNetplay()); });
+    return Call([&] { Started(ChooseNetplay(chatmacros)); });
   }
   // The whole configuration was written (whatever the values it holds).
   static bool Saved() {

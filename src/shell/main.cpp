@@ -131,7 +131,7 @@ launch_t OpenRow(int item) {
   case MAIN_FX: SetupFX(newc); break;
   case MAIN_CONTROLLER: ChooseController(newc); break;
   case MAIN_CONFIGCONTROL: ConfigControl(curk, mousepresent != 0); break;
-  case MAIN_NETPLAY: return ChooseNetplay();
+  case MAIN_NETPLAY: return ChooseNetplay(chatmacros);
   case MAIN_PLAY: return {GAME_ALONE, 0};
   }
   return {};
