@@ -10,7 +10,7 @@
 #include "platform/display.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/gamedir.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 #include "platform/quoted.h"
 #include "shell/main.h"

@@ -1,8 +1,11 @@
 // The controller type, the device chooser, the binding editors and their
 // capture windows.
+#include <ostream>
+
 #include "dialogs/bindings.h"
 #include "dialogs/controllertype.h"
-#include "harness.h"
+#include "kit/cases.h"
+#include "kit/harness.h"
 #include "ui/images.h"
 
 namespace {
@@ -62,10 +65,10 @@ protected:
     MakeKeyLookup();
     Scenario::Fresh();
     hl.mousePresent = true;
-    mousepresent = 1;
     layer = 1; // over the main screen saved at the start
-    curk = kStartKeys;
+    bindings = kStartKeys;
   }
+  CONTS bindings = kStartKeys; // what the editors are given
   // A pressed key with the character the US layout gives it.
   static uint16_t Char(char c) { return KeyWordForChar(static_cast<uint8_t>(c)); }
   // The texts of a column of fields, trailing blanks cut.
@@ -126,28 +129,38 @@ TEST_F(Controls, BarsLieOnTheRowsOfTheirLabels) {
 
 // ---- controller type --------------------------------------------------------
 
-struct ControllerCase {
-  const char *name;
+// The controller type the dialog opens on, and the keys.
+struct TypeRun {
   int16_t before;
-  std::vector<uint16_t> keys;
-  int result;
-  int16_t control, mouse, joystick;
+  Keys keys;
 };
+void PrintTo(const TypeRun &r, std::ostream *os) { *os << "type " << r.before << ", " << r.keys.size() << " keys"; }
+
+// What it returns, and the type, use_mouse and use_joystick it leaves.
+struct TypeChosen {
+  int result;
+  int control, mouse, joystick;
+  bool operator==(const TypeChosen &) const = default;
+};
+void PrintTo(const TypeChosen &t, std::ostream *os) {
+  *os << "returned " << t.result << ", type " << t.control << ", mouse " << t.mouse << ", joystick " << t.joystick;
+}
 
 TEST_F(Controls, ControllerTypeRowsAndTheSummary) {
-  const ControllerCase cases[] = {
-      {"mouse row", C_KEY, {Up, Up, Enter}, 0, C_MOUSE, 1, 0},
-      {"joystick accepted unchanged still writes both flags", C_JOYSTICK, {Enter}, 0, C_JOYSTICK, 0, 1},
-      {"F10 acts as Enter", C_MOUSE, {Down, F10}, 0, C_JOYSTICK, 0, 1},
-      {"keyboard alone", C_MOUSE, {Down, Down, Enter}, 0, C_KEY, 0, 0},
-      {"an unknown type opens on keyboard alone", 3, {Enter}, 0, C_KEY, 0, 0},
-      {"F1 and F2 restart on the same row", C_KEY, {Up, F1, F2, Enter}, 0, C_JOYSTICK, 0, 1},
-      {"Esc writes nothing", C_MOUSE, {Down, Esc}, -1, C_MOUSE, 0, 1},
+  const Cases<TypeRun, TypeChosen> cases = {
+      {"mouse row", {C_KEY, {Up, Up, Enter}}, {0, C_MOUSE, 1, 0}},
+      {"joystick accepted unchanged still writes both flags", {C_JOYSTICK, {Enter}}, {0, C_JOYSTICK, 0, 1}},
+      {"F10 acts as Enter", {C_MOUSE, {Down, F10}}, {0, C_JOYSTICK, 0, 1}},
+      {"keyboard alone", {C_MOUSE, {Down, Down, Enter}}, {0, C_KEY, 0, 0}},
+      {"an unknown type opens on keyboard alone", {3, {Enter}}, {0, C_KEY, 0, 0}},
+      {"F1 and F2 restart on the same row", {C_KEY, {Up, F1, F2, Enter}}, {0, C_JOYSTICK, 0, 1}},
+      {"Esc writes nothing", {C_MOUSE, {Down, Esc}}, {-1, C_MOUSE, 0, 1}},
   };
   const char *names[] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
-  for (const ControllerCase &c : cases) {
+  cases.Run([&](const TypeRun &r) {
     Fresh();
-    newc.control = c.before;
+    DMXINFO setup{};
+    setup.control = r.before;
     usemouse = 0;
     usejoystick = 1; // out of step with the type, to see what gets written
     // A stale summary, so that its refresh shows.
@@ -155,17 +168,13 @@ TEST_F(Controls, ControllerTypeRowsAndTheSummary) {
     cprintf("%-20s", "stale");
     layer = 0;
     SaveScreen();
-    for (uint16_t k : c.keys)
-      hl.Key(k);
+    Press(r.keys);
     int result = -99;
-    ASSERT_EQ(Call([&] { result = ChooseController(); }), End::Returned) << c.name;
-    EXPECT_EQ(result, c.result) << c.name;
-    EXPECT_EQ(newc.control, c.control) << c.name;
-    EXPECT_EQ(usemouse, c.mouse) << c.name;
-    EXPECT_EQ(usejoystick, c.joystick) << c.name;
-    EXPECT_EQ(layer, 1) << c.name;
-    EXPECT_EQ(Text(5, 42, 20), c.control < 3 ? names[c.control] : "") << c.name;
-  }
+    EXPECT_EQ(Call([&] { result = ChooseController(setup); }), End::Returned);
+    EXPECT_EQ(layer, 1);
+    EXPECT_EQ(Text(5, 42, 20), setup.control >= 0 && setup.control < 3 ? names[setup.control] : "") << "the summary";
+    return TypeChosen{result, setup.control, usemouse, usejoystick};
+  });
 }
 
 TEST_F(Controls, ControllerTypeOpensOnTheCurrentType) {
@@ -173,8 +182,9 @@ TEST_F(Controls, ControllerTypeOpensOnTheCurrentType) {
   const int rows[] = {11, 12, 13, 13, 13};
   for (int i = 0; i < 5; i++) {
     Fresh();
-    newc.control = types[i];
-    EXPECT_EQ(Call([] { ChooseController(); }), End::Dry);
+    DMXINFO setup{};
+    setup.control = types[i];
+    EXPECT_EQ(Call([&] { ChooseController(setup); }), End::Dry);
     EXPECT_TRUE(IsLit(26, rows[i])) << types[i];
     EXPECT_TRUE(RowShows(9, "Type de Contróleur"));
   }
@@ -198,30 +208,27 @@ TEST_F(Controls, ChooserOpensTheEditorOfTheRow) {
     Fresh();
     for (uint16_t k : c.keys)
       hl.Key(k);
-    EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+    EXPECT_EQ(Call([this] { ConfigControl(bindings, true); }), End::Dry);
     EXPECT_TRUE(RowShows(c.row, c.title)) << c.title;
     EXPECT_EQ(layer, 3) << c.title; // main screen, chooser, editor
   }
 }
 
 TEST_F(Controls, WithoutAMouseSourisShowsTheWindowUntilEsc) {
-  mousepresent = 0;
   hl.Keys({Down, Enter, Enter, Char('x')});
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
   EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   EXPECT_TRUE(RowShows(13, "ESC=Abort"));
 
   // Twice, then the keyboard editor opens as usual.
   Fresh();
-  mousepresent = 0;
   hl.Keys({Down, Enter, Esc, Enter, Esc, Up, Enter});
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
   EXPECT_TRUE(RowShows(2, "Configuration du clavier"));
   EXPECT_EQ(layer, 3);
 }
 
 TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
-  mousepresent = 0;
   // The first visit; after the joystick editor was left; after "Souris" was
   // refused for want of a mouse.
   const int lit[] = {11, 13, 12};
@@ -229,7 +236,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
   for (int i = 0; i < 3; i++) {
     KeyFlush();
     layer = 1;
-    EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+    EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
     EXPECT_TRUE(IsLit(31, lit[i])) << i;
     if (i == 2)
       break;
@@ -237,7 +244,7 @@ TEST_F(Controls, ChooserReopensOnTheRowLastAccepted) {
     layer = 1;
     for (uint16_t k : visits[i])
       hl.Key(k);
-    ASSERT_EQ(Call([] { ConfigControl(); }), End::Returned) << i;
+    ASSERT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Returned) << i;
     EXPECT_EQ(layer, 1);
   }
 }
@@ -347,7 +354,7 @@ constexpr int kKeyRows[] = {5, 6, 7, 8, 12, 13, 14, 15, 16, 17};
 struct EditorCase {
   const char *name;
   std::function<void(Headless &)> script;
-  std::function<void(CONTS &)> change; // what curk becomes, from where it started
+  std::function<void(CONTS &)> change; // what the bindings become, from where they started
 };
 
 class Editors : public Controls {
@@ -355,16 +362,16 @@ protected:
   static constexpr CONTS kBefore = {72, 80, 75, 77, 29, 57, 56, 54, 51, 52, {2, -1, 0}, {3, 2, 1, 0}};
   // Runs the editor from bindings whose mouse and joystick parts differ from
   // the defaults and compares the whole record after each case.
-  void RunCases(void (*editor)(), const EditorCase *cases, size_t n) {
+  void RunCases(void (*editor)(CONTS &), const EditorCase *cases, size_t n) {
     for (size_t i = 0; i < n; i++) {
       const EditorCase &c = cases[i];
       Fresh();
-      curk = kBefore;
+      bindings = kBefore;
       CONTS want = kBefore;
       c.change(want);
       c.script(hl);
-      ASSERT_EQ(Call(editor), End::Returned) << c.name;
-      EXPECT_EQ(Dump(curk), Dump(want)) << c.name;
+      ASSERT_EQ(Call([&] { editor(bindings); }), End::Returned) << c.name;
+      EXPECT_EQ(Dump(bindings), Dump(want)) << c.name;
       EXPECT_EQ(layer, 1) << c.name;
       EXPECT_TRUE(hl.ScriptDone()) << c.name;
     }
@@ -463,14 +470,12 @@ TEST_F(Editors, FlushesTakeAnEscStillArriving) {
 }
 
 TEST_F(Controls, WithoutAMouseEnterAndEscTogetherLeaveTheWindowOpen) {
-  mousepresent = 0;
   hl.Key(Down).Bytes("\r\x1b");
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Dry);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Dry);
   EXPECT_TRUE(RowShows(11, "There's no mouse present!"));
   Fresh();
-  mousepresent = 0;
   hl.Key(Down).Bytes("\r\x1b").Key(Esc).Key(Esc);
-  EXPECT_EQ(Call([] { ConfigControl(); }), End::Returned);
+  EXPECT_EQ(Call([this] { ConfigControl(bindings, false); }), End::Returned);
   EXPECT_TRUE(hl.ScriptDone());
 }
 
@@ -480,7 +485,7 @@ TEST_F(Editors, ARunStartsWithTheDefaultBindings) {
   ASSERT_EQ(Run(), End::Dry);
   EXPECT_EQ(Dump(curk), Dump(kStartKeys));
   Fresh();
-  ASSERT_EQ(Call(IDConfigKeyboard), End::Dry);
+  ASSERT_EQ(Call([this] { IDConfigKeyboard(bindings); }), End::Dry);
   std::vector<std::string> names;
   for (const KeyRow &r : kKeyboardRows)
     names.push_back(r.name);
@@ -506,10 +511,10 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
   };
   for (const Case &c : cases) {
     Fresh();
-    curk = c.keys;
+    bindings = c.keys;
     for (uint16_t k : c.script)
       hl.Key(k);
-    ASSERT_EQ(Call(IDConfigKeyboard), End::Dry) << c.name;
+    ASSERT_EQ(Call([this] { IDConfigKeyboard(bindings); }), End::Dry) << c.name;
     EXPECT_EQ(KeyFields(), c.fields) << c.name;
     EXPECT_TRUE(CellsIn(kKeyRows[9], 47, 8, 0x1F)) << c.name;
     EXPECT_EQ(layer, 2) << c.name;
@@ -520,7 +525,7 @@ TEST_F(Editors, KeyboardFieldsShowTheNames) {
 
 TEST_F(Editors, EditorsReopenOnTheRowLastEdited) {
   struct Case {
-    void (*editor)();
+    void (*editor)(CONTS &);
     std::vector<uint16_t> keys; // a visit that edits a row and leaves with Esc
     int col, row;
   };
@@ -533,8 +538,8 @@ TEST_F(Editors, EditorsReopenOnTheRowLastEdited) {
     Fresh();
     for (uint16_t k : c.keys)
       hl.Key(k);
-    ASSERT_EQ(Call(c.editor), End::Returned);
-    EXPECT_EQ(Call(c.editor), End::Dry);
+    ASSERT_EQ(Call([&] { c.editor(bindings); }), End::Returned);
+    EXPECT_EQ(Call([&] { c.editor(bindings); }), End::Dry);
     EXPECT_TRUE(IsLit(c.col, c.row)) << c.row;
   }
 }
@@ -614,7 +619,7 @@ TEST_F(Editors, JoystickF10StoresEscDrops) {
 TEST_F(Editors, ButtonFieldsShowTheNames) {
   struct Case {
     const char *name;
-    void (*editor)();
+    void (*editor)(CONTS &);
     CONTS keys;
     std::function<void(Headless &)> script;
     int col, w;
@@ -667,9 +672,9 @@ TEST_F(Editors, ButtonFieldsShowTheNames) {
   };
   for (const Case &c : cases) {
     Fresh();
-    curk = c.keys;
+    bindings = c.keys;
     c.script(hl);
-    ASSERT_EQ(Call(c.editor), End::Dry) << c.name;
+    ASSERT_EQ(Call([&] { c.editor(bindings); }), End::Dry) << c.name;
     std::vector<std::string> got;
     for (int r : c.rows)
       got.push_back(Text(r, c.col, c.w));

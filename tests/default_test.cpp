@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
 
+#include "kit/cases.h"
 #include "kit/state_fixture.h"
 
 namespace {
@@ -223,28 +227,33 @@ TEST_F(Config, SaveThroughALinkUpdatesItsTarget) {
   EXPECT_NE(ReadFile("real.cfg").find("\r\nkey_fire\t\t7\r\nkey_use"), std::string::npos);
 }
 
+// What the command line's record says of -cdrom and -config ("(none)":
+// no configuration file named).
+struct LineRead {
+  bool cdrom;
+  std::string config;
+  bool operator==(const LineRead &) const = default;
+};
+void PrintTo(const LineRead &r, std::ostream *os) {
+  *os << (r.cdrom ? "-cdrom" : "no -cdrom") << ", config " << ::testing::PrintToString(r.config);
+}
+
 TEST(CommandLine, WordsCountSpeltExactlyAnywhereAfterTheProgramName) {
-  struct Case {
-    std::vector<const char *> argv;
-    bool cdrom;
-    const char *config;
-  } cases[] = {
-      {{"gorxsetup", "-x", "-cdrom"}, true, nullptr},
-      {{"-cdrom", "-config"}, false, nullptr}, // the program's name is no argument
-      {{"gorxsetup", "-CDROM", "-Config", "a.cfg"}, false, nullptr},
-      {{"gorxsetup", "-config", "a.cfg", "-config", "b.cfg"}, false, "a.cfg"},
-      {{"gorxsetup", "-config", "-cdrom"}, true, "-cdrom"},
-      {{"gorxsetup"}, false, nullptr},
+  const Cases<std::vector<const char *>, LineRead> cases = {
+      {"-cdrom after another word", {"gorxsetup", "-x", "-cdrom"}, {true, "(none)"}},
+      {"the program's name is no argument", {"-cdrom", "-config"}, {false, "(none)"}},
+      {"capitals are other words", {"gorxsetup", "-CDROM", "-Config", "a.cfg"}, {false, "(none)"}},
+      {"the first -config counts", {"gorxsetup", "-config", "a.cfg", "-config", "b.cfg"}, {false, "a.cfg"}},
+      {"-config takes the next word, whatever it is", {"gorxsetup", "-config", "-cdrom"}, {true, "-cdrom"}},
+      {"nothing after the name", {"gorxsetup"}, {false, "(none)"}},
   };
-  for (const Case &c : cases) {
-    const commandline_t line =
-        ReadCommandLine(static_cast<int>(c.argv.size()), const_cast<char *const *>(c.argv.data()));
-    EXPECT_EQ(line.cdrom, c.cdrom) << c.argv.size();
-    EXPECT_STREQ(line.config, c.config) << c.argv.size();
-    ASSERT_EQ(line.args.size(), c.argv.size() - 1);
-    for (size_t i = 0; i < line.args.size(); i++)
-      EXPECT_STREQ(line.args[i], c.argv[i + 1]) << "passed on whole and in order";
-  }
+  cases.Run([](const std::vector<const char *> &argv) {
+    const commandline_t line = ReadCommandLine(static_cast<int>(argv.size()), const_cast<char *const *>(argv.data()));
+    EXPECT_EQ(line.args.size(), argv.size() - 1);
+    for (size_t i = 0; i < line.args.size() && i + 1 < argv.size(); i++)
+      EXPECT_STREQ(line.args[i], argv[i + 1]) << "passed on whole and in order";
+    return LineRead{line.cdrom, line.config ? line.config : "(none)"};
+  });
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 // What the emulated modem dials: the address book, the addresses typed, the
 // digits-only form, and a modem game's launch with them.
+#include <string>
+#include <vector>
+
 #include "dialogs/modem.h"
-#include "harness.h"
+#include "kit/cases.h"
+#include "kit/harness.h"
 
 #include "state/dialbook.h"
 
@@ -83,27 +87,24 @@ TEST_F(Dialling, DialStrings) {
 
 TEST_F(Dialling, BookLinesOfEveryShape) {
   const std::string longline = "5550142 " + std::string(200, 'a') + ".org\r\n";
-  struct BookCase {
-    const char *name;
-    std::string book;
-    const char *want;
-  } cases[] = {
-      {"no book", "", nullptr},
+  // The book; what 5550142 dials with it (itself where the book has no
+  // address for it).
+  const Cases<std::string, std::string> cases = {
+      {"no book", "", "5550142"},
       {"the first of two entries", "5550142 10.0.0.1\n5550142 10.0.0.2\n", "10.0.0.1"},
       {"LF ends, no end on the last line", "1 10.0.0.7\n5550142 10.0.0.8", "10.0.0.8"},
       {"blanks around", "   555-0142   10.0.0.3   \r\n", "10.0.0.3"},
       {"a line too long is dropped, not read as two", longline + "5550142 10.0.0.4\r\n", "10.0.0.4"},
-      {"an address too long for the modem", "5550142 " + std::string(97, 'a') + ".org\r\n", nullptr},
-      {"a number alone", "5550142\r\n", nullptr},
+      {"an address too long for the modem", "5550142 " + std::string(97, 'a') + ".org\r\n", "5550142"},
+      {"a number alone", "5550142\r\n", "5550142"},
       {"Ctrl-Z at the end", "5550142 10.0.0.5\x1A", "10.0.0.5"},
   };
-  for (const BookCase &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const std::string &book) {
     std::filesystem::remove("MODEM.ADR");
-    if (!c.book.empty())
-      WriteFile("MODEM.ADR", c.book);
-    EXPECT_EQ(DialString("5550142", nullptr), c.want ? c.want : "5550142");
-  }
+    if (!book.empty())
+      WriteFile("MODEM.ADR", book);
+    return DialString("5550142", nullptr);
+  });
 }
 
 // Every line of the sample book is an entry, for a number of the sample
@@ -126,17 +127,16 @@ TEST_F(Dialling, DemoBookCallsNumbersOfTheDemoList) {
 // the field goes on showing the number.
 TEST_F(Dialling, TheLaunchDialsTheAddress) {
   using namespace key;
-  struct LaunchCase {
-    const char *name;
-    Keys keys;
-    const char *dial;
-  } cases[] = {
-      {"typed, with the answering port", Downs(12) + Keys{Enter} + Typing("10.0.0.1") + Keys{Enter, F10},
-       "10.0.0.1:2323"},
-      {"picked from the phone list, through the book", {F2, Enter, F10}, "gorx.example.org:4000"},
+  // The keys in the modem game; the driver's arguments.
+  const Cases<Keys, std::vector<std::string>> cases = {
+      {"typed, with the answering port",
+       Downs(12) + Keys{Enter} + Typing("10.0.0.1") + Keys{Enter, F10},
+       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "10.0.0.1:2323"}},
+      {"picked from the phone list, through the book",
+       {F2, Enter, F10},
+       {"comrig.exe ", "-skill", "3", "-com1", "-dial", "gorx.example.org:4000"}},
   };
-  for (const LaunchCase &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const Keys &keys) {
     Fresh();
     ResetProgram();
     Args({});
@@ -145,12 +145,11 @@ TEST_F(Dialling, TheLaunchDialsTheAddress) {
     WriteFile("MODEM.NUM", "Bruno\r\n(555) 010-7731\r\n");
     WriteFile("MODEM.ADR", kBook);
     setenv("GORX_MODEM_PORT", "2323", 1);
-    Press(c.keys);
-    ASSERT_EQ(Call([&] { Started(ModemConfig()); }), End::Exec);
-    const std::vector<std::string> want = {"comrig.exe ", "-skill", "3", "-com1", "-dial", c.dial};
-    EXPECT_EQ(hl.execArgv, want);
-  }
-  EXPECT_STREQ(modeminfo.phonenum, "5550107731") << "the number stays the player's";
+    Press(keys);
+    EXPECT_EQ(Call([&] { Started(ModemConfig()); }), End::Exec);
+    return hl.execArgv;
+  });
+  EXPECT_STREQ(launched.serial.phonenum, "5550107731") << "the number stays the player's";
 }
 
 } // namespace

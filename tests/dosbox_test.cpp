@@ -1,7 +1,7 @@
 // DOS programs in the emulator: what a file is, the machine the setup
 // describes and the emulator's keys for it, the session's commands, and
 // the launches that cannot start.
-#include "harness.h"
+#include "kit/harness.h"
 
 #include <fcntl.h>
 #include <regex>

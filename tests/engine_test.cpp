@@ -1,7 +1,7 @@
 // The emulators by their dialects: which engine a --version names, the
 // keys each gets for each sound set-up, the command each is started with,
 // what a sandboxed one needs, and the dialect asked once per program.
-#include "harness.h"
+#include "kit/harness.h"
 
 #include <regex>
 #include <tuple>

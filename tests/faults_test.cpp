@@ -9,7 +9,7 @@
 #include <set>
 
 #include "dialogs/modem.h"
-#include "harness.h"
+#include "kit/harness.h"
 #include "platform/dos/dosfault.h"
 #include "state/modemfile.h"
 

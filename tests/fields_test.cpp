@@ -1,4 +1,8 @@
 // The value fields and the line editor.
+#include <ostream>
+#include <string>
+
+#include "kit/cases.h"
 #include "kit/dialog_fixture.h"
 #include "ui/field.h"
 
@@ -41,59 +45,68 @@ TEST_F(Fields, ClearBlanksTheFieldInTheCurrentColoursAndParksTheCursor) {
   EXPECT_EQ(textpage[(24 * 80 + 0) * 2], '.'); // parking writes nothing
 }
 
-struct EditCase {
-  const char *name;
+// A line to edit: its text, its length with the terminator, the keys, the
+// characters refused besides the usual.
+struct Edit {
   const char *start;
   int maxlen;
-  std::vector<uint16_t> keys;
-  const char *after;
-  int key; // what EditLine returns
-  int beeps;
+  Keys keys;
   const char *refuse = nullptr;
 };
+void PrintTo(const Edit &e, std::ostream *os) {
+  *os << ::testing::PrintToString(e.start) << " of " << e.maxlen << ", " << e.keys.size() << " keys";
+}
+
+// What it ends with: the text, the key EditLine returns, the beeps.
+struct Edited {
+  std::string text;
+  int key;
+  int beeps;
+  bool operator==(const Edited &) const = default;
+};
+void PrintTo(const Edited &e, std::ostream *os) {
+  *os << ::testing::PrintToString(e.text) << ", key " << e.key << ", " << e.beeps << " beeps";
+}
 
 TEST_F(Fields, EditLineKeys) {
   using namespace key;
   constexpr uint16_t K = 0x254B, M = 0x324D, k = 0x256B, m = 0x326D;
   constexpr uint16_t eacute = 0x0082, braceL = 0x1A7B, bar = 0x2B7C, braceR = 0x1B7D, tilde = 0x297E;
-  const EditCase cases[] = {
-      {"two letters then Enter", "hi", 40, {0x1E61, 0x3062, Enter}, "hiab", 13, 0},
-      {"Esc keeps what was typed", "hi", 40, {0x1E61, Esc}, "hia", 27, 0},
-      {"full string refuses and beeps", "1234567", 8, {0x0231, 0x1E61, Space, Enter}, "1234567", 13, 3},
-      {"fills up to maxlen - 1", "123456", 8, {0x0237, 0x0238, Enter}, "1234567", 13, 1},
-      {"Backspace deletes and beeps", "abc", 40, {Backspace, Backspace, Enter}, "a", 13, 2},
-      {"Backspace on empty only beeps", "", 40, {Backspace, Enter}, "", 13, 1},
-      {"capital K deletes, capital M refused", "abc", 40, {K, M, Enter}, "ab", 13, 2},
-      {"lower k and m are taken", "", 40, {k, m, Enter}, "km", 13, 0},
-      {"Left arrow: two beeps, one deletion", "abc", 40, {Left, Enter}, "ab", 13, 2},
-      {"Right arrow: two beeps", "abc", 40, {Right, Enter}, "abc", 13, 2},
-      {"Up arrow: its H is appended", "ab", 40, {Up, Enter}, "abH", 13, 1},
-      {"braces, bar, tilde and accents refused", "", 40, {braceL, bar, braceR, tilde, eacute, Enter}, "", 13, 5},
-      {"control codes refused", "x", 40, {Tab, 0x2E03, Enter}, "x", 13, 2},
-      {"percent shown as is", "", 40, {0x0625, 0x2064, 0x0625, Enter}, "%d%", 13, 0},
-      {"space and z are the bounds", "", 40, {Space, 0x2C7A, Enter}, " z", 13, 0},
-      {"refused characters beep", "a", 40, {0x2822, 0x3062, 0x2822, Enter}, "ab", 13, 2, "\""},
-      {"refusing leaves K as delete", "ab", 40, {K, Enter}, "a", 13, 1, "K"},
+  const Cases<Edit, Edited> cases = {
+      {"two letters then Enter", {"hi", 40, {0x1E61, 0x3062, Enter}}, {"hiab", 13, 0}},
+      {"Esc keeps what was typed", {"hi", 40, {0x1E61, Esc}}, {"hia", 27, 0}},
+      {"full string refuses and beeps", {"1234567", 8, {0x0231, 0x1E61, Space, Enter}}, {"1234567", 13, 3}},
+      {"fills up to maxlen - 1", {"123456", 8, {0x0237, 0x0238, Enter}}, {"1234567", 13, 1}},
+      {"Backspace deletes and beeps", {"abc", 40, {Backspace, Backspace, Enter}}, {"a", 13, 2}},
+      {"Backspace on empty only beeps", {"", 40, {Backspace, Enter}}, {"", 13, 1}},
+      {"capital K deletes, capital M refused", {"abc", 40, {K, M, Enter}}, {"ab", 13, 2}},
+      {"lower k and m are taken", {"", 40, {k, m, Enter}}, {"km", 13, 0}},
+      {"Left arrow: two beeps, one deletion", {"abc", 40, {Left, Enter}}, {"ab", 13, 2}},
+      {"Right arrow: two beeps", {"abc", 40, {Right, Enter}}, {"abc", 13, 2}},
+      {"Up arrow: its H is appended", {"ab", 40, {Up, Enter}}, {"abH", 13, 1}},
+      {"braces, bar, tilde and accents refused", {"", 40, {braceL, bar, braceR, tilde, eacute, Enter}}, {"", 13, 5}},
+      {"control codes refused", {"x", 40, {Tab, 0x2E03, Enter}}, {"x", 13, 2}},
+      {"percent shown as is", {"", 40, {0x0625, 0x2064, 0x0625, Enter}}, {"%d%", 13, 0}},
+      {"space and z are the bounds", {"", 40, {Space, 0x2C7A, Enter}}, {" z", 13, 0}},
+      {"refused characters beep", {"a", 40, {0x2822, 0x3062, 0x2822, Enter}, "\""}, {"ab", 13, 2}},
+      {"refusing leaves K as delete", {"ab", 40, {K, Enter}, "K"}, {"a", 13, 1}},
   };
-  for (const EditCase &c : cases) {
+  cases.Run([this](const Edit &e) {
     Dots();
     const item_s field = {0, 22, 7, 40, -1, -1};
     char text[64];
-    std::strcpy(text, c.start);
-    for (uint16_t w : c.keys)
-      hl.Key(w);
+    std::strcpy(text, e.start);
+    Press(e.keys);
     hl.beeps = 0;
     int got = -1;
-    ASSERT_EQ(Call([&] { got = EditLine(&field, text, c.maxlen, c.refuse); }), End::Returned) << c.name;
-    EXPECT_EQ(got, c.key) << c.name;
-    EXPECT_STREQ(text, c.after) << c.name;
-    EXPECT_EQ(hl.beeps, c.beeps) << c.name;
-    EXPECT_EQ(Text(7, 22, 40), c.after) << c.name;
-    EXPECT_TRUE(CellsIn(7, 22, 40, 0x0F)) << c.name;
-    EXPECT_TRUE(RestUntouched(7, 22, 40)) << c.name;
-    EXPECT_EQ(wherex(), 23 + static_cast<int>(std::strlen(c.after))) << c.name;
-    EXPECT_TRUE(hl.ScriptDone()) << c.name;
-  }
+    EXPECT_EQ(Call([&] { got = EditLine(&field, text, e.maxlen, e.refuse); }), End::Returned);
+    EXPECT_EQ(Text(7, 22, 40), text);
+    EXPECT_TRUE(CellsIn(7, 22, 40, 0x0F));
+    EXPECT_TRUE(RestUntouched(7, 22, 40));
+    EXPECT_EQ(wherex(), 23 + static_cast<int>(std::strlen(text)));
+    EXPECT_TRUE(hl.ScriptDone());
+    return Edited{text, got, hl.beeps};
+  });
 }
 
 } // namespace

@@ -16,7 +16,7 @@
 #include "platform/backend.h"
 #include "platform/cp437.h"
 #include "platform/headless.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 
 namespace {

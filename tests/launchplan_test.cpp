@@ -2,10 +2,14 @@
 // on and its links, made from the setup's state with no screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "kit/cases.h"
 #include "state/launch.h"
 
 namespace {
@@ -21,19 +25,26 @@ struct Plan {
   Argv args; // the utility's own arguments after its name
 };
 
+// A case as its failure shows it: the game and the user's arguments.
+void PrintTo(const Plan &p, std::ostream *os) {
+  *os << "game " << p.game << ", map " << p.warp.map << ", arguments " << ::testing::PrintToString(p.args);
+}
+
 struct Want {
-  const char *program;
+  std::string program;
   Argv argv;
   bool ipx;
-  comlink_t com[4];
+  std::array<comlink_t, 4> com;
   int16_t status;
+  bool operator==(const Want &) const = default;
 };
 
-struct LaunchCase {
-  const char *name;
-  Plan in;
-  Want want;
-};
+void PrintTo(const Want &w, std::ostream *os) {
+  *os << w.program << " " << ::testing::PrintToString(w.argv) << (w.ipx ? ", IPX" : "") << ", COM";
+  for (comlink_t c : w.com)
+    *os << " " << int(c);
+  *os << ", status " << w.status;
+}
 
 constexpr warp_t kPlain{0, 0, 0, 0};
 constexpr net_t kNet{.numberOfPlayers = 3, .skillLevel = 3, .deathMatch = 1, .networkSocket = 0, .episode = 1};
@@ -76,7 +87,7 @@ launchplan_t Make(const Plan &p, bool gorx2 = true) {
 constexpr comlink_t N = COM_NOTHING, C = COM_CABLE, M = COM_MODEM;
 
 TEST(LaunchPlan, EveryLaunchVector) {
-  const std::vector<LaunchCase> cases = {
+  const Cases<Plan, Want> cases = {
       // The game from the main menu: no option, not even -cdrom.
       {"game", {GAME_ALONE, kPlain, {}, {}, {}}, {"gorx2.exe", {"gorx2.exe"}, false, {N, N, N, N}, 1}},
       {"game with the user's arguments",
@@ -142,20 +153,14 @@ TEST(LaunchPlan, EveryLaunchVector) {
        {GAME_MODEM, kPlain, {}, Modem(0, ""), {}},
        {"comrig.exe", {"comrig.exe ", "-skill", "3", "-com2"}, false, {N, M, N, N}, 1}},
   };
-  for (const LaunchCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    const launchplan_t p = Make(c.in);
-    EXPECT_STREQ(p.program, c.want.program);
-    EXPECT_EQ(p.argv, c.want.argv);
-    EXPECT_EQ(p.pc.ipx, c.want.ipx);
-    for (int i = 0; i < 4; i++)
-      EXPECT_EQ(p.pc.com[i], c.want.com[i]) << "COM" << i + 1;
-    EXPECT_EQ(p.pc.cdrom, std::find(c.in.args.begin(), c.in.args.end(), "-cdrom") != c.in.args.end());
+  cases.Run([](const Plan &in) {
+    const launchplan_t p = Make(in);
+    EXPECT_EQ(p.pc.cdrom, std::find(in.args.begin(), in.args.end(), "-cdrom") != in.args.end());
     EXPECT_STREQ(p.links.ipx, kSettings.links.ipx);
     EXPECT_STREQ(p.links.serial, kSettings.links.serial);
     EXPECT_STREQ(p.links.modemport, kSettings.links.modemport);
-    EXPECT_EQ(p.status, c.want.status);
-  }
+    return Want{p.program, p.argv, p.pc.ipx, {p.pc.com[0], p.pc.com[1], p.pc.com[2], p.pc.com[3]}, p.status};
+  });
 }
 
 // A command line of any length goes on whole, past the old sixteen entries.

@@ -10,11 +10,12 @@ protected:
     DialogTest::SetUp();
     Preset();
   }
-  static void Preset() {
+  void Preset() {
     ResetProgram();
     for (int n = 0; n < kNumMacros; n++)
-      std::snprintf(chatmacros[n], kMacroSize, "macro %d", n + 1);
+      std::snprintf(chat[n], kMacroSize, "macro %d", n + 1);
   }
+  macros_t chat{}; // what the editor is given
   static std::string Field(int n) { return Text(7 + n, 22, 40); }
   static std::string Colours(int n) { return Headless::Attrs(7 + n, 22, 40); }
   static std::string Fill(const char *hex) {
@@ -26,12 +27,12 @@ protected:
 };
 
 TEST_F(Macros, ShowsTheTenMacrosInTheirFields) {
-  std::strcpy(chatmacros[9], "a {brace} and a %d");
-  EXPECT_EQ(Call([] { MacroConfig(); }), End::Dry);
+  std::strcpy(chat[9], "a {brace} and a %d");
+  EXPECT_EQ(Call([this] { MacroConfig(chat); }), End::Dry);
   EXPECT_TRUE(RowShows(5, "Dáfinition Macro"));
   EXPECT_EQ(Text(16, 18, 4), "#10");
   for (int n = 0; n < kNumMacros; n++) {
-    EXPECT_EQ(Field(n), chatmacros[n]);
+    EXPECT_EQ(Field(n), chat[n]);
     EXPECT_EQ(Headless::Row(7 + n, 62, 2), " │") << n << ": the field ends inside the frame";
     EXPECT_EQ(Colours(n), Fill(n == 0 ? "7F" : "1F")) << n; // the first is under the bar
   }
@@ -62,12 +63,12 @@ TEST_F(Macros, EditPaths) {
   };
   for (const MacroCase &c : cases) {
     Preset();
-    std::strcpy(chatmacros[c.macro], c.before);
+    std::strcpy(chat[c.macro], c.before);
     for (uint16_t k : c.keys)
       hl.Key(k);
     hl.beeps = 0;
-    ASSERT_EQ(Call([] { MacroConfig(); }), End::Dry) << c.name << ": the list stays open";
-    EXPECT_STREQ(chatmacros[c.macro], c.after) << c.name;
+    ASSERT_EQ(Call([this] { MacroConfig(chat); }), End::Dry) << c.name << ": the list stays open";
+    EXPECT_STREQ(chat[c.macro], c.after) << c.name;
     EXPECT_EQ(Field(c.macro), c.after) << c.name;
     EXPECT_EQ(hl.beeps, c.beeps) << c.name;
     for (int n = 0; n < kNumMacros; n++)
@@ -84,11 +85,11 @@ TEST_F(Macros, EscLeavesWithTheAcceptedEditsAndReopensOnTheLastEdited) {
   using namespace key;
   for (uint16_t k : Times(Down, 6) + Keys{Enter} + Typing("7") + Keys{Enter, Esc})
     hl.Key(k);
-  ASSERT_EQ(Call([] { MacroConfig(); }), End::Returned);
+  ASSERT_EQ(Call([this] { MacroConfig(chat); }), End::Returned);
   EXPECT_EQ(layer, 0);
-  EXPECT_STREQ(chatmacros[6], "macro 77");
+  EXPECT_STREQ(chat[6], "macro 77");
 
-  ASSERT_EQ(Call([] { MacroConfig(); }), End::Dry);
+  ASSERT_EQ(Call([this] { MacroConfig(chat); }), End::Dry);
   EXPECT_TRUE(IsLit(22, 13));
   EXPECT_FALSE(IsLit(22, 7));
 }
@@ -97,7 +98,8 @@ TEST_F(Macros, EditedMacrosGoToTheConfigurationFileAndComeBack) {
   using namespace key;
   for (uint16_t k : Keys{Down, Enter} + Times(Backspace, 7) + Typing("GG, \"well played\" all") + Keys{Enter, Esc})
     hl.Key(k);
-  ASSERT_EQ(Call([] { MacroConfig(); }), End::Returned);
+  std::memcpy(chatmacros, chat, sizeof chatmacros); // the file's record
+  ASSERT_EQ(Call([] { MacroConfig(chatmacros); }), End::Returned);
   defaultfile = "default.cfg";
   M_SaveDefaults();
   EXPECT_NE(ReadFile("default.cfg").find("chatmacro1\t\t\"GG, well played all\"\r\n"), std::string::npos);

@@ -1,6 +1,9 @@
 // The whole program from its entry: start-up, the main menu, quitting and
 // starting the game.
-#include "harness.h"
+#include <ostream>
+
+#include "kit/cases.h"
+#include "kit/harness.h"
 
 namespace {
 
@@ -122,48 +125,44 @@ TEST_F(Program, MainMenuKeysThatDoNothing) {
   EXPECT_EQ(layer, 1);
 }
 
-struct LaunchCase {
-  const char *name;
+// A start from the main menu: the programs in the directory, the command
+// line, the key that accepts "Jouer".
+struct Play {
   std::vector<std::string> files;
   std::vector<std::string> args;
   uint16_t key;
-  std::string path;
-  std::vector<std::string> argv;
 };
+void PrintTo(const Play &p, std::ostream *os) {
+  *os << "files " << ::testing::PrintToString(p.files) << ", arguments " << ::testing::PrintToString(p.args);
+}
+
 
 TEST_F(Program, PlayStartsTheGameWithTheUsersArguments) {
-  const LaunchCase cases[] = {
-      {"gorx2 preferred", {"gorx2.exe", "gorx.exe"}, {}, key::Enter, "./gorx2.exe", {"gorx2.exe"}},
-      {"only gorx", {"gorx.exe"}, {"-x"}, key::Enter, "./gorx.exe", {"gorx.exe", "-x"}},
-      {"a DOS disk's names", {"GORX2.EXE"}, {}, key::F10, "./GORX2.EXE", {"gorx2.exe"}},
+  const Cases<Play, Exec> cases = {
+      {"gorx2 preferred", {{"gorx2.exe", "gorx.exe"}, {}, key::Enter}, {"./gorx2.exe", {"gorx2.exe"}}},
+      {"only gorx", {{"gorx.exe"}, {"-x"}, key::Enter}, {"./gorx.exe", {"gorx.exe", "-x"}}},
+      {"a DOS disk's names", {{"GORX2.EXE"}, {}, key::F10}, {"./GORX2.EXE", {"gorx2.exe"}}},
       {"config passed on",
-       {"gorx2.exe"},
-       {"-config", "my.cfg", "-x"},
-       key::Enter,
-       "./gorx2.exe",
-       {"gorx2.exe", "-config", "my.cfg", "-x"}},
+       {{"gorx2.exe"}, {"-config", "my.cfg", "-x"}, key::Enter},
+       {"./gorx2.exe", {"gorx2.exe", "-config", "my.cfg", "-x"}}},
       {"no argument dropped",
-       {"gorx2.exe"},
-       {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"},
-       key::Enter,
-       "./gorx2.exe",
-       {"gorx2.exe", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
+       {{"gorx2.exe"}, {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}, key::Enter},
+       {"./gorx2.exe", {"gorx2.exe", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}}},
   };
-  for (const LaunchCase &c : cases) {
+  cases.Run([this](const Play &p) {
     Fresh();
     for (auto &f : std::filesystem::directory_iterator(dir))
       std::filesystem::remove_all(f.path());
-    const std::string cfg = c.args.size() > 1 && c.args[0] == "-config" ? c.args[1] : "default.cfg";
+    const std::string cfg = p.args.size() > 1 && p.args[0] == "-config" ? p.args[1] : "default.cfg";
     WriteFile(cfg, "");
-    for (const std::string &f : c.files)
+    for (const std::string &f : p.files)
       MakeProgram(f);
-    hl.Keys({key::Down, key::Down, key::Down, key::Down, c.key});
-    EXPECT_EQ(Run(c.args), End::Exec) << c.name;
-    EXPECT_EQ(hl.execPath, c.path) << c.name;
-    EXPECT_EQ(hl.execArgv, c.argv) << c.name;
-    EXPECT_TRUE(hl.restored) << c.name;
-    EXPECT_EQ(ReadFile(cfg).substr(0, 20), "mouse_sensitivity\t\t5") << c.name;
-  }
+    hl.Keys({key::Down, key::Down, key::Down, key::Down, p.key});
+    EXPECT_EQ(Run(p.args), End::Exec);
+    EXPECT_TRUE(hl.restored);
+    EXPECT_EQ(ReadFile(cfg).substr(0, 20), "mouse_sensitivity\t\t5");
+    return Exec{hl.execPath, hl.execArgv};
+  });
 }
 
 TEST_F(Program, AGameThatCannotStartLeavesAMessage) {

@@ -1,7 +1,10 @@
 // The modem game dialog: its presets, the number typed or picked, and the
 // vectors it starts the driver with.
+#include <ostream>
+
 #include "dialogs/modem.h"
-#include "harness.h"
+#include "kit/cases.h"
+#include "kit/harness.h"
 
 namespace {
 
@@ -42,153 +45,86 @@ protected:
   static std::string PhoneField() { return Text(18, 39, 13); }
 };
 
-struct VectorCase {
-  const char *name;
+// A launch from the modem game: its keys, the warp toggles as an earlier
+// warp left them, whether the command line has -cdrom, the command line.
+struct ModemRun {
   Keys keys;
   int16_t nomonsters, respawn, deathmatch2;
   bool cdrom;
   Argv args;
-  Argv argv;
 };
+void PrintTo(const ModemRun &r, std::ostream *os) {
+  *os << r.keys.size() << " keys, toggles " << r.nomonsters << r.respawn << r.deathmatch2 << ", arguments "
+      << ::testing::PrintToString(r.args);
+}
 
 TEST_F(ModemGame, LaunchVectors) {
   using namespace key;
   const Keys pick = {F2, Enter}; // MODEM.NUM holds one entry
   const Keys map1 = {F1, Down, Down, Down, Enter};
-  const VectorCase cases[] = {
-      {"the presets wait for a call", {F10}, 0, 0, 0, false, {}, {"comrig.exe ", "-skill", "3", "-com1", "-answer"}},
+  const Cases<ModemRun, Argv> cases = {
+      {"the presets wait for a call", {{F10}, 0, 0, 0, false, {}}, {"comrig.exe ", "-skill", "3", "-com1", "-answer"}},
       {"Normal skill, cooperative, COM2 and a picked number",
-       pick + Downs(7) + Keys{Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {pick + Downs(7) + Keys{Enter, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com2", "-dial", "5550142"}},
       {"Easy skill on COM4",
-       Keys{Enter} + Downs(9) + Keys{Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Keys{Enter} + Downs(9) + Keys{Enter, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "2", "-com4", "-answer"}},
       {"CAUCHEMAR! in deathmatch on COM3",
-       Downs(3) + Keys{Enter, Down, Down, Enter, Down, Down, Down, Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Downs(3) + Keys{Enter, Down, Down, Enter, Down, Down, Down, Enter, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "5", "-deathmatch", "-com3", "-answer"}},
       {"already connected, no number",
-       Downs(10) + Keys{Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Downs(10) + Keys{Enter, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1"}},
       {"already connected with a number dials",
-       Dial("555 0101") + Keys{Up, Up, Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Dial("555 0101") + Keys{Up, Up, Enter, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "555 0101"}},
       {"waiting for a call with a number dials",
-       Dial("5550101") + Keys{Up, Enter, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Dial("5550101") + Keys{Up, Enter, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "5550101"}},
       {"Appeler with no number dials an empty number",
-       Dial("") + Keys{F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Dial("") + Keys{F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", ""}},
       {"Esc in the editor keeps the old number",
-       Dial("123") + Keys{Enter} + Typing("9") + Keys{Esc, F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Dial("123") + Keys{Enter} + Typing("9") + Keys{Esc, F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "123"}},
       {"at most 11 characters typed",
-       Dial("123456789012345") + Keys{F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Dial("123456789012345") + Keys{F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "12345678901"}},
       {"a picked number replaces a typed one",
-       Dial("111") + pick + Keys{F10},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Dial("111") + pick + Keys{F10}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-com1", "-dial", "5550142"}},
       {"warp in deathmatch with every toggle",
-       Downs(5) + Keys{Enter} + map1,
-       1,
-       1,
-       1,
-       false,
-       {},
+       {Downs(5) + Keys{Enter} + map1, 1, 1, 1, false, {}},
        {"comrig.exe ", "-skill", "3", "-warp", "1", "-deathmatch", "-nomonsters", "-respawn", "-altdeath", "-com1",
         "-answer"}},
       {"warp in a cooperative game has no -altdeath",
-       map1,
-       0,
-       1,
-       1,
-       false,
-       {},
+       {map1, 0, 1, 1, false, {}},
        {"comrig.exe ", "-skill", "3", "-warp", "1", "-respawn", "-com1", "-answer"}},
       {"a cancelled warp goes back to the menu",
-       Keys{F1, Esc} + pick + Keys{F1} + Downs(32) + Keys{Enter},
-       0,
-       0,
-       0,
-       false,
-       {},
+       {Keys{F1, Esc} + pick + Keys{F1} + Downs(32) + Keys{Enter}, 0, 0, 0, false, {}},
        {"comrig.exe ", "-skill", "3", "-warp", "30", "-com1", "-dial", "5550142"}},
       {"-cdrom first and the user's arguments last",
-       {F10},
-       0,
-       0,
-       0,
-       true,
-       {"-cdrom", "-config", "my.cfg"},
+       {{F10}, 0, 0, 0, true, {"-cdrom", "-config", "my.cfg"}},
        {"comrig.exe ", "-cdrom", "-skill", "3", "-com1", "-answer", "-cdrom", "-config", "my.cfg"}},
   };
-  for (const VectorCase &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const ModemRun &r) {
     Reset();
     MakeProgram("comrig.exe");
     WriteFile("MODEM.NUM", "Alice Marchand\r\n555-0142\r\n");
-    nomonsters = c.nomonsters;
-    respawn = c.respawn;
-    deathmatch2 = c.deathmatch2;
-    Args(c.args);
-    ASSERT_EQ(line.cdrom, c.cdrom);
-    ASSERT_EQ(Game(c.keys), End::Exec);
+    nomonsters = r.nomonsters;
+    respawn = r.respawn;
+    deathmatch2 = r.deathmatch2;
+    Args(r.args);
+    EXPECT_EQ(line.cdrom, r.cdrom);
+    EXPECT_EQ(Game(r.keys), End::Exec);
     EXPECT_EQ(hl.execPath, "./comrig.exe");
-    EXPECT_EQ(hl.execArgv, c.argv);
     EXPECT_TRUE(Exists("default.cfg")) << "saved before the launch";
     EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(modeminfo.skillLevel, minfo.skillLevel) << "committed";
-    EXPECT_STREQ(modeminfo.phonenum, minfo.phonenum) << "committed";
-  }
+    EXPECT_EQ(launched.serial.skillLevel, minfo.skillLevel) << "committed";
+    EXPECT_STREQ(launched.serial.phonenum, minfo.phonenum) << "committed";
+    return hl.execArgv;
+  });
 }
 
 TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
@@ -196,14 +132,13 @@ TEST_F(ModemGame, OpensOnItsPresetsEveryTime) {
   ASSERT_EQ(Game(Keys{Enter} + Dial("42", 0) + Keys{Esc}), End::Returned);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(layer, 1);
-  EXPECT_STREQ(modeminfo.phonenum, "") << "Esc commits nothing";
-  EXPECT_EQ(modeminfo.skillLevel, 0);
+  EXPECT_EQ(launched.game, GAME_NONE) << "Esc commits nothing";
 
   // Whatever the records hold, the dialog opens on its presets, on the item
   // accepted last.
   KeyFlush();
   hl = Headless();
-  modeminfo = minfo = serial_t{4, 1, 7, 4, 0, "999"};
+  minfo = serial_t{4, 1, 7, 4, 0, "999"};
   ASSERT_EQ(Game({}), End::Dry);
   EXPECT_TRUE(RowShows(3, "Configuration Modem"));
   // Normal skill, cooperative, COM1, waiting for a call.

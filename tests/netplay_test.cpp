@@ -1,10 +1,12 @@
 // The multiplayer chooser, the IPX and serial game dialogs and the driver
 // launches they end in.
+#include <ostream>
+
 #include "dialogs/net.h"
 #include "dialogs/netplay.h"
 #include "dialogs/serial.h"
-#include "harness.h"
 #include "kit/cases.h"
+#include "kit/harness.h"
 #include "ui/images.h"
 
 namespace {
@@ -15,14 +17,18 @@ struct Flags {
   int16_t nomonsters, respawn, deathmatch2;
 };
 
-struct LaunchCase {
-  const char *name;
+// A launch from a game's dialog: its keys, the warp toggles as an earlier
+// warp left them, whether the command line has -cdrom, the command line.
+struct LaunchRun {
   Keys keys;
   Flags flags;
   bool cdrom;
   Argv args;
-  Argv argv;
 };
+void PrintTo(const LaunchRun &r, std::ostream *os) {
+  *os << r.keys.size() << " keys, toggles " << r.flags.nomonsters << r.flags.respawn << r.flags.deathmatch2
+      << ", arguments " << ::testing::PrintToString(r.args);
+}
 
 class Netplay : public Scenario {
 protected:
@@ -40,7 +46,7 @@ protected:
     Args({});
   }
   // A fresh run with the case's warp toggles, "-cdrom", command line and keys.
-  void Prepare(const LaunchCase &c) {
+  void Prepare(const LaunchRun &c) {
     Reset();
     nomonsters = c.flags.nomonsters;
     respawn = c.flags.respawn;
@@ -57,7 +63,7 @@ protected:
     return Call([&] { result = Started(SerialConfig()); });
   }
   End Chooser() {
-    return Call([&] { Started(ChooseNetplay()); });
+    return Call([&] { Started(ChooseNetplay(chatmacros)); });
   }
   // The whole configuration was written (whatever the values it holds).
   static bool Saved() {
@@ -134,52 +140,42 @@ TEST_F(Netplay, FromTheMainMenuToTheDriver) {
 // ---- the IPX game ------------------------------------------------------------
 
 TEST_F(Netplay, IpxVectors) {
-  const LaunchCase cases[] = {
+  const Cases<LaunchRun, Argv> cases = {
       {"3 players, deathmatch, socket 0",
-       Keys{key::Down, key::Enter} + Downs(8) + Keys{key::Enter, key::F10},
-       {},
-       false,
-       {},
+       {Keys{key::Down, key::Enter} + Downs(8) + Keys{key::Enter, key::F10}, {}, false, {}},
        {"netrig.exe", "-nodes", "3", "-skill", "3", "-deathmatch"}},
       {"warp to 7 with no monsters, socket 5000, started with -cdrom",
-       Socket("5000") + Keys{key::F1, key::Enter} + Downs(9) + Keys{key::Enter},
-       {},
-       true,
-       {"-cdrom"},
+       {Socket("5000") + Keys{key::F1, key::Enter} + Downs(9) + Keys{key::Enter}, {}, true, {"-cdrom"}},
        {"netrig.exe", "-cdrom", "-nodes", "2", "-skill", "3", "-warp", "7", "-port", "5000", "-nomonsters", "-cdrom"}},
       {"the plain launch carries no toggle",
-       {key::F10},
-       {1, 1, 1},
-       false,
-       {},
+       {{key::F10}, {1, 1, 1}, false, {}},
        {"netrig.exe", "-nodes", "2", "-skill", "3"}},
       {"DeathMatch 2.0 in a cooperative game",
-       Keys{key::Down, key::Down, key::Enter, key::Down, key::Enter, key::F1} + Downs(3) + Keys{key::Enter},
-       {0, 1, 1},
-       false,
-       {"-config", "x.cfg"},
+       {Keys{key::Down, key::Down, key::Enter, key::Down, key::Enter, key::F1} + Downs(3) + Keys{key::Enter},
+        {0, 1, 1},
+        false,
+        {"-config", "x.cfg"}},
        {"netrig.exe", "-nodes", "4", "-skill", "1", "-warp", "1", "-respawn", "-altdeath", "-config", "x.cfg"}},
       {"every option, in order",
-       Downs(2) + Keys{key::Enter} + Downs(5) + Keys{key::Enter} + Downs(2) + Keys{key::Enter} + Socket("64000", 9) +
-           Keys{key::F1} + Downs(32) + Keys{key::F10},
-       {1, 1, 1},
-       false,
-       {"a", "b"},
+       {Downs(2) + Keys{key::Enter} + Downs(5) + Keys{key::Enter} + Downs(2) + Keys{key::Enter} + Socket("64000", 9) +
+            Keys{key::F1} + Downs(32) + Keys{key::F10},
+        {1, 1, 1},
+        false,
+        {"a", "b"}},
        {"netrig.exe", "-nodes", "4", "-skill", "5", "-warp", "30", "-port", "64000", "-deathmatch", "-nomonsters",
         "-respawn", "-altdeath", "a", "b"}},
   };
-  for (const LaunchCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    Prepare(c);
+  cases.Run([this](const LaunchRun &r) {
+    Prepare(r);
     MakeProgram("netrig.exe");
-    ASSERT_EQ(Network(), End::Exec);
+    EXPECT_EQ(Network(), End::Exec);
     EXPECT_EQ(hl.execPath, "./netrig.exe");
-    EXPECT_EQ(hl.execArgv, c.argv);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(netinfo.numberOfPlayers, info.numberOfPlayers) << "committed";
-    EXPECT_EQ(netinfo.networkSocket, info.networkSocket) << "committed";
-  }
+    EXPECT_EQ(launched.net.numberOfPlayers, info.numberOfPlayers) << "committed";
+    EXPECT_EQ(launched.net.networkSocket, info.networkSocket) << "committed";
+    return hl.execArgv;
+  });
 }
 
 TEST_F(Netplay, SocketTextConversion) {
@@ -273,7 +269,7 @@ TEST_F(Netplay, IpxOpensOnItsPresetsEveryTime) {
   ASSERT_EQ(Network(), End::Returned);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(layer, 1);
-  EXPECT_EQ(netinfo.numberOfPlayers, 0) << "nothing committed";
+  EXPECT_EQ(launched.game, GAME_NONE) << "nothing committed";
 
   EXPECT_EQ(Network(), End::Dry);
   EXPECT_TRUE(RowShows(3, "Network Configuration"));
@@ -294,56 +290,37 @@ TEST_F(Netplay, SocketFieldIsWhiteOnBlue) {
 // ---- the serial game ---------------------------------------------------------
 
 TEST_F(Netplay, SerialVectors) {
-  const LaunchCase cases[] = {
+  const Cases<LaunchRun, Argv> cases = {
       {"Normal skill, cooperative, COM2",
-       Downs(7) + Keys{key::Enter, key::F10},
-       {},
-       false,
-       {},
+       {Downs(7) + Keys{key::Enter, key::F10}, {}, false, {}},
        {"comrig.exe ", "-skill", "3", "-com2"}},
       {"warp to 12, deathmatch, respawning and DeathMatch 2.0, COM1",
-       Downs(5) + Keys{key::Enter, key::F1} + Downs(14) + Keys{key::Enter},
-       {0, 1, 1},
-       false,
-       {},
+       {Downs(5) + Keys{key::Enter, key::F1} + Downs(14) + Keys{key::Enter}, {0, 1, 1}, false, {}},
        {"comrig.exe ", "-skill", "3", "-warp", "12", "-deathmatch", "-respawn", "-altdeath", "-com1"}},
-      {"Easy skill", {key::Enter, key::F10}, {}, false, {}, {"comrig.exe ", "-skill", "2", "-com1"}},
+      {"Easy skill", {{key::Enter, key::F10}, {}, false, {}}, {"comrig.exe ", "-skill", "2", "-com1"}},
       {"CAUCHEMAR! on COM4",
-       Downs(3) + Keys{key::Enter} + Downs(6) + Keys{key::Enter, key::F10},
-       {},
-       false,
-       {},
+       {Downs(3) + Keys{key::Enter} + Downs(6) + Keys{key::Enter, key::F10}, {}, false, {}},
        {"comrig.exe ", "-skill", "5", "-com4"}},
       {"DeathMatch 2.0 in a cooperative warp",
-       Keys{key::F1} + Downs(3) + Keys{key::Enter},
-       {1, 0, 1},
-       false,
-       {},
+       {Keys{key::F1} + Downs(3) + Keys{key::Enter}, {1, 0, 1}, false, {}},
        {"comrig.exe ", "-skill", "3", "-warp", "1", "-nomonsters", "-com1"}},
       {"the plain launch carries no toggle",
-       Downs(5) + Keys{key::Enter, key::F10},
-       {1, 1, 1},
-       false,
-       {},
+       {Downs(5) + Keys{key::Enter, key::F10}, {1, 1, 1}, false, {}},
        {"comrig.exe ", "-skill", "3", "-deathmatch", "-com1"}},
       {"-cdrom first, the user's arguments last",
-       Downs(6) + Keys{key::Right, key::Enter, key::F10},
-       {},
-       true,
-       {"-cdrom", "-x"},
+       {Downs(6) + Keys{key::Right, key::Enter, key::F10}, {}, true, {"-cdrom", "-x"}},
        {"comrig.exe ", "-cdrom", "-skill", "3", "-com3", "-cdrom", "-x"}},
   };
-  for (const LaunchCase &c : cases) {
-    SCOPED_TRACE(c.name);
-    Prepare(c);
+  cases.Run([this](const LaunchRun &r) {
+    Prepare(r);
     MakeProgram("COMRIG.EXE"); // a DOS disk's name
-    ASSERT_EQ(Serial(), End::Exec);
+    EXPECT_EQ(Serial(), End::Exec);
     EXPECT_EQ(hl.execPath, "./COMRIG.EXE");
-    EXPECT_EQ(hl.execArgv, c.argv);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(layer, 1) << "its layer removed";
-    EXPECT_EQ(serialinfo.comport, sinfo.comport) << "committed";
-  }
+    EXPECT_EQ(launched.serial.comport, sinfo.comport) << "committed";
+    return hl.execArgv;
+  });
 }
 
 TEST_F(Netplay, SerialPortsMoveAcrossTheirColumns) {
@@ -367,7 +344,7 @@ TEST_F(Netplay, SerialOpensOnItsPresetsEveryTime) {
   ASSERT_EQ(Serial(), End::Returned);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(layer, 1);
-  EXPECT_EQ(serialinfo.comport, 0) << "nothing committed";
+  EXPECT_EQ(launched.game, GAME_NONE) << "nothing committed";
 
   EXPECT_EQ(Serial(), End::Dry);
   EXPECT_TRUE(RowShows(5, "Serial Configuration"));
@@ -387,10 +364,10 @@ TEST_F(Netplay, ADriverThatCannotStartLeavesItsMessage) {
     const char *message;
     int status;
   } cases[] = {
-      {"NETRIG", [this] { Started(NetworkConfig()); }, "Problem EXECing NETRIG for netplay. Need to be in same directory!",
-       1},
-      {"COMRIG", [this] { Started(SerialConfig()); }, "Problem EXECing COMRIG for netplay. Need to be in same directory!",
-       1},
+      {"NETRIG", [this] { Started(NetworkConfig()); },
+       "Problem EXECing NETRIG for netplay. Need to be in same directory!", 1},
+      {"COMRIG", [this] { Started(SerialConfig()); },
+       "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

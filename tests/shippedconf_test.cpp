@@ -1,7 +1,7 @@
 // What a downloaded game's directory hands the DOS emulator: its dosbox.conf
 // cut down to the emulator's look and speed, the emulator locked after the
 // setup's mounts, and no start where a link leads out of a drive.
-#include "harness.h"
+#include "kit/harness.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include <random>
 #include <set>
 
-#include "harness.h"
+#include "kit/harness.h"
 #include "ui/images.h"
 
 #if defined(__SANITIZE_ADDRESS__)

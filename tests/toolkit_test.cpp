@@ -1,5 +1,8 @@
 // The screen layers, shadows and the menu engine, on a bare page.
+#include <ostream>
+
 #include "dialogs/bindings.h"
+#include "kit/cases.h"
 #include "kit/dialog_fixture.h"
 
 namespace {
@@ -75,48 +78,60 @@ TEST_F(Toolkit, ShadowFallsRightAndBelowOnlyWhenItFits) {
 item_s rowitems[] = {{0, 10, 3, 5, -1, 2}, {1, 10, 4, 5, -1, -1}, {2, 30, 3, 5, 0, -1}};
 menu_t rowmenu = {rowitems, 0, 3};
 
-struct MenuCase {
-  const char *name;
-  std::vector<uint16_t> keys;
+// A menu run: the row it opens on and the keys pressed.
+struct MenuRun {
+  Keys keys;
   int start;
-  int id, menukey, startafter;
 };
+void PrintTo(const MenuRun &r, std::ostream *os) {
+  *os << "from row " << r.start << ", keys";
+  for (uint16_t k : r.keys)
+    *os << " " << screenkit::Hex(k >> 8) << screenkit::Hex(k & 0xFF);
+}
+
+// Its answer, and the row the menu opens on next time.
+struct Answer {
+  int id, menukey, startafter;
+  bool operator==(const Answer &) const = default;
+};
+void PrintTo(const Answer &a, std::ostream *os) {
+  *os << "id " << a.id << ", key " << a.menukey << ", then opens on " << a.startafter;
+}
 
 TEST_F(Toolkit, MenuKeys) {
-  const MenuCase cases[] = {
-      {"Enter", {key::Enter}, 1, 1, 13, 1},
-      {"Down then Enter", {key::Down, key::Enter}, 0, 1, 13, 1},
-      {"Up on the first stays", {key::Up, key::Enter}, 0, 0, 13, 0},
-      {"Down on the last stays", {key::Down, key::Down, key::Down, key::F10}, 0, 2, 68, 2},
-      {"Right to a neighbour", {key::Right, key::Enter}, 0, 2, 13, 2},
-      {"Left back", {key::Right, key::Left, key::Enter}, 0, 0, 13, 0},
-      {"no neighbour, no move", {key::Down, key::Right, key::Left, key::Enter}, 0, 1, 13, 1},
-      {"Esc keeps the start", {key::Down, key::Esc}, 0, -1, 27, 0},
-      {"F1", {key::F1}, 2, 2, 59, 2},
-      {"F2", {key::F2}, 2, 2, 60, 2},
-      {"capital D acts as F10", {KeyWordForChar('D')}, 1, 1, 68, 1},
-      {"P and H move", {KeyWordForChar('P'), KeyWordForChar('P'), KeyWordForChar('H'), key::Enter}, 0, 1, 13, 1},
-      {"; and < end", {KeyWordForChar(';')}, 0, 0, 59, 0},
-      {"small h ignored", {KeyWordForChar('h'), key::Tab, key::PgDn, key::Enter}, 0, 0, 13, 0},
+  const Cases<MenuRun, Answer> cases = {
+      {"Enter", {{key::Enter}, 1}, {1, 13, 1}},
+      {"Down then Enter", {{key::Down, key::Enter}, 0}, {1, 13, 1}},
+      {"Up on the first stays", {{key::Up, key::Enter}, 0}, {0, 13, 0}},
+      {"Down on the last stays", {{key::Down, key::Down, key::Down, key::F10}, 0}, {2, 68, 2}},
+      {"Right to a neighbour", {{key::Right, key::Enter}, 0}, {2, 13, 2}},
+      {"Left back", {{key::Right, key::Left, key::Enter}, 0}, {0, 13, 0}},
+      {"no neighbour, no move", {{key::Down, key::Right, key::Left, key::Enter}, 0}, {1, 13, 1}},
+      {"Esc keeps the start", {{key::Down, key::Esc}, 0}, {-1, 27, 0}},
+      {"F1", {{key::F1}, 2}, {2, 59, 2}},
+      {"F2", {{key::F2}, 2}, {2, 60, 2}},
+      {"capital D acts as F10", {{KeyWordForChar('D')}, 1}, {1, 68, 1}},
+      {"P and H move", {{KeyWordForChar('P'), KeyWordForChar('P'), KeyWordForChar('H'), key::Enter}, 0}, {1, 13, 1}},
+      {"; and < end", {{KeyWordForChar(';')}, 0}, {0, 59, 0}},
+      {"small h ignored", {{KeyWordForChar('h'), key::Tab, key::PgDn, key::Enter}, 0}, {0, 13, 0}},
   };
-  for (const MenuCase &c : cases) {
+  cases.Run([this](const MenuRun &r) {
     std::memset(textpage, 0, sizeof textpage);
-    rowmenu.startitem = static_cast<int16_t>(c.start);
-    for (uint16_t k : c.keys)
-      hl.Key(k);
-    int id = -99;
-    ASSERT_EQ(Call([&] {
+    rowmenu.startitem = static_cast<int16_t>(r.start);
+    Press(r.keys);
+    menuanswer_t got = {-99, 0};
+    EXPECT_EQ(Call([&] {
                 SetupMenu(&rowmenu);
-                id = GetMenuInput();
+                got = GetMenuInput();
               }),
-              End::Returned)
-        << c.name;
-    EXPECT_EQ(id, c.id) << c.name;
-    EXPECT_EQ(menukey, c.menukey) << c.name;
-    EXPECT_EQ(rowmenu.startitem, c.startafter) << c.name;
+              End::Returned);
     for (int i = 0; i < kPageBytes; i++)
-      ASSERT_EQ(textpage[i], 0) << c.name << ": the highlight stays at byte " << i;
-  }
+      if (textpage[i] != 0) {
+        ADD_FAILURE() << "the highlight stays at byte " << i;
+        break;
+      }
+    return Answer{got.id, got.menukey, rowmenu.startitem};
+  });
 }
 
 TEST_F(Toolkit, HighlightCoversTheBarAndUnInvertRestoresTheRow) {

@@ -1,6 +1,9 @@
 // The level warp dialog, and the game started warped from the main menu.
+#include <ostream>
+
 #include "dialogs/warp.h"
-#include "harness.h"
+#include "kit/cases.h"
+#include "kit/harness.h"
 #include "ui/images.h"
 
 namespace {
@@ -40,40 +43,34 @@ protected:
 const std::string kOn = "\u2022", kOff = " ";
 
 TEST_F(Warp, MapsTogglesAndKeys) {
-  struct Case {
-    const char *name;
-    Keys keys;
-    int result;
-    int16_t nomonsters, respawn, deathmatch2;
-  } cases[] = {
-      {"Map 1", Downs(3, {}) + Keys{key::Enter}, 1, 0, 0, 0},
-      {"Map 10", Downs(12) + Keys{key::Enter}, 10, 0, 0, 0},
-      {"down from Map 10 is Map 11", Downs(13) + Keys{key::Enter}, 11, 0, 0, 0},
-      {"Map 30", Downs(32) + Keys{key::Enter}, 30, 0, 0, 0},
-      {"right from Map 5 is Map 15", Downs(7) + Keys{key::Right, key::Enter}, 15, 0, 0, 0},
-      {"right from Map 25 stays", Downs(7) + Keys{key::Right, key::Right, key::Right, key::Enter}, 25, 0, 0, 0},
-      {"left from Map 5 stays", Downs(7) + Keys{key::Left, key::Enter}, 5, 0, 0, 0},
-      {"left from Map 22 is Map 12", Downs(4) + Keys{key::Right, key::Right, key::Left, key::Enter}, 12, 0, 0, 0},
-      {"F10 on a map takes it", Downs(3) + Keys{key::F10}, 1, 0, 0, 0},
-      {"F1 and F2 do nothing", Downs(3) + Keys{key::F1, key::F2, key::Enter}, 1, 0, 0, 0},
+  // The keys; what the dialog returns (the map, 0 for none), then the three
+  // toggles.
+  const Cases<Keys, std::vector<int>> cases = {
+      {"Map 1", {Downs(3, {}) + Keys{key::Enter}}, {1, 0, 0, 0}},
+      {"Map 10", {Downs(12) + Keys{key::Enter}}, {10, 0, 0, 0}},
+      {"down from Map 10 is Map 11", {Downs(13) + Keys{key::Enter}}, {11, 0, 0, 0}},
+      {"Map 30", {Downs(32) + Keys{key::Enter}}, {30, 0, 0, 0}},
+      {"right from Map 5 is Map 15", {Downs(7) + Keys{key::Right, key::Enter}}, {15, 0, 0, 0}},
+      {"right from Map 25 stays", {Downs(7) + Keys{key::Right, key::Right, key::Right, key::Enter}}, {25, 0, 0, 0}},
+      {"left from Map 5 stays", {Downs(7) + Keys{key::Left, key::Enter}}, {5, 0, 0, 0}},
+      {"left from Map 22 is Map 12", {Downs(4) + Keys{key::Right, key::Right, key::Left, key::Enter}}, {12, 0, 0, 0}},
+      {"F10 on a map takes it", {Downs(3) + Keys{key::F10}}, {1, 0, 0, 0}},
+      {"F1 and F2 do nothing", {Downs(3) + Keys{key::F1, key::F2, key::Enter}}, {1, 0, 0, 0}},
       {"F10 on a toggle flips it and stays",
-       Keys{key::F10, key::Down, key::Enter, key::Down, key::Enter} + Downs(10) + Keys{key::Enter}, 10, 1, 1, 1},
-      {"Esc after a flip keeps it", Keys{key::Enter, key::Esc}, 0, 1, 0, 0},
-      {"a second flip undoes the first", Keys{key::Down, key::Enter, key::Enter, key::Esc}, 0, 0, 0, 0},
-      {"Esc at once", Keys{key::Esc}, 0, 0, 0, 0},
+       {Keys{key::F10, key::Down, key::Enter, key::Down, key::Enter} + Downs(10) + Keys{key::Enter}},
+       {10, 1, 1, 1}},
+      {"Esc after a flip keeps it", {Keys{key::Enter, key::Esc}}, {0, 1, 0, 0}},
+      {"a second flip undoes the first", {Keys{key::Down, key::Enter, key::Enter, key::Esc}}, {0, 0, 0, 0}},
+      {"Esc at once", {Keys{key::Esc}}, {0, 0, 0, 0}},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const Keys &keys) {
     Reset();
-    Press(c.keys);
-    ASSERT_EQ(Open(), End::Returned);
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(nomonsters, c.nomonsters);
-    EXPECT_EQ(respawn, c.respawn);
-    EXPECT_EQ(deathmatch2, c.deathmatch2);
+    Press(keys);
+    EXPECT_EQ(Open(), End::Returned);
     EXPECT_EQ(layer, 1);
     EXPECT_FALSE(RowShows(3, "Level Warp")) << "its layer is gone";
-  }
+    return std::vector<int>{result, nomonsters, respawn, deathmatch2};
+  });
 }
 
 TEST_F(Warp, MarksShowTheFlagsAndKeepTheirColour) {
@@ -142,59 +139,49 @@ protected:
   }
 };
 
+// A warped start from the main menu: the programs in the directory, the
+// command line, the keys in the warp dialog.
+struct WarpStart {
+  std::vector<std::string> files, args;
+  Keys keys;
+};
+void PrintTo(const WarpStart &w, std::ostream *os) {
+  *os << "files " << ::testing::PrintToString(w.files) << ", arguments " << ::testing::PrintToString(w.args);
+}
+
 TEST_F(WarpLaunch, TheGameGetsTheMapTheToggleOptionsThenTheUsersArguments) {
-  struct Case {
-    const char *name;
-    std::vector<std::string> files, args;
-    Keys keys; // in the warp dialog
-    std::string path;
-    std::vector<std::string> argv;
-  } cases[] = {
+  const Cases<WarpStart, Exec> cases = {
       {"map 17 respawning, started with -cdrom",
-       {"gorx2.exe", "gorx.exe"},
-       {"-cdrom"},
-       Keys{key::Down, key::Enter} + Downs(18) + Keys{key::Enter},
-       "./gorx2.exe",
-       {"gorx2.exe", "-respawn", "-warp", "17", "1", "-cdrom", "-cdrom"}},
+       {{"gorx2.exe", "gorx.exe"}, {"-cdrom"}, Keys{key::Down, key::Enter} + Downs(18) + Keys{key::Enter}},
+       {"./gorx2.exe", {"gorx2.exe", "-respawn", "-warp", "17", "1", "-cdrom", "-cdrom"}}},
       {"map 30 without monsters, only gorx.exe",
-       {"gorx.exe"},
-       {},
-       Keys{key::F10} + Downs(32) + Keys{key::F10},
-       "./gorx.exe",
-       {"gorx.exe", "-nomonsters", "-warp", "30", "14"}},
+       {{"gorx.exe"}, {}, Keys{key::F10} + Downs(32) + Keys{key::F10}},
+       {"./gorx.exe", {"gorx.exe", "-nomonsters", "-warp", "30", "14"}}},
       {"map 16; DeathMatch 2.0 plays no part",
-       {"gorx2.exe"},
-       {"-config", "my.cfg"},
-       Keys{key::Down, key::Down, key::Enter} + Downs(16) + Keys{key::Enter},
-       "./gorx2.exe",
-       {"gorx2.exe", "-warp", "16", "0", "-config", "my.cfg"}},
+       {{"gorx2.exe"}, {"-config", "my.cfg"}, Keys{key::Down, key::Down, key::Enter} + Downs(16) + Keys{key::Enter}},
+       {"./gorx2.exe", {"gorx2.exe", "-warp", "16", "0", "-config", "my.cfg"}}},
       {"map 9 with both toggles",
-       {"gorx2.exe"},
-       {},
-       Keys{key::Enter, key::Down, key::Enter} + Downs(10) + Keys{key::Enter},
-       "./gorx2.exe",
-       {"gorx2.exe", "-nomonsters", "-respawn", "-warp", "9", "9"}},
+       {{"gorx2.exe"}, {}, Keys{key::Enter, key::Down, key::Enter} + Downs(10) + Keys{key::Enter}},
+       {"./gorx2.exe", {"gorx2.exe", "-nomonsters", "-respawn", "-warp", "9", "9"}}},
   };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+  cases.Run([this](const WarpStart &w) {
     Fresh();
     std::filesystem::create_directories("drive_c/gorxdata");
     WriteFile("drive_c/gorxdata/default.cfg", "");
     WriteFile("default.cfg", "");
     WriteFile("my.cfg", "");
-    for (const std::string &f : c.files)
+    for (const std::string &f : w.files)
       MakeProgram(f);
     hl.Key(key::F1);
-    Press(c.keys);
-    ASSERT_EQ(Run(c.args), End::Exec);
-    EXPECT_EQ(hl.execPath, c.path);
-    EXPECT_EQ(hl.execArgv, c.argv);
-    const std::string cfg = c.args.empty()          ? "default.cfg"
-                            : c.args[0] == "-cdrom" ? "drive_c/gorxdata/default.cfg"
-                                                    : c.args[1];
+    Press(w.keys);
+    EXPECT_EQ(Run(w.args), End::Exec);
+    const std::string cfg = w.args.empty()          ? "default.cfg"
+                            : w.args[0] == "-cdrom" ? "drive_c/gorxdata/default.cfg"
+                                                    : w.args[1];
     EXPECT_EQ(ReadFile(cfg).substr(0, 20), "mouse_sensitivity\t\t5") << "saved before the launch";
     EXPECT_EQ(layer, 0) << "the main screen's layer is given up";
-  }
+    return Exec{hl.execPath, hl.execArgv};
+  });
 }
 
 TEST_F(WarpLaunch, EscInTheWarpGoesBackToTheMainMenu) {

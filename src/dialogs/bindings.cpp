@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "state/default.h"
 #include "ui/field.h"
@@ -36,6 +37,9 @@ constexpr char joybuts[4][20] = {"BUTTON 1", "BUTTON 2", "BUTTON 3", "BUTTON 4"}
 // forward (kept as speed), use, strafe for the joystick.
 constexpr int16_t kMouseSlots[] = {0, 2, 1};
 constexpr int16_t kJoySlots[] = {0, 2, 3, 1};
+// A row of each editor's picture for each.
+static_assert(std::size(kKeyFields) == std::size(idkeyselitems) && std::size(kMouseSlots) == std::size(idmouselitems) &&
+              std::size(kJoySlots) == std::size(idjoyselitems));
 
 template <size_t N> const char *ButtonName(const char (&names)[N][20], int button) {
   return button >= 0 && button < static_cast<int>(N) ? names[button] : "";
@@ -55,10 +59,10 @@ struct BindingEditor {
   bool unique; // one button does one thing: the row it left is cleared
 };
 
-void EditBindings(const BindingEditor &e) {
+void EditBindings(const BindingEditor &e, CONTS &bindings) {
   SaveScreen();
   DrawPup(*e.pup);
-  CONTS work = curk;
+  CONTS work = bindings;
   const auto show = [&](int row) { ShowField(&e.menu->items[row], e.name(e.slot(work, row))); };
   TextColors(WHITE, BLUE);
   for (int row = 0; row < e.menu->maxitems; row++)
@@ -66,7 +70,7 @@ void EditBindings(const BindingEditor &e) {
   ParkCursor();
   for (;;) {
     SetupMenu(e.menu);
-    const int row = GetMenuInput();
+    const auto [row, menukey] = GetMenuInput();
     if (menukey == MK_ENTER) {
       const int value = e.capture();
       if (value >= 0) {
@@ -80,7 +84,7 @@ void EditBindings(const BindingEditor &e) {
       }
       ParkCursor();
     } else if (menukey == MK_F10) {
-      curk = work;
+      bindings = work;
       break;
     } else if (menukey == MK_ESC) {
       break;
@@ -97,26 +101,26 @@ int WaitingScan() { return kbhit() ? (bioskey(KB_PEEK) >> 8) & 0xFF : -1; }
 
 // ---- the device chooser --------------------------------------------------
 
-void ConfigControl() {
+void ConfigControl(CONTS &bindings, bool mouse) {
   SaveScreen();
   DrawPup(consel);
   for (;;) {
     SetupMenu(&menus.consel);
-    const int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       break;
     if (menukey != MK_ENTER && menukey != MK_F10)
       continue;
     if (item == CONSEL_MOUSE) {
-      if (!mousepresent) {
+      if (!mouse) {
         ErrorWindow(mouspres);
         continue;
       }
-      IDConfigMouse();
+      IDConfigMouse(bindings);
     } else if (item == CONSEL_JOYSTICK) {
-      IDConfigJoy();
+      IDConfigJoy(bindings);
     } else {
-      IDConfigKeyboard();
+      IDConfigKeyboard(bindings);
     }
     break;
   }
@@ -153,9 +157,10 @@ int GetScanCode() {
   return scan;
 }
 
-void IDConfigKeyboard() {
+void IDConfigKeyboard(CONTS &bindings) {
   EditBindings({&idkeysel, &menus.idkeysel, [](CONTS &w, int row) -> int16_t & { return w.*kKeyFields[row]; }, KeyName,
-                GetScanCode, false});
+                GetScanCode, false},
+               bindings);
 }
 
 // ---- mouse and joystick --------------------------------------------------
@@ -215,14 +220,16 @@ int GetJoyButton() {
   return button;
 }
 
-void IDConfigMouse() {
+void IDConfigMouse(CONTS &bindings) {
   EditBindings({&idmousel, &menus.idmousel, [](CONTS &w, int row) -> int16_t & { return w.mouse[kMouseSlots[row]]; },
-                [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true});
+                [](int button) { return ButtonName(mousebuts, button); }, GetMouseButton, true},
+               bindings);
 }
 
-void IDConfigJoy() {
+void IDConfigJoy(CONTS &bindings) {
   EditBindings({&idjoysel, &menus.idjoysel, [](CONTS &w, int row) -> int16_t & { return w.joy[kJoySlots[row]]; },
-                [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true});
+                [](int button) { return ButtonName(joybuts, button); }, GetJoyButton, true},
+               bindings);
 }
 
 // ---- key names -----------------------------------------------------------

@@ -1,6 +1,8 @@
 // The controller type.
 #include "dialogs/controllertype.h"
 
+#include <iterator>
+
 #include "state/default.h"
 #include "ui/images.h"
 #include "ui/list.h"
@@ -15,23 +17,23 @@ struct ControlRow {
   int16_t mouse, joystick;
 };
 constexpr ControlRow kControlRows[] = {{C_MOUSE, 1, 0}, {C_JOYSTICK, 0, 1}, {C_KEY, 0, 0}};
+static_assert(std::size(kControlRows) == std::size(controlitems) && std::size(kControlRows) == C_LAST);
 constexpr int kKeyboardAlone = 2;
 
 } // namespace
 
-int ChooseController() {
+int ChooseController(DMXINFO &setup) {
   int start = kKeyboardAlone; // C_KEY and anything unknown
-  if (newc.control == C_MOUSE)
+  if (setup.control == C_MOUSE)
     start = 0;
-  else if (newc.control == C_JOYSTICK)
+  else if (setup.control == C_JOYSTICK)
     start = 1;
-  int row;
-  const int result = ChooseFromList(menus.control, control, start, &row);
-  if (result == 0) {
-    newc.control = kControlRows[row].control;
+  const int row = ChooseFromList(menus.control, control, start);
+  if (row >= 0) {
+    setup.control = kControlRows[row].control;
     usemouse = kControlRows[row].mouse;
     usejoystick = kControlRows[row].joystick;
   }
-  DrawCurrentConfig();
-  return result;
+  DrawCurrentConfig(setup);
+  return row < 0 ? -1 : 0;
 }

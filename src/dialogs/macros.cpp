@@ -10,33 +10,33 @@
 
 namespace {
 
-void ShowMacro(int n) {
+void ShowMacro(const macros_t &chat, int n) {
   TextColors(WHITE, BLUE);
-  ShowField(&menus.macros.items[n], chatmacros[n]);
+  ShowField(&menus.macros.items[n], chat[n]);
 }
 
 } // namespace
 
-void MacroConfig() {
+void MacroConfig(macros_t &chat) {
   SaveScreen();
   DrawPup(macros);
   for (int n = 0; n < kNumMacros; n++)
-    ShowMacro(n);
+    ShowMacro(chat, n);
   ParkCursor();
   for (;;) {
     SetupMenu(&menus.macros);
-    const int n = GetMenuInput();
+    const auto [n, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       break;
     if (menukey != MK_ENTER)
       continue;
     char text[kMacroSize];
-    std::strcpy(text, chatmacros[n]);
+    std::strcpy(text, chat[n]);
     // The file keeps a macro between double quotes, and reads it back only
     // up to the next one: a quote typed here would cut the macro.
     if (EditLine(&menus.macros.items[n], text, kMacroSize, "\"") == MK_ENTER)
-      std::strcpy(chatmacros[n], text);
-    ShowMacro(n);
+      std::strcpy(chat[n], text);
+    ShowMacro(chat, n);
     ParkCursor();
   }
   RestoreScreen();

@@ -113,7 +113,7 @@ int ChooseOpponentInList() {
 
 // ---- the modem game ------------------------------------------------------
 
-serial_t minfo, modeminfo;
+serial_t minfo;
 
 namespace {
 
@@ -136,11 +136,11 @@ void ShowPhoneNumber(const item_s &field) {
 }
 
 launch_t LaunchModem(int map) {
-  modeminfo = minfo;
-  if (modeminfo.phonenum[0]) // a known number always dials
-    modeminfo.comtype = 2;
+  serial_t game = minfo;
+  if (game.phonenum[0]) // a known number always dials
+    game.comtype = 2;
   RestoreScreen();
-  return {GAME_MODEM, static_cast<int16_t>(map)};
+  return {GAME_MODEM, static_cast<int16_t>(map), {}, game};
 }
 
 } // namespace
@@ -152,7 +152,7 @@ launch_t ModemConfig() {
   SaveScreen();
   DrawPup(cmodem);
   for (;;) {
-    const int id = GetRadioInput(&menus.cmodem, groups);
+    const auto [id, menukey] = GetRadioInput(&menus.cmodem, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kDialItem) {

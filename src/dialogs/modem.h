@@ -13,7 +13,7 @@ int ChooseOpponentInList();
 void BlitPhoneNumbers(int start);
 extern char chosenPhoneNum[16];
 
-// The settings being edited, and those the game was launched with.
-extern serial_t minfo, modeminfo;
-// The game chosen (F10, or F1 and a map), or nothing on Esc.
+// The settings being edited.
+extern serial_t minfo;
+// The game chosen (F10, or F1 and a map) with its settings, or nothing on Esc.
 launch_t ModemConfig();

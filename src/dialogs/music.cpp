@@ -1,6 +1,8 @@
 // The music device list and the I/O and MIDI port lists.
 #include "dialogs/music.h"
 
+#include <iterator>
+
 #include "ui/images.h"
 #include "ui/list.h"
 #include "ui/registry.h"
@@ -8,34 +10,34 @@
 
 namespace {
 
-constexpr CardRow kMusicCards[] = {
-    {M_GMIDI, RESET_PORT | RESET_IRQ | RESET_DMA},
-    {M_SBAWE32, RESET_PORT | RESET_IRQ | RESET_DMA},
-    {M_CANVAS, RESET_PORT | RESET_IRQ | RESET_DMA},
-    {M_WAVE, RESET_PORT | RESET_IRQ | RESET_DMA},
-    {M_GUS, RESET_MIDI},
-    {M_PAS, RESET_MIDI},
-    {M_SB, 0},
-    {M_ADLIB, RESET_PORT | RESET_MIDI | RESET_IRQ | RESET_DMA},
-    {M_NONE, RESET_PORT | RESET_MIDI | RESET_IRQ | RESET_DMA},
-};
+// The music dialog asks only for the ports.
+constexpr bool AsksOnlyPorts() {
+  for (const device_t &d : kDevices)
+    if (d.music.asks & ~(ASK_PORT | ASK_MIDI | MIDI_330))
+      return false;
+  return true;
+}
+static_assert(AsksOnlyPorts(), "a music device asks for a list the music dialog has not");
 
 constexpr int16_t kSbPorts[] = {0x210, 0x220, 0x230, 0x240, 0x250, 0x260, 0x280};
 constexpr int16_t kMidiPorts[] = {0x220, 0x230, 0x240, 0x250, 0x300, 0x320, 0x330, 0x332, 0x334, 0x336, 0x340, 0x360};
+// A value per row of the list's picture.
+static_assert(std::size(kSbPorts) == std::size(sbportitems) && std::size(kMidiPorts) == std::size(midiportitems));
 
 int ChooseMidiPort(DMXCARD &card) { return ChooseValue(menus.midiport, midiport, kMidiPorts, card.midiport, 0); }
 
 } // namespace
 
-int ChooseCard(menu_t &menu, const Pup &pup, std::span<const CardRow> rows, DMXCARD &card, int device) {
-  int start = static_cast<int>(rows.size()) - 1, row;
-  for (size_t i = 0; i < rows.size(); i++)
-    if (rows[i].card == device)
-      start = static_cast<int>(i);
-  if (ChooseFromList(menu, pup, start, &row) < 0)
+int ChooseCard(menu_t &menu, const Pup &pup, devicelist_t list, DMXCARD &card, int device) {
+  const int row = ChooseFromList(menu, pup, OpeningRow(list, device));
+  if (row < 0)
     return -1;
-  const CardRow &r = rows[static_cast<size_t>(row)];
-  card.card = r.card;
+  const device_t *d = nullptr;
+  for (const device_t &each : kDevices)
+    if ((each.*list).row == row)
+      d = &each;
+  const devicerow_t &r = d->*list;
+  card.card = d->id;
   if (r.reset & RESET_PORT)
     card.port = -1;
   if (r.reset & RESET_MIDI)
@@ -44,22 +46,22 @@ int ChooseCard(menu_t &menu, const Pup &pup, std::span<const CardRow> rows, DMXC
     card.irq = -1;
   if (r.reset & RESET_DMA)
     card.dma = -1;
-  return 0;
+  return static_cast<int>(r.asks);
 }
 
 int ChooseSbPort(DMXCARD &card) { return ChooseValue(menus.sbport, sbport, kSbPorts, card.port, 1); }
 
-int SetupMusic() {
-  // The PC speaker, like anything unknown, opens on the last row (none).
-  if (ChooseCard(menus.mcard, mcard, kMusicCards, newc.m, newc.m.card) < 0)
+int SetupMusic(DMXINFO &setup) {
+  DMXCARD &card = setup.m;
+  const int asks = ChooseCard(menus.mcard, mcard, kMusicList, card, card.card);
+  if (asks < 0)
     return -1;
-  DrawCurrentConfig();
-  switch (newc.m.card) {
-  case M_SB: return ChooseSbPort(newc.m) < 0 ? -1 : 0;
-  case M_CANVAS:
-  case M_SBAWE32: newc.m.midiport = 0x330; [[fallthrough]];
-  case M_WAVE:
-  case M_GMIDI: return ChooseMidiPort(newc.m) < 0 ? -1 : 0;
-  default: return 0;
-  }
+  DrawCurrentConfig(setup);
+  if (asks & MIDI_330)
+    card.midiport = 0x330;
+  if ((asks & ASK_PORT) && ChooseSbPort(card) < 0)
+    return -1;
+  if ((asks & ASK_MIDI) && ChooseMidiPort(card) < 0)
+    return -1;
+  return 0;
 }

@@ -3,22 +3,18 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "state/default.h"
+#include "state/devices.h"
 #include "ui/menu.h"
 #include "ui/pup.h"
 
-int SetupMusic();
+// The music device of `setup`, and the ports it asks for; 0, or -1 on Esc.
+int SetupMusic(DMXINFO &setup);
 int ChooseSbPort(DMXCARD &card);
 
-// A row of a device list: the device and the fields it has no use for.
-enum : unsigned { RESET_PORT = 1, RESET_MIDI = 2, RESET_IRQ = 4, RESET_DMA = 8 };
-struct CardRow {
-  int16_t card;
-  unsigned reset;
-};
-// A device list: it opens on the row of `device`, else on the last row
-// (none); the accepted row's device goes into `card`, the fields it has no
-// use for cleared.  Gives 0, or -1 on Esc.
-int ChooseCard(menu_t &menu, const Pup &pup, std::span<const CardRow> rows, DMXCARD &card, int device);
+// A device list (kMusicList or kFxList): it opens on the row
+// OpeningRow gives for `device`; the accepted row's device goes into
+// `card`, the fields it has no use for cleared.  Gives what that row asks
+// next (its ASK_* flags), or -1 on Esc.
+int ChooseCard(menu_t &menu, const Pup &pup, devicelist_t list, DMXCARD &card, int device);

@@ -13,7 +13,7 @@
 #include "ui/registry.h"
 #include "dialogs/warp.h"
 
-net_t info, netinfo;
+net_t info;
 
 namespace {
 
@@ -61,9 +61,8 @@ bool RefuseSocket(long typed) {
 
 // The game is to start with these settings.
 launch_t LaunchNet(int map) {
-  netinfo = info;
   RestoreScreen();
-  return {GAME_IPX, static_cast<int16_t>(map)};
+  return {GAME_IPX, static_cast<int16_t>(map), info};
 }
 
 } // namespace
@@ -76,7 +75,7 @@ launch_t NetworkConfig() {
   DrawPup(netwk2);
   ShowSocket(typed);
   for (;;) {
-    const int id = GetRadioInput(&menus.netwk, groups);
+    const auto [id, menukey] = GetRadioInput(&menus.netwk, groups);
     switch (menukey) {
     case MK_ENTER:
       if (id == kSocketItem)

@@ -14,13 +14,13 @@ enum { NET_IPX, NET_MODEM, NET_SERIAL, NET_CHOOSEMODEM, NET_MACROS };
 
 } // namespace
 
-launch_t ChooseNetplay() {
+launch_t ChooseNetplay(macros_t &chat) {
   launch_t chosen;
   SaveScreen();
   DrawPup(netplay);
   for (;;) {
     SetupMenu(&menus.netplay);
-    int id = GetMenuInput();
+    const auto [id, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       break;
     if (menukey != MK_ENTER)
@@ -33,7 +33,7 @@ launch_t ChooseNetplay() {
     case NET_IPX: chosen = NetworkConfig(); break;
     case NET_MODEM: chosen = ModemConfig(); break;
     case NET_SERIAL: chosen = SerialConfig(); break;
-    default: MacroConfig(); break;
+    default: MacroConfig(chat); break;
     }
     break;
   }

@@ -3,5 +3,5 @@
 
 #include "state/launch.h"
 
-// The game its dialogs chose, or nothing.
-launch_t ChooseNetplay();
+// The game its dialogs chose, or nothing; its macro editor edits `chat`.
+launch_t ChooseNetplay(macros_t &chat);

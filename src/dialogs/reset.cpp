@@ -11,6 +11,6 @@
 void ResetDialogs() {
   std::memset(keydesc, 0, sizeof keydesc);
   std::memset(chosenPhoneNum, 0, sizeof chosenPhoneNum);
-  info = netinfo = net_t{};
-  sinfo = serialinfo = minfo = modeminfo = serial_t{};
+  info = net_t{};
+  sinfo = minfo = serial_t{};
 }

@@ -8,7 +8,7 @@
 #include "ui/registry.h"
 #include "dialogs/warp.h"
 
-serial_t sinfo, serialinfo;
+serial_t sinfo;
 
 namespace {
 
@@ -19,9 +19,8 @@ const radiogroup_t groups[] = {
 };
 
 launch_t LaunchSerial(int map) {
-  serialinfo = sinfo;
   RestoreScreen();
-  return {GAME_SERIAL, static_cast<int16_t>(map)};
+  return {GAME_SERIAL, static_cast<int16_t>(map), {}, sinfo};
 }
 
 } // namespace
@@ -32,8 +31,8 @@ launch_t SerialConfig() {
   SaveScreen();
   DrawPup(cserial);
   for (;;) {
-    GetRadioInput(&menus.cserial, groups); // Enter marks a radio, F2 does nothing
-    switch (menukey) {
+    // Enter marks a radio, F2 does nothing.
+    switch (GetRadioInput(&menus.cserial, groups).menukey) {
     case MK_ESC: RestoreScreen(); return {};
     case MK_F1:
       if (const int map = WarpTime())

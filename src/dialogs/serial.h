@@ -3,7 +3,7 @@
 
 #include "state/launch.h"
 
-// The settings being edited, and those the game was launched with.
-extern serial_t sinfo, serialinfo;
-// The game chosen (F10, or F1 and a map), or nothing on Esc.
+// The settings being edited.
+extern serial_t sinfo;
+// The game chosen (F10, or F1 and a map) with its settings, or nothing on Esc.
 launch_t SerialConfig();

@@ -18,7 +18,7 @@ int WarpTime() {
     SetMark(&menus.cwarp.items[i], *toggles[i]);
   for (;;) {
     SetupMenu(&menus.cwarp);
-    int id = GetMenuInput();
+    const auto [id, menukey] = GetMenuInput();
     if (menukey == MK_ESC) {
       RestoreScreen();
       return 0;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 
 namespace key {
 constexpr uint16_t WordAt(uint8_t prefix, uint8_t make, int level = 0) { return PcKeyAt(prefix, make)->word[level]; }

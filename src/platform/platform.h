@@ -6,7 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include "platform/emulator/dosmachine.h"
+#include "platform/dosmachine.h"
 #include "platform/settings.h"
 
 // ---- text page ---------------------------------------------------------

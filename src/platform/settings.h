@@ -5,7 +5,7 @@
 // variables, through DosGetEnv).
 #pragma once
 
-#include "platform/emulator/dosmachine.h"
+#include "platform/dosmachine.h"
 
 struct settings_t {
   // Ours.

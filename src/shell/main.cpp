@@ -63,11 +63,11 @@ void StartUp(const commandline_t &line, const settings_t &settings) {
                        static_cast<int16_t>(dma)};
       newc.d = newc.m;
     }
-    SetupMusic();
+    SetupMusic(newc);
     menus.main.startitem = MAIN_PLAY;
   }
 
-  DrawCurrentConfig();
+  DrawCurrentConfig(newc);
   nomonsters = 0;
   respawn = 0;
   MainMenu(line, settings);
@@ -85,7 +85,7 @@ int QuitAndSave() {
   int result = 1;
   while (result > 0) {
     SetupMenu(&menus.quitwin);
-    int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     if (menukey == MK_ESC)
       result = -1;
     if (menukey == MK_ENTER) {
@@ -102,9 +102,9 @@ int QuitAndSave() {
 launchplan_t PlanOf(const launch_t &launch, const commandline_t &line, const settings_t &settings) {
   const warp_t warp = Warp(launch.map);
   switch (launch.game) {
-  case GAME_IPX: return PlanNet(newc, netinfo, warp, line, settings);
-  case GAME_SERIAL: return PlanComrig(newc, serialinfo, PC_CABLE, warp, line, settings);
-  case GAME_MODEM: return PlanComrig(newc, modeminfo, PC_MODEM, warp, line, settings);
+  case GAME_IPX: return PlanNet(newc, launch.net, warp, line, settings);
+  case GAME_SERIAL: return PlanComrig(newc, launch.serial, PC_CABLE, warp, line, settings);
+  case GAME_MODEM: return PlanComrig(newc, launch.serial, PC_MODEM, warp, line, settings);
   default: return PlanGame(newc, warp, line, settings, DosFileExists("gorx2.exe"));
   }
 }
@@ -127,11 +127,11 @@ namespace {
 // menu again.  What it chose to start, if anything.
 launch_t OpenRow(int item) {
   switch (item) {
-  case MAIN_MUSIC: SetupMusic(); break;
-  case MAIN_FX: SetupFX(); break;
-  case MAIN_CONTROLLER: ChooseController(); break;
-  case MAIN_CONFIGCONTROL: ConfigControl(); break;
-  case MAIN_NETPLAY: return ChooseNetplay();
+  case MAIN_MUSIC: SetupMusic(newc); break;
+  case MAIN_FX: SetupFX(newc); break;
+  case MAIN_CONTROLLER: ChooseController(newc); break;
+  case MAIN_CONFIGCONTROL: ConfigControl(curk, mousepresent != 0); break;
+  case MAIN_NETPLAY: return ChooseNetplay(chatmacros);
   case MAIN_PLAY: return {GAME_ALONE, 0};
   }
   return {};
@@ -142,7 +142,7 @@ launch_t OpenRow(int item) {
 void MainMenu(const commandline_t &line, const settings_t &settings) {
   for (;;) {
     SetupMenu(&menus.main);
-    const int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     switch (menukey) {
     case MK_ESC:
       if (QuitAndSave() >= 0)

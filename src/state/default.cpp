@@ -11,7 +11,7 @@ int16_t mousepresent;
 DMXINFO newc;
 CONTS curk;
 int16_t usemouse, usejoystick;
-char chatmacros[kNumMacros][kMacroSize];
+macros_t chatmacros;
 int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;
 const char *defaultfile;
 

@@ -51,7 +51,8 @@ struct default_t {
 extern DMXINFO newc; // the sound devices and the controller
 extern CONTS curk;   // the bindings
 extern int16_t usemouse, usejoystick;
-extern char chatmacros[kNumMacros][kMacroSize];
+using macros_t = char[kNumMacros][kMacroSize];
+extern macros_t chatmacros;
 
 // ---- the game's settings, carried through the file unchanged ---------------
 extern int16_t mouseSensitivity, sfxVolume, musicVolume, showMessages, screenblocks, detailLevel, usegamma;

@@ -20,14 +20,6 @@ extern int16_t nomonsters, respawn, deathmatch2;
 // program more than once in a process.
 void ResetSetupState();
 
-// What a dialog chose to start: nothing, the game (on a map of the level
-// warp when `map` is not 0), or a driver's game with its record.
-enum game_t : int16_t { GAME_NONE, GAME_ALONE, GAME_IPX, GAME_SERIAL, GAME_MODEM };
-struct launch_t {
-  game_t game = GAME_NONE;
-  int16_t map = 0;
-};
-
 // The level warp's choice: the map, 0 for none, and its toggles.
 struct warp_t {
   int map;
@@ -53,6 +45,17 @@ struct serial_t {
   int16_t comport;
   int16_t comtype;
   char phonenum[16];
+};
+
+// What a dialog chose to start: nothing, the game (on a map of the level
+// warp when `map` is not 0), or a driver's game with its record (`net` for
+// GAME_IPX, `serial` for GAME_SERIAL and GAME_MODEM).
+enum game_t : int16_t { GAME_NONE, GAME_ALONE, GAME_IPX, GAME_SERIAL, GAME_MODEM };
+struct launch_t {
+  game_t game = GAME_NONE;
+  int16_t map = 0;
+  net_t net{};
+  serial_t serial{};
 };
 
 struct launchplan_t {

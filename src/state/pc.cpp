@@ -3,32 +3,14 @@
 #include "state/pc.h"
 
 #include "state/default.h"
+#include "state/devices.h"
 
 namespace {
 
-// What each sound device puts in the machine.
-struct cardkit_t {
-  sbmodel_t sb;
-  bool gus, mpu, opl, speaker;
-};
-
-// clang-format off
-constexpr cardkit_t kits[M_LAST] = {
-    //           sb       gus    mpu    opl    speaker
-    /* M_NONE    */ {SB_NONE, false, false, false, false},
-    /* M_PC      */ {SB_NONE, false, false, false, true},
-    /* M_ADLIB   */ {SB_NONE, false, false, true,  false},
-    /* M_SB      */ {SB_16,   false, false, false, false},
-    /* M_PAS     */ {SB_PRO,  false, false, false, false}, // its Sound Blaster side
-    /* M_GUS     */ {SB_NONE, true,  false, false, false},
-    /* M_WAVE    */ {SB_NONE, false, true,  false, false},
-    /* M_CANVAS  */ {SB_NONE, false, true,  false, false},
-    /* M_GMIDI   */ {SB_NONE, false, true,  false, false},
-    /* M_SBAWE32 */ {SB_16,   false, true,  false, false}, // its MIDI port, as the setup asks
-};
-// clang-format on
-
-cardkit_t KitOf(int16_t card) { return card >= 0 && card < M_LAST ? kits[card] : kits[M_NONE]; }
+cardkit_t KitOf(int16_t card) {
+  const device_t *d = DeviceOf(card);
+  return d ? d->kit : kDevices[M_NONE].kit;
+}
 
 } // namespace
 

@@ -7,26 +7,25 @@
 #include "ui/screen.h"
 #include "ui/registry.h"
 
-int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row) {
+int ChooseFromList(menu_t &menu, const Pup &pup, int start) {
   SaveScreen();
   DrawPup(pup);
   menu.startitem = static_cast<int16_t>(start);
-  int result;
+  int row;
   for (;;) {
     SetupMenu(&menu);
-    int item = GetMenuInput();
+    const auto [item, menukey] = GetMenuInput();
     if (menukey == MK_ENTER || menukey == MK_F10) {
-      *row = item;
-      result = 0;
+      row = item;
       break;
     }
     if (menukey == MK_ESC) {
-      result = -1;
+      row = -1;
       break;
     }
   }
   RestoreScreen();
-  return result;
+  return row;
 }
 
 // ---- the scrolling list --------------------------------------------------

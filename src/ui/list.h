@@ -8,20 +8,21 @@
 #include "ui/menu.h"
 #include "ui/pup.h"
 
-// A list dialog: its popup, a menu opened on row `start`; Enter or F10
-// gives the accepted row in *row and 0, Esc gives -1.
-int ChooseFromList(menu_t &menu, const Pup &pup, int start, int *row);
+// A list dialog: its popup, a menu opened on row `start`; gives the row
+// accepted with Enter or F10, or -1 on Esc.
+int ChooseFromList(menu_t &menu, const Pup &pup, int start);
 
 // A list dialog whose rows stand for `values`: it opens on the row of
 // `value`, else on row `fallback`, and the accepted row's value goes into
 // `value`.  Gives 0, or -1 on Esc.
 template <size_t N>
 int ChooseValue(menu_t &menu, const Pup &pup, const int16_t (&values)[N], int16_t &value, int fallback) {
-  int start = fallback, row;
+  int start = fallback;
   for (size_t i = N; i-- > 0;)
     if (values[i] == value)
       start = static_cast<int>(i);
-  if (ChooseFromList(menu, pup, start, &row) < 0)
+  const int row = ChooseFromList(menu, pup, start);
+  if (row < 0)
     return -1;
   value = values[row];
   return 0;

@@ -6,8 +6,6 @@
 #include "platform/platform.h"
 #include "ui/screen.h"
 
-int16_t menukey;
-
 namespace {
 
 // The menu being answered and its highlighted row.
@@ -24,19 +22,18 @@ void MoveTo(int index) {
   Invert(current);
 }
 
-int End(int key) {
+menuanswer_t End(int key) {
   UnInvert(current);
-  menukey = static_cast<int16_t>(key);
+  const int16_t menukey = static_cast<int16_t>(key);
   if (key == MK_ESC)
-    return -1;
+    return {-1, menukey};
   currentmenu->startitem = curitem;
-  return current->id;
+  return {current->id, menukey};
 }
 
 } // namespace
 
 void ResetMenuEngine() {
-  menukey = 0;
   currentmenu = nullptr;
   current = nullptr;
   curitem = 0;
@@ -64,7 +61,7 @@ void UnInvert(const item_s *item) {
 
 void SetMark(const item_s *item, int value) { Cell(item->x - 3, item->y)[0] = value ? 7 : ' '; }
 
-int GetMenuInput() {
+menuanswer_t GetMenuInput() {
   for (;;) {
     // The lookup is by single characters, so ';' acts as F1 and 'P' as Down.
     switch (static_cast<int8_t>(getch())) {
@@ -94,17 +91,18 @@ int GetMenuInput() {
   }
 }
 
-int GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count) {
+menuanswer_t GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count) {
   for (int g = 0; g < count; g++)
     DrawRadios(&groups[g]);
   SetupMenu(menu);
-  const int id = GetMenuInput();
-  if (menukey != MK_ENTER)
-    return id;
+  const menuanswer_t answer = GetMenuInput();
+  if (answer.menukey != MK_ENTER)
+    return answer;
+  const int id = answer.id;
   for (int g = 0, first = 0; g < count; first += groups[g++].amount)
     if (id >= first && id < first + groups[g].amount) {
       *groups[g].master = groups[g].radios[id - first].value;
       break;
     }
-  return id;
+  return answer;
 }

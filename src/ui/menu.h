@@ -23,7 +23,7 @@ struct menu_t {
 // The bar over the chosen row: white on light grey.
 inline constexpr uint8_t kHighlight = Attr(WHITE, LIGHTGRAY);
 
-// The key that ended the last menu.
+// The keys that end a menu.
 enum : int {
   MK_ENTER = ascii::Enter,
   MK_ESC = ascii::Esc,
@@ -32,21 +32,27 @@ enum : int {
   MK_F10 = scancode::F10
 };
 
-extern int16_t menukey;
-// No menu answered yet, no key ended one (part of ResetToolkit).
+// A menu's answer: the id of the row the bar was on (-1 when Esc ended
+// it) and the key that ended it (MK_*).
+struct menuanswer_t {
+  int id;
+  int16_t menukey;
+};
+
+// No menu being answered (part of ResetToolkit).
 void ResetMenuEngine();
 
 void SetupMenu(menu_t *menu);
-int GetMenuInput();
+menuanswer_t GetMenuInput();
 void Invert(const item_s *item);
 void UnInvert(const item_s *item);
 void SetMark(const item_s *item, int value);
 
 // A menu whose first rows are the radios of `groups`, group after group in
 // order.  Draws the groups and takes one answer of the menu; Enter on a
-// radio's row marks that radio in its group.  Gives the row, as
+// radio's row marks that radio in its group.  Gives the answer, as
 // GetMenuInput does.
-int GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count);
-template <size_t N> int GetRadioInput(menu_t *menu, const radiogroup_t (&groups)[N]) {
+menuanswer_t GetRadioInput(menu_t *menu, const radiogroup_t *groups, int count);
+template <size_t N> menuanswer_t GetRadioInput(menu_t *menu, const radiogroup_t (&groups)[N]) {
   return GetRadioInput(menu, groups, static_cast<int>(N));
 }

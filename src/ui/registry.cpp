@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "state/devices.h"
 #include "ui/images.h"
 
 namespace {
@@ -19,16 +20,18 @@ template <class Items> constexpr menu_t Menu(const Items &items, int16_t start) 
 static_assert(phonenames[0].y == kListTop && phonenumbers[0].y == kListTop);
 static_assert(cmodemitems[kDialItem].y == phonefield.y);
 static_assert(std::size(cwarpitems) == kWarpToggles + kWarpMaps);
+static_assert(std::size(mcarditems) == kMusicCards.size(), "the music list's picture and kDevices differ in rows");
+static_assert(std::size(idcarditems) == kFxCards.size(), "the effects list's picture and kDevices differ in rows");
 
 // ---- the menus, as a run starts ------------------------------------------
 
 constexpr menus_t kMenusAtStart = {
     .main = Menu(mainitems, 0),
     .quitwin = Menu(quitwinitems, 0),
-    .mcard = Menu(mcarditems, 8),
+    .mcard = Menu(mcarditems, OpeningRow(kMusicList, M_NONE)),
     .sbport = Menu(sbportitems, 1),
     .midiport = Menu(midiportitems, 6),
-    .idcard = Menu(idcarditems, 4),
+    .idcard = Menu(idcarditems, OpeningRow(kFxList, M_NONE)),
     .sbirq = Menu(sbirqitems, 1),
     .sbdma = Menu(sbdmaitems, 3),
     .numdig = Menu(numdigitems, 3),

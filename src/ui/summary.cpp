@@ -1,26 +1,21 @@
 // The summary of the setup state on the main screen.
 #include "ui/summary.h"
 
+#include <iterator>
+
 #include "state/default.h"
+#include "state/devices.h"
 #include "ui/registry.h"
 
 namespace {
 
-const char controls[C_LAST][20] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
-const char cards[M_LAST][20] = {
-    "AUCUNE",
-    "Haut-parleur PC",
-    "Adlib",
-    "Sound Blaster",
-    "Pro Audio Spectrum",
-    "Gravis Ultra Sound",
-    "WaveBlaster",
-    "Roland Sound Canvas",
-    "General Midi",
-    "Sound Blaster AWE32",
-};
+constexpr const char *kControlNames[] = {"Clavier seul", "Clavier + Souris", "Clavier + Joystick"};
+static_assert(std::size(kControlNames) == C_LAST, "a controller type of CONTROL has no name in the summary");
 
-const char *CardName(int card) { return card >= 0 && card < M_LAST ? cards[card] : ""; }
+const char *CardName(int card) {
+  const device_t *d = DeviceOf(card);
+  return d ? d->name : "";
+}
 
 // Writes a name into a summary field, blanking what the old one left.
 void SummaryField(const item_s &field, const char *name) {
@@ -32,12 +27,12 @@ void SummaryField(const item_s &field, const char *name) {
 
 } // namespace
 
-void DrawCurrentConfig() {
+void DrawCurrentConfig(const DMXINFO &setup) {
   RestoreScreen();
   TextColors(DARKGRAY, LIGHTGRAY);
-  SummaryField(summaryfields[0], newc.control >= 0 && newc.control < C_LAST ? controls[newc.control] : "");
-  SummaryField(summaryfields[1], CardName(newc.m.card));
-  SummaryField(summaryfields[2], CardName(newc.d.card));
+  SummaryField(summaryfields[0], setup.control >= 0 && setup.control < C_LAST ? kControlNames[setup.control] : "");
+  SummaryField(summaryfields[1], CardName(setup.m.card));
+  SummaryField(summaryfields[2], CardName(setup.d.card));
   ParkCursor();
   SaveScreen();
 }

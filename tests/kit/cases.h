@@ -41,10 +41,13 @@ public:
 
   // Gives each row's input to `f` and compares what it returns with the
   // row's output.  A failure is told at the line that ran the table (the
-  // builtins stand in for std::source_location, which clang 14 lacks).
+  // builtins stand in for std::source_location, which clang 14 lacks); a
+  // check that `f` makes on the way names the row too.
   template <class F> void Run(F &&f, const char *file = __builtin_FILE(), int line = __builtin_LINE()) const {
-    for (const Case &c : rows_)
+    for (const Case &c : rows_) {
+      const ::testing::ScopedTrace trace(file, line, "case \"" + c.name + "\"");
       Expect(c, f(c.in), file, line);
+    }
   }
 
   // The one failure message: a row's name, its input, both outputs.

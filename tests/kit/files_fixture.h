@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "harness.h"
+#include "kit/harness.h"
 #include "platform/dos/dosfault.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/display.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 #include "platform/window/raster.h"
 #include "platform/window/vgafont.h"

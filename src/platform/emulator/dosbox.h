@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulator/dosmachine.h"
+#include "platform/dosmachine.h"
 #include "platform/emulator/engine.h"
 
 enum progkind_t { PROG_NONE, PROG_NATIVE, PROG_DOS };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/emulator/dosmachine.h"
+#include "platform/dosmachine.h"
 
 // A dosbox.conf that came with the game, as it is handed on: the lines
 // that set how the emulator looks and how fast it runs, under their

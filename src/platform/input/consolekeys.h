@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/input/keydecode.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 
 class ConsoleKeys {
 public:

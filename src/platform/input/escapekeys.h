@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 
 // The parameters of a CSI sequence: up to eight fields, each a number with
 // up to two sub-fields (kitty's "code:shifted:base"); -1 where one is absent.

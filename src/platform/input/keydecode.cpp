@@ -8,7 +8,7 @@
 
 #include "platform/cp437.h"
 #include "platform/keys.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 #include "platform/input/escapekeys.h"
 

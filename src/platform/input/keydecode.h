@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/backend.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 
 struct InputEvent {

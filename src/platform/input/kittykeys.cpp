@@ -4,7 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/input/keydecode.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 #include "platform/input/escapekeys.h"
 

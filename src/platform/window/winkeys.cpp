@@ -3,7 +3,7 @@
 #include "platform/window/winkeys.h"
 
 #include "platform/keys.h"
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What the keys of the PC keyboard table give, and the layout in use.
-#include "platform/input/keytable.h"
+#include "platform/keytable.h"
 
 #include <cstdio>
 #include <cstdlib>
