@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/catalogue.h"
 #include "platform/emulator/synth.h"
 
 progkind_t ProgramKind(const char *path) {
@@ -123,7 +124,7 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
   if (pc.com[n] == COM_MODEM) {
     int port = 0;
     if (links.modemport && !ParsePort(links.modemport, port)) {
-      error = "GORX_MODEM_PORT must be a port number, 1 to 65535";
+      error = Tr("GORX_MODEM_PORT must be a port number, 1 to 65535");
       return false;
     }
     line = port ? Format("modem listenport:%d", port) : "modem";
@@ -135,7 +136,7 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
   endpoint_t e;
   if (links.serial[0] == '/') {
     if (!ParseDevice(links.serial, realport)) {
-      error = "GORX_SERIAL names no serial device under /dev";
+      error = Tr("GORX_SERIAL names no serial device under /dev");
       return false;
     }
     line = "directserial realport:" + realport;
@@ -144,7 +145,7 @@ bool SerialLine(const dosmachine_t &pc, int n, const doslinks_t &links, std::str
     if (e.port)
       line += Format(" port:%d", e.port);
   } else {
-    error = "GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device such as /dev/ttyS0";
+    error = Tr("GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device such as /dev/ttyS0");
     return false;
   }
   return true;
@@ -157,7 +158,7 @@ void Base(conf_t &conf, const char *key, int port, const char *card, std::vector
   if (CardPort(port))
     conf.Number(key, port, "%x");
   else if (port >= 0)
-    notes.push_back(Format("the emulator has no %s at port %X: it stays at its own", card, port));
+    notes.push_back(TrFormat("the emulator has no %s at port %X: it stays at its own", card, port));
 }
 
 // Channels 5 to 7 move words: on a Sound Blaster 16 they are its 16-bit
@@ -169,7 +170,7 @@ void SbDma(conf_t &conf, sbmodel_t model, int dma, std::vector<std::string> &not
   else if (model == SB_16)
     conf.Number("hdma", dma);
   else
-    notes.push_back(Format("the emulator's Sound Blaster Pro has no DMA channel %d: it stays on its own", dma));
+    notes.push_back(TrFormat("the emulator's Sound Blaster Pro has no DMA channel %d: it stays on its own", dma));
 }
 
 bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
@@ -198,14 +199,14 @@ bool MakeConf(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) 
   conf.Section("midi");
   conf.Key("mpu401", std::string(pc.mpuport ? "intelligent" : "none"));
   if (pc.mpuport && pc.mpuport != kMpuPort)
-    s.notes.push_back(Format("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
+    s.notes.push_back(TrFormat("the emulator's MPU-401 is at port 330, not %X", pc.mpuport));
   // The emulator sends MIDI to the ALSA sequencer, where only a synthesizer
   // makes it heard.
   if (pc.mpuport && links.synth && *links.synth) {
     conf.Key("mididevice", std::string("alsa"));
     conf.Key("midiconfig", std::string(links.synth));
   } else if (pc.mpuport) {
-    s.notes.push_back(kNoSynth);
+    s.notes.push_back(Tr(kNoSynth));
   }
   conf.Section("speaker");
   conf.Key("pcspeaker", pc.speaker);
@@ -244,14 +245,14 @@ bool Mount(char drive, const char *dir, const char *how, dossession_t &s) {
   for (const char *c = dir; *c; c++) {
     if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
       s.error =
-          Format("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
+          TrFormat("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
       return false;
     }
     BatchText(name, *c);
   }
   if (std::strlen(dir) > kMountMax) {
-    s.error =
-        Format("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax, drive);
+    s.error = TrFormat("the emulator cannot mount a directory whose name is over %zu characters long as %c:", kMountMax,
+                       drive);
     return false;
   }
   s.commands.push_back(Format("mount %c \"%s\"%s >NUL", drive, name.c_str(), how));
@@ -263,7 +264,7 @@ bool Network(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
     return true;
   endpoint_t e;
   if (!ParseEndpoint(links.ipx, "serve", e)) {
-    s.error = "GORX_IPX must be serve[:PORT] or HOST[:PORT]";
+    s.error = Tr("GORX_IPX must be serve[:PORT] or HOST[:PORT]");
     return false;
   }
   std::string command = e.local ? "ipxnet startserver" : "ipxnet connect " + e.host;
@@ -283,7 +284,7 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
     line += ' ';
     for (const char *c = argv[i]; *c; c++) {
       if (std::strchr("<>|", *c) || static_cast<unsigned char>(*c) < ' ') {
-        s.error = Format("DOS cannot pass an argument holding <, >, | or a control character to %s", program);
+        s.error = TrFormat("DOS cannot pass an argument holding <, >, | or a control character to %s", program);
         return false;
       }
       tail += *c;
@@ -291,8 +292,8 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
     }
   }
   if (tail.size() > kDosTailMax) {
-    s.error = Format("the command line of %s is %zu characters long, and DOS passes at most %zu", program, tail.size(),
-                     kDosTailMax);
+    s.error = TrFormat("the command line of %s is %zu characters long, and DOS passes at most %zu", program,
+                       tail.size(), kDosTailMax);
     return false;
   }
   s.commands.push_back(line);

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/catalogue.h"
 #include "platform/quoted.h"
 
 namespace {
@@ -81,8 +82,9 @@ bool PrivateDir(const char *runtime, const char *shared, std::string *dir, std::
     return true;
   }
   const int err = errno;
-  *why = std::string(Shown(dir->c_str()).text) + " is not one of ours, and no other could be made in " +
-         Shown(shared).text + " (" + std::strerror(err) + "): set XDG_RUNTIME_DIR to a directory of your own";
+  *why = TrFormat("%s is not one of ours, and no other could be made in %s (%s): set XDG_RUNTIME_DIR to a directory of "
+                  "your own",
+                  Shown(dir->c_str()).text, Shown(shared).text, std::strerror(err));
   return false;
 }
 

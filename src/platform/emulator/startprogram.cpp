@@ -124,7 +124,8 @@ std::string PlayerConf(const std::string &game, handed_t &handed) {
   if (!regular || !readable) {
     if (fd >= 0)
       close(fd);
-    DosNote("%s left out: %s", Shown(found).text, fd < 0 || regular ? "it could not be read" : "it is not a regular file");
+    DosNote("%s left out: %s", Shown(found).text,
+            fd < 0 || regular ? Tr("it could not be read") : Tr("it is not a regular file"));
     return "";
   }
   return handed.Take(fd, game + "/" + found);
