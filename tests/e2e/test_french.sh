@@ -26,6 +26,23 @@ french "$BIN" < /dev/null 2> err.txt && fail "no terminal: it started"
 french "$BIN" --help < /dev/null > /dev/full 2> err.txt && fail "--help > /dev/full: status 0"
 grep -q "^gorxsetup: erreur d'écriture${nb}: " err.txt || fail "--help > /dev/full: $(cat err.txt)"
 
+# The manual page in French: what groff and man find to warn about
+# (nothing), the English page's variables and version, so that it follows
+# the English one.
+EN=$SRC/doc/gorxsetup.6 FR=$SRC/doc/fr/gorxsetup.6
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -L fr -l "$FR" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man -L fr: $warnings"
+warnings=$(preconv "$FR" | groff -man -ww -z 2>&1)
+[ -z "$warnings" ] || fail "groff -ww: $warnings"
+tags() {
+  awk -v s="$2" '/^\.SH/ { env = ($2 == s) } env && tag { print; tag = 0 } env && /^\.TP/ { tag = 1 }' "$1" |
+    sed -E 's/^\.B //; s/\\f[BRI]//g; s/\\%//g' | tr ',' '\n' | tr -d ' ' | grep . | sort -u
+}
+[ "$(tags "$EN" ENVIRONMENT)" = "$(tags "$FR" ENVIRONNEMENT)" ] ||
+  fail "ENVIRONNEMENT is not ENVIRONMENT: $(diff <(tags "$EN" ENVIRONMENT) <(tags "$FR" ENVIRONNEMENT) | tr '\n' ' ')"
+footer() { sed -nE 's/^\.TH GORXSETUP 6 "[^"]*" "(gorxsetup [^"]*)".*/\1/p' "$1"; }
+[ "$(footer "$FR")" = "$(footer "$EN")" ] || fail "the French page is of $(footer "$FR"), the English of $(footer "$EN")"
+
 # Which variable counts, as for every program: LC_ALL before LC_MESSAGES
 # before LANG, and LANGUAGE's list where a locale is set; a locale whose
 # character set is not UTF-8 (the program writes UTF-8 or ASCII) keeps the
