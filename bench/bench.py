@@ -557,25 +557,28 @@ def run_peer(tool, game, term, res):
         sess.kill()
 
 
-def startup_batches(binary, game, term, tools, batches, per, lang="C.UTF-8"):
+def startup_batches(binary, game, term, tools, batches, per, langs=("C.UTF-8",)):
     """Start-up to the complete first frame, in batches that alternate
     between ours (with a terminal that answers at once and with one that
-    never answers) and the peers, so that a change of load weighs on all of
-    them; all in the locale `lang`.  Gives the median of each batch, by
-    kind."""
-    def ours(silent):
+    never answers) and the peers, in each of the locales `langs`, so that a
+    change of load weighs on all of them.  Gives the median of each batch,
+    by locale and kind."""
+    def ours(silent, lang):
         sess = Session([binary], game, term, silent=silent, lang=lang)
         return sess, lambda: at_main(sess.screen) and bar_rows(sess.screen) == [12]
 
-    def peer(tool):
+    def peer(tool, lang):
         sess = Session(peer_argv(tool), game, term, lang=lang)
         return sess, lambda: has(sess.screen, MENU_TEXTS[-1])
 
-    kinds = [("ours", lambda: ours(False)), ("silent", lambda: ours(True))]
-    kinds += [(t, lambda t=t: peer(t)) for t in tools]
-    out = {k: [] for k, _ in kinds}
+    kinds = []
+    for lang in langs:
+        kinds += [(lang, "ours", lambda lang=lang: ours(False, lang)),
+                  (lang, "silent", lambda lang=lang: ours(True, lang))]
+        kinds += [(lang, t, lambda t=t, lang=lang: peer(t, lang)) for t in tools]
+    out = {lang: {k: [] for _, k, _ in kinds} for lang in langs}
     for b in range(batches):
-        for kind, make in (kinds if b % 2 == 0 else kinds[::-1]):
+        for lang, kind, make in (kinds if b % 2 == 0 else kinds[::-1]):
             times = []
             for _ in range(per):
                 sess, until = make()
@@ -585,7 +588,7 @@ def startup_batches(binary, game, term, tools, batches, per, lang="C.UTF-8"):
                     times.append((last - sess.t0) * 1000)
                 finally:
                     sess.kill()
-            out[kind].append(statistics.median(times))
+            out[lang][kind].append(statistics.median(times))
     return out
 
 
@@ -879,15 +882,13 @@ def main():
                 for t in tools:
                     run_peer(t, game, term, pe[t])
                 print("  %s run %d/%d done" % (term, run, args.runs), file=sys.stderr, flush=True)
-            batches = startup_batches(os.path.join(game, "gorxsetup"), game, term,
-                                      [t for t in tools if t == "dialog"], args.batches,
-                                      args.per_batch)
-            # The program speaks the player's language: a start in another
-            # locale, the peers in it too.
-            localized = {lang: startup_batches(os.path.join(game, "gorxsetup"), game, term,
-                                               [t for t in tools if t == "dialog"], args.batches,
-                                               args.per_batch, lang=lang)
-                         for lang in args.startup_langs.split(",") if lang}
+            # The program speaks the player's language: starts in other
+            # locales too, the peers in them, batch for batch.
+            langs = ["C.UTF-8"] + [lang for lang in args.startup_langs.split(",") if lang]
+            localized = startup_batches(os.path.join(game, "gorxsetup"), game, term,
+                                        [t for t in tools if t == "dialog"], args.batches,
+                                        args.per_batch, langs)
+            batches = localized.pop("C.UTF-8")
         except Fault as e:
             print("bench: %s: %s" % (term, e))
             failed.append(term)
