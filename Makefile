@@ -14,7 +14,9 @@
 #   make changelog     write debian/changelog, the AppStream releases and
 #                      the manual page's footer again from CHANGELOG.md
 #   make pot           write po/gorxsetup.pot again from the sources
-#                      (xgettext), for the translations to follow
+#                      (xgettext) and bring each po/*.po up to it
+#                      (msgmerge): new lines untranslated, for the
+#                      translations to follow
 #   make bench         measure the utility in a pseudo-terminal beside
 #                      dialog and whiptail (RUNS=15 runs after a warm-up),
 #                      and the start of a DOS game in the DOS emulator
@@ -77,6 +79,7 @@ package:
 
 pot:
 	@sh po/extract.sh > po/gorxsetup.pot
+	@for po in po/*.po; do msgmerge -q -U --backup=none --add-location=file "$$po" po/gorxsetup.pot; done
 
 changelog:
 	@sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$$(sed -n 's/^Maintainer: //p' debian/control)" >debian/changelog
