@@ -24,17 +24,19 @@ enum class Catalogue { Unused, Wanted, Open, None } catalogue = Catalogue::Unuse
 
 // The catalogues built beside the program, where it runs from its build
 // tree (or from a demo game directory laid out from it); else the installed
-// ones.
+// ones.  Those beside it count only when they are the program's owner's:
+// their formats are the messages', and another user's, made in a directory
+// others may write, could make them say anything.
 std::string CatalogueDir() {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
+  struct stat self, st;
+  if (n > 0 && stat("/proc/self/exe", &self) == 0) {
     exe[n] = 0;
     std::string beside(exe);
     beside.erase(beside.rfind('/') + 1);
     beside += "locale";
-    struct stat st;
-    if (stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == self.st_uid)
       return beside;
   }
   return GORX_LOCALEDIR;

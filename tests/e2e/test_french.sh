@@ -58,6 +58,16 @@ Usage:       LANG=fr_FR.ISO-8859-1
 Usage:       LANG=C
 CASES
 
+# The catalogues beside a copy of the program count only when they are its
+# owner's: another user's, in a directory others may write, are left alone.
+if [ "$(id -u)" = 0 ] && id nobody > /dev/null 2>&1; then
+  mkdir copy && cp "$BIN" copy/ && cp -R "$(dirname "$BIN")/locale" copy/
+  french copy/gorxsetup --help < /dev/null | head -n 1 | grep -q '^Utilisation' || fail "the owner's catalogue beside a copy"
+  chown -R nobody copy/locale
+  french copy/gorxsetup --help < /dev/null | head -n 1 | grep -q '^Usage:' || fail "another user's catalogue was taken"
+  rm -rf copy
+fi
+
 # In the terminal: the size message, then a note after the terminal is back
 # (a save refused: the file is not one of ours).
 export LANG=fr_FR.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=
