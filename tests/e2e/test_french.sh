@@ -59,12 +59,14 @@ Usage:       LANG=C
 CASES
 
 # The catalogues beside a copy of the program count only when they are its
-# owner's: another user's, in a directory others may write, are left alone.
-if [ "$(id -u)" = 0 ] && id nobody > /dev/null 2>&1; then
-  mkdir copy && cp "$BIN" copy/ && cp -R "$(dirname "$BIN")/locale" copy/
-  french copy/gorxsetup --help < /dev/null | head -n 1 | grep -q '^Utilisation' || fail "the owner's catalogue beside a copy"
+# owner's: another user's, in a directory others may write, are left alone
+# (whatever an installed catalogue says then).
+if [ "$(id -u)" = 0 ] && id nobody > /dev/null 2>&1 && command -v msgfmt > /dev/null; then
+  mkdir -p copy/locale/fr/LC_MESSAGES && cp "$BIN" copy/
+  sed 's/^"Utilisation/"Plant\xc3\xa9/' "$SRC/po/fr.po" | msgfmt -o copy/locale/fr/LC_MESSAGES/gorxsetup.mo -
+  french copy/gorxsetup --help < /dev/null | head -n 1 | grep -q '^Planté' || fail "the owner's catalogue beside a copy"
   chown -R nobody copy/locale
-  french copy/gorxsetup --help < /dev/null | head -n 1 | grep -q '^Usage:' || fail "another user's catalogue was taken"
+  french copy/gorxsetup --help < /dev/null | head -n 1 | grep -q '^Planté' && fail "another user's catalogue was taken"
   rm -rf copy
 fi
 
