@@ -13,6 +13,10 @@
 #                      under build-deb, the unit tests run on the way
 #   make changelog     write debian/changelog, the AppStream releases and
 #                      the manual page's footer again from CHANGELOG.md
+#   make pot           write po/gorxsetup.pot again from the sources
+#                      (xgettext) and bring each po/*.po up to it
+#                      (msgmerge): new lines untranslated, for the
+#                      translations to follow
 #   make bench         measure the utility in a pseudo-terminal beside
 #                      dialog and whiptail (RUNS=15 runs after a warm-up),
 #                      and the start of a DOS game in the DOS emulator
@@ -35,7 +39,7 @@ SOAK_KEYS ?= 500000
 
 JOBS ?= $(shell nproc)
 
-.PHONY: all build program run test testbuild screenshots package changelog bench bench-window test-sanitize sanbuild \
+.PHONY: all build program run test testbuild screenshots package changelog pot bench bench-window test-sanitize sanbuild \
 	fuzz valgrind soak clean help
 
 all: build
@@ -72,6 +76,10 @@ package:
 	  cd build-deb/gorxsetup-$$v && DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" \
 	  dpkg-buildpackage -us -uc >../build.log 2>&1 || { tail -n 40 ../build.log; exit 1; }
 	@ls build-deb/gorxsetup_*.deb build-deb/gorxsetup_*.dsc
+
+pot:
+	@sh po/extract.sh > po/gorxsetup.pot
+	@for po in po/*.po; do msgmerge -q -U --backup=none --add-location=file "$$po" po/gorxsetup.pot; done
 
 changelog:
 	@sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$$(sed -n 's/^Maintainer: //p' debian/control)" >debian/changelog

@@ -86,7 +86,7 @@ class Session:
     """A program on the slave side of a new pty, in a session of its own with
     the pty as controlling terminal; we are the terminal on the master side."""
 
-    def __init__(self, argv, cwd, term, cols=80, rows=25, silent=False):
+    def __init__(self, argv, cwd, term, cols=80, rows=25, silent=False, lang="C.UTF-8"):
         self.term = term
         self.silent = silent  # a terminal that never answers what it is asked
         master, slave = os.openpty()
@@ -95,7 +95,7 @@ class Session:
         os.close(slave)
         env = {
             "TERM": term,
-            "LANG": "C.UTF-8",
+            "LANG": lang,
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": cwd,
         }
@@ -557,24 +557,28 @@ def run_peer(tool, game, term, res):
         sess.kill()
 
 
-def startup_batches(binary, game, term, tools, batches, per):
+def startup_batches(binary, game, term, tools, batches, per, langs=("C.UTF-8",)):
     """Start-up to the complete first frame, in batches that alternate
     between ours (with a terminal that answers at once and with one that
-    never answers) and the peers, so that a change of load weighs on all of
-    them.  Gives the median of each batch, by kind."""
-    def ours(silent):
-        sess = Session([binary], game, term, silent=silent)
+    never answers) and the peers, in each of the locales `langs`, so that a
+    change of load weighs on all of them.  Gives the median of each batch,
+    by locale and kind."""
+    def ours(silent, lang):
+        sess = Session([binary], game, term, silent=silent, lang=lang)
         return sess, lambda: at_main(sess.screen) and bar_rows(sess.screen) == [12]
 
-    def peer(tool):
-        sess = Session(peer_argv(tool), game, term)
+    def peer(tool, lang):
+        sess = Session(peer_argv(tool), game, term, lang=lang)
         return sess, lambda: has(sess.screen, MENU_TEXTS[-1])
 
-    kinds = [("ours", lambda: ours(False)), ("silent", lambda: ours(True))]
-    kinds += [(t, lambda t=t: peer(t)) for t in tools]
-    out = {k: [] for k, _ in kinds}
+    kinds = []
+    for lang in langs:
+        kinds += [(lang, "ours", lambda lang=lang: ours(False, lang)),
+                  (lang, "silent", lambda lang=lang: ours(True, lang))]
+        kinds += [(lang, t, lambda t=t, lang=lang: peer(t, lang)) for t in tools]
+    out = {lang: {k: [] for _, k, _ in kinds} for lang in langs}
     for b in range(batches):
-        for kind, make in (kinds if b % 2 == 0 else kinds[::-1]):
+        for lang, kind, make in (kinds if b % 2 == 0 else kinds[::-1]):
             times = []
             for _ in range(per):
                 sess, until = make()
@@ -584,7 +588,7 @@ def startup_batches(binary, game, term, tools, batches, per):
                     times.append((last - sess.t0) * 1000)
                 finally:
                     sess.kill()
-            out[kind].append(statistics.median(times))
+            out[lang][kind].append(statistics.median(times))
     return out
 
 
@@ -843,6 +847,8 @@ def main():
     ap.add_argument("--batches", type=int, default=6,
                     help="alternating start-up batches of ours and the peers (6)")
     ap.add_argument("--per-batch", type=int, default=5, help="start-ups in each batch (5)")
+    ap.add_argument("--startup-langs", default="fr_FR.UTF-8",
+                    help="other locales the start-up batches run in, beside C.UTF-8 (fr_FR.UTF-8)")
     args = ap.parse_args()
     src = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     binary = os.path.abspath(args.binary)
@@ -876,9 +882,13 @@ def main():
                 for t in tools:
                     run_peer(t, game, term, pe[t])
                 print("  %s run %d/%d done" % (term, run, args.runs), file=sys.stderr, flush=True)
-            batches = startup_batches(os.path.join(game, "gorxsetup"), game, term,
-                                      [t for t in tools if t == "dialog"], args.batches,
-                                      args.per_batch)
+            # The program speaks the player's language: starts in other
+            # locales too, the peers in them, batch for batch.
+            langs = ["C.UTF-8"] + [lang for lang in args.startup_langs.split(",") if lang]
+            localized = startup_batches(os.path.join(game, "gorxsetup"), game, term,
+                                        [t for t in tools if t == "dialog"], args.batches,
+                                        args.per_batch, langs)
+            batches = localized.pop("C.UTF-8")
         except Fault as e:
             print("bench: %s: %s" % (term, e))
             failed.append(term)
@@ -900,7 +910,17 @@ def main():
                             ("dialog", "dialog")):
             if batches.get(kind):
                 print("  %-36s %s" % (label, " ".join("%.2f" % v for v in batches[kind])))
-        for text, ok in targets(term, ours, peers, bound, batches):
+        results = targets(term, ours, peers, bound, batches)
+        for lang, b in localized.items():
+            print("start-up in LANG=%s, ms:" % lang)
+            for kind, label in (("ours", "gorxsetup"), ("dialog", "dialog")):
+                if b.get(kind):
+                    print("  %-36s %s" % (label, " ".join("%.2f" % v for v in b[kind])))
+            r = batch_ratio(b, "ours", "dialog")
+            results.append(("start-up <= 0.5 x dialog's in LANG=%s (median of %d alternating batches): %s (limit 0.5)"
+                            % (lang, len(b.get("ours", [])), None if r is None else round(r, 2)),
+                            r is not None and r <= 0.5))
+        for text, ok in results:
             print("  [%s] %s" % ("met" if ok else "NOT MET", text))
             met += bool(ok)
             if not ok:

@@ -7,6 +7,8 @@ build=$(dirname "$2")
 src=$(dirname "$0")
 mkdir -p "$game"
 cp "$build/gorxsetup" "$game/gorxsetup"
+# The catalogues of its own lines, found beside it.
+[ -d "$build/locale" ] && cp -R "$build/locale" "$game/"
 # Window mode, where it is a program of its own.
 [ -f "$build/gorxsetup-window" ] && cp "$build/gorxsetup-window" "$game/gorxsetup-window"
 for prog in gorx2.exe netrig.exe comrig.exe; do

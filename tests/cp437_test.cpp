@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "kit/cases.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -81,6 +83,23 @@ TEST(Utf8, OneRuleForEveryReader) {
       EXPECT_EQ(u.code, c.code);
     }
   }
+}
+
+// The program's own lines come in UTF-8 to the window's message screen,
+// which draws CP437 bytes; a DOS program's text there is CP437 already.
+TEST(Cp437, TheProgramsLinesAreDrawnInItsBytes) {
+  Cases<std::string, std::string>{
+      {"ASCII and line ends as they are", "a: b\n", "a: b\n"},
+      {"French letters", "Appuyez sur une touche ou fermez la fen\xc3\xaatre",
+       "Appuyez sur une touche ou fermez la fen\x88tre"},
+      {"accents of every kind", "\xc3\xa9\xc3\xa8\xc3\xa0\xc3\xa7\xc3\xb4\xc3\xaf\xc3\x89",
+       "\x82\x8a\x85\x87\x93\x8b\x90"},
+      {"a no-break space stays unbroken", "inconnu\xc2\xa0; les", "inconnu\xff; les"},
+      {"a letter CP437 lacks", "\xc5\x93uvre \xc3\x8e", "?uvre ?"},
+      {"CP437 bytes of a DOS program", "\x82t\x82 \xb1\xdb", "\x82t\x82 \xb1\xdb"},
+      {"a sequence cut at the end", "fen\xc3", "fen\xc3"},
+  }
+      .Run([](const std::string &text) { return Cp437FromUtf8(text.data(), text.size()); });
 }
 
 } // namespace

@@ -63,7 +63,8 @@ Backend *CurrentBackend();
 // forgotten; call it once the terminal is given back.
 void TellNotes();
 // A line for the standard error that DosExit gives after whatever the
-// program printed last (the message of a launch that failed).
+// program printed last (the message of a launch that failed); its format
+// is looked up in the message catalogue, as DosNote's.
 void DosLateNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // What a fatal signal leaves of a save under way is undone: a new file is
 // removed, a file rewritten in place gets its old bytes back.  Safe in a

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/catalogue.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
 
@@ -274,7 +275,7 @@ void DosNote(const char *fmt, ...) {
   const size_t head = std::strlen(line);
   va_list ap;
   va_start(ap, fmt);
-  const int n = std::vsnprintf(line + head, sizeof line - head - 1, fmt, ap);
+  const int n = std::vsnprintf(line + head, sizeof line - head - 1, Tr(fmt), ap);
   va_end(ap);
   if (n < 0)
     return;
@@ -290,7 +291,7 @@ void DosNote(const char *fmt, ...) {
 void DosLateNote(const char *fmt, ...) {
   va_list ap;
   va_start(ap, fmt);
-  const Formatted text(fmt, ap);
+  const Formatted text(Tr(fmt), ap);
   va_end(ap);
   std::memcpy(lateNote, text.text, sizeof lateNote);
   if (text.len < 0)

@@ -121,3 +121,19 @@ int Cp437FromUnicode(char32_t u) {
       return i;
   return -1;
 }
+
+std::string Cp437FromUtf8(const char *text, size_t len) {
+  std::string bytes;
+  const auto *p = reinterpret_cast<const uint8_t *>(text);
+  for (size_t i = 0; i < len;) {
+    const Utf8Char c = Utf8Decode(p + i, len - i);
+    if (c.size == 0 || c.bad) {
+      bytes += text[i++];
+      continue;
+    }
+    const int b = c.code < 0x80 ? static_cast<int>(c.code) : Cp437FromUnicode(c.code);
+    bytes += static_cast<char>(b >= 0 ? b : '?');
+    i += c.size;
+  }
+  return bytes;
+}

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern const char32_t kCp437Unicode[256];
 extern const char kCp437Ascii[256];
@@ -20,6 +21,11 @@ struct Utf8Char {
   bool bad;
 };
 Utf8Char Utf8Decode(const uint8_t *p, size_t n);
+
+// UTF-8 text (the program's own lines, in the user's language) as the bytes
+// that draw it, '?' for a character CP437 lacks; what is no UTF-8 (a DOS
+// program's own text) stays as it is.
+std::string Cp437FromUtf8(const char *text, size_t len);
 
 // The byte whose glyph is `u`, or -1.  (0x20 for space; 0x00 also draws as a blank.)
 int Cp437FromUnicode(char32_t u);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/catalogue.h"
+
 Display ChooseDisplay(const char *setting, bool stdinTerminal, bool displayThere) {
   if (setting && std::strcmp(setting, "window") == 0)
     return Display::Window;
@@ -48,7 +50,7 @@ void StartProgramBeside(const char *name, const char *installedDir, char **argv,
   char self[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) {
-    *why = std::string("cannot find this program: ") + std::strerror(errno);
+    *why = TrFormat("cannot find this program: %s", std::strerror(errno));
     return;
   }
   std::string dir(self, static_cast<size_t>(n));

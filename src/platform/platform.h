@@ -8,6 +8,7 @@
 
 #include "platform/dosmachine.h"
 #include "platform/settings.h"
+#include "platform/catalogue.h"
 
 // ---- text page ---------------------------------------------------------
 
@@ -120,10 +121,12 @@ void DosMkdir(const char *path); // result ignored by the callers
 const char *DosGetEnv(const char *name); // nullptr when not set
 
 // A line for the standard error ("gorxsetup: " and a line end are added),
-// shown once the terminal is given back; the screen stays as it is.
+// shown once the terminal is given back; the screen stays as it is.  The
+// format is looked up in the message catalogue (platform/catalogue.h).
 void DosNote(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 // The note of a save that did not happen: the file's name (quoted, a long
-// one cut) and `why`, which says what the user can do.
+// one cut) and `why`, which says what the user can do (a line marked N_,
+// looked up here).
 void DosNotSaved(const char *name, const char *why);
 
 // ---- programs ------------------------------------------------------------

@@ -150,7 +150,7 @@ void ParseMacro(const char *value, char *macro) {
 // settings, and one in which no key was found is not ours (another
 // program's file named by -config, say).
 const char *keepReason;
-const char kUnreadable[] = "it could not be read: make it readable, or name another file with -config";
+const char kUnreadable[] = N_("it could not be read: make it readable, or name another file with -config");
 
 } // namespace
 
@@ -196,9 +196,9 @@ int M_LoadDefaults(const commandline_t &line) {
   if (!DosClose(f))
     keepReason = kUnreadable;
   else if (scan.binary)
-    keepReason = "it holds NUL bytes, so it is no configuration file: name another with -config";
+    keepReason = N_("it holds NUL bytes, so it is no configuration file: name another with -config");
   else if (scan.seen && !known)
-    keepReason = "no setting was found in it, so it is no configuration file: name another with -config";
+    keepReason = N_("no setting was found in it, so it is no configuration file: name another with -config");
 
   newc.d.port = newc.m.port;
   newc.control = usemouse ? C_MOUSE : usejoystick ? C_JOYSTICK : C_KEY;

@@ -195,14 +195,14 @@ void DropTemp(DosFile *f) {
 // Opens the file itself for a rewrite in place, its old bytes kept.
 const char *OpenInPlace(DosFile *f, const struct stat &old) {
   if (keptBusy)
-    return "another save is under way: save again once it is done";
+    return N_("another save is under way: save again once it is done");
   const int fd = openat(f->dirfd, f->base, O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0)
     return SaveFailure(errno);
   struct stat st;
   if (fstat(fd, &st) != 0 || st.st_ino != old.st_ino || st.st_dev != old.st_dev) {
     close(fd);
-    return "it changed while it was opened: save again";
+    return N_("it changed while it was opened: save again");
   }
   keptLen = 0;
   for (;;) {
@@ -325,9 +325,9 @@ const char *Unmapped(const char *name) {
   if (!IsDrivePath(name))
     return SaveFailure(ENAMETOOLONG);
   if ((name[0] | 0x20) != 'c')
-    return "there is no such drive: only drive C: is known";
+    return N_("there is no such drive: only drive C: is known");
   if (!DriveCRoot(root, sizeof root))
-    return "drive C: has no directory: set GORX_DRIVE_C to the one that stands for it";
+    return N_("drive C: has no directory: set GORX_DRIVE_C to the one that stands for it");
   return SaveFailure(ENAMETOOLONG);
 }
 
@@ -370,7 +370,7 @@ bool OpenPath(DosFile *f, const char *path, bool inGame, const char *why) {
 
 bool OpenSave(DosFile *f, const char *name) {
   std::snprintf(f->name, sizeof f->name, "%s", name);
-  const char *why = *name ? nullptr : "no file name was given: name one";
+  const char *why = *name ? nullptr : N_("no file name was given: name one");
   if (!why && IsDrivePath(name))
     MakeDriveRoot(); // as DOS has its drive, the first save makes ours
   char path[PATH_MAX] = "";

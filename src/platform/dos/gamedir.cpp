@@ -128,12 +128,12 @@ bool EnterGameDir(const settings_t &settings, bool window, bool desktop, std::st
       // or on a disk not mounted), is named: that is the news.
       const std::string before =
           !desktop       ? ""
-          : kept.empty() ? ",\nnor in a directory where the game was found before"
-                         : std::string(",\nnor in ") + Shown(kept.c_str()).text + ", where the game was found before";
-      *message = std::string("gorxsetup: the game's directory was not found.\n"
-                             "Neither gorx2.exe, gorx.exe nor default.cfg is in ") +
-                 Shown(here.c_str()).text + before +
-                 ".\nSet GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n";
+          : kept.empty() ? Tr(",\nnor in a directory where the game was found before")
+                         : TrFormat(",\nnor in %s, where the game was found before", Shown(kept.c_str()).text);
+      *message = "gorxsetup: " + TrFormat("the game's directory was not found.\n"
+                                          "Neither gorx2.exe, gorx.exe nor default.cfg is in %s%s.\n"
+                                          "Set GORX_GAME_DIR to the game's directory, or start gorxsetup in it.\n",
+                                          Shown(here.c_str()).text, before.c_str());
       return false;
     }
   }

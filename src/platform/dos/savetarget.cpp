@@ -11,12 +11,12 @@
 #include "platform/dos/dosrecord.h"
 #include "platform/quoted.h"
 
-const char kTooLarge[] = "it is larger than 1 MiB, more than is read of it: shorten it, or name another file";
+const char kTooLarge[] = N_("it is larger than 1 MiB, more than is read of it: shorten it, or name another file");
 
 namespace {
 
-const char kPlanted[] = "it is a link that another user made in a directory others may write: remove the link, or "
-                        "name the file it leads to";
+const char kPlanted[] = N_("it is a link that another user made in a directory others may write: remove the link, "
+                           "or name the file it leads to");
 
 // Whether a link in the game's directory that leads out of it is followed
 // (GORX_FOLLOW_LINKS=1): a game unpacked from an archive brings links of
@@ -41,19 +41,19 @@ struct Advice {
 };
 // clang-format off
 constexpr Advice kAdvice[] = {
-    {EACCES,       "permission denied: it and its directory must be writable by you"},
-    {EPERM,        "permission denied: it and its directory must be writable by you"},
-    {EROFS,        "the file system is read-only: save it on a writable one"},
-    {ENOSPC,       "the disk is full: free some space and save again"},
-    {EDQUOT,       "the disk quota is used up: free some space and save again"},
-    {EIO,          "the disk reported an error: check it, then save again"},
-    {ENOENT,       "its directory does not exist: create it, or name a file in another"},
-    {ENOTDIR,      "a part of its path is not a directory: correct the path"},
-    {EISDIR,       "it is a directory: name a file"},
-    {ENAMETOOLONG, "the name is too long: choose a shorter one"},
-    {ELOOP,        "its links lead round in a circle: mend or remove them"},
-    {ETXTBSY,      "it is a program that is running: name another file"},
-    {EFBIG,        "the new contents are too large"},
+    {EACCES,       N_("permission denied: it and its directory must be writable by you")},
+    {EPERM,        N_("permission denied: it and its directory must be writable by you")},
+    {EROFS,        N_("the file system is read-only: save it on a writable one")},
+    {ENOSPC,       N_("the disk is full: free some space and save again")},
+    {EDQUOT,       N_("the disk quota is used up: free some space and save again")},
+    {EIO,          N_("the disk reported an error: check it, then save again")},
+    {ENOENT,       N_("its directory does not exist: create it, or name a file in another")},
+    {ENOTDIR,      N_("a part of its path is not a directory: correct the path")},
+    {EISDIR,       N_("it is a directory: name a file")},
+    {ENAMETOOLONG, N_("the name is too long: choose a shorter one")},
+    {ELOOP,        N_("its links lead round in a circle: mend or remove them")},
+    {ETXTBSY,      N_("it is a program that is running: name another file")},
+    {EFBIG,        N_("the new contents are too large")},
 };
 // clang-format on
 
@@ -168,11 +168,11 @@ int OpenParent(int at, const char *path, char *base, Walk *walk) {
 // replace it.
 const char *Refusal(const DosFile *f, const struct stat &st) {
   if (!S_ISREG(st.st_mode))
-    return "it is not a regular file: remove it, or name another file";
+    return N_("it is not a regular file: remove it, or name another file");
   // DOS's read-only attribute held for every user: no write bit for the
   // owner means read-only, for root too.
   if (!(st.st_mode & S_IWUSR))
-    return "it is read-only: make it writable (chmod u+w) to save it";
+    return N_("it is read-only: make it writable (chmod u+w) to save it");
   // Its tail was never read, so it cannot be written back.
   if (st.st_size > kReadLimit)
     return kTooLarge;
@@ -196,8 +196,8 @@ const char *LeadsOut(const char *link, const DosFile *f) {
   char whole[PATH_MAX + NAME_MAX + 2];
   std::snprintf(whole, sizeof whole, "%s%s%s", dir, std::strcmp(dir, "/") == 0 ? "" : "/", f->base);
   std::snprintf(why, sizeof why,
-                "the link %s leads out of the game's directory, to %s: remove the link, or set "
-                "GORX_FOLLOW_LINKS=1 to save through such links",
+                Tr("the link %s leads out of the game's directory, to %s: remove the link, or set "
+                   "GORX_FOLLOW_LINKS=1 to save through such links"),
                 Shown(link).text, Shown(whole).text);
   return why;
 }
@@ -259,4 +259,4 @@ const char *FindTarget(DosFile *f, const char *path, bool inGame, bool *there, s
   return why;
 }
 
-void DosNotSaved(const char *name, const char *why) { DosNote("%s not saved: %s", Shown(name).text, why); }
+void DosNotSaved(const char *name, const char *why) { DosNote("%s not saved: %s", Shown(name).text, Tr(why)); }

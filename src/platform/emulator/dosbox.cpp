@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/catalogue.h"
 #include "platform/emulator/synth.h"
 
 progkind_t ProgramKind(const char *path) {
@@ -119,7 +120,7 @@ bool SerialLine(const engine_t &engine, const dosmachine_t &pc, int n, const dos
   if (pc.com[n] == COM_MODEM) {
     int port = 0;
     if (links.modemport && !ParsePort(links.modemport, port)) {
-      error = "GORX_MODEM_PORT must be a port number, 1 to 65535";
+      error = Tr("GORX_MODEM_PORT must be a port number, 1 to 65535");
       return false;
     }
     line = port ? Format("modem listenport:%d", port) : "modem";
@@ -131,7 +132,7 @@ bool SerialLine(const engine_t &engine, const dosmachine_t &pc, int n, const dos
   endpoint_t e;
   if (links.serial[0] == '/') {
     if (!ParseDevice(links.serial, realport)) {
-      error = "GORX_SERIAL names no serial device under /dev";
+      error = Tr("GORX_SERIAL names no serial device under /dev");
       return false;
     }
     line = std::string(engine.directSerial) + " realport:" + realport;
@@ -140,7 +141,7 @@ bool SerialLine(const engine_t &engine, const dosmachine_t &pc, int n, const dos
     if (e.port)
       line += Format(" port:%d", e.port);
   } else {
-    error = "GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device such as /dev/ttyS0";
+    error = Tr("GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device such as /dev/ttyS0");
     return false;
   }
   return true;
@@ -154,7 +155,7 @@ void Base(conf_t &conf, const engine_t &engine, const char *key, const std::vect
   if (Has(ports, port))
     conf.Number(key, port, "%x");
   else if (port >= 0)
-    notes.push_back(Format("%s has no %s at port %X: it stays at its own", engine.name, card, port));
+    notes.push_back(TrFormat("%s has no %s at port %X: it stays at its own", engine.name, card, port));
 }
 
 // Channels 5 to 7 move words: on a Sound Blaster 16 they are its 16-bit
@@ -166,7 +167,8 @@ void SbDma(conf_t &conf, const engine_t &engine, sbmodel_t model, int dma, std::
   else if (model == SB_16)
     conf.Number("hdma", dma);
   else
-    notes.push_back(Format("the Sound Blaster Pro of %s has no DMA channel %d: it stays on its own", engine.name, dma));
+    notes.push_back(
+        TrFormat("the Sound Blaster Pro of %s has no DMA channel %d: it stays on its own", engine.name, dma));
 }
 
 // The MPU-401 and where its MIDI goes: the synthesizer inside the engine,
@@ -179,12 +181,12 @@ void Midi(conf_t &conf, const engine_t &engine, const dosmachine_t &pc, const do
   if (!pc.mpuport)
     return;
   if (!Has(engine.mpuPorts, pc.mpuport))
-    notes.push_back(Format("the MPU-401 of %s is at port 330, not %X", engine.name, pc.mpuport));
+    notes.push_back(TrFormat("the MPU-401 of %s is at port 330, not %X", engine.name, pc.mpuport));
   else if (engine.mpuPorts.size() > 1)
     conf.Number("mpubase", pc.mpuport, "%x");
   if (engine.soundfontKey) {
     if (!links.soundfont || !*links.soundfont) {
-      notes.push_back(kNoSoundFont);
+      notes.push_back(Tr(kNoSoundFont));
       return;
     }
     conf.Key("mididevice", std::string(engine.synthDevice));
@@ -195,7 +197,7 @@ void Midi(conf_t &conf, const engine_t &engine, const dosmachine_t &pc, const do
     conf.Key("mididevice", std::string("alsa"));
     conf.Key("midiconfig", std::string(links.synth));
   } else {
-    notes.push_back(kNoSynth);
+    notes.push_back(Tr(kNoSynth));
   }
 }
 
@@ -258,13 +260,13 @@ bool Mount(const engine_t &engine, char drive, const char *dir, const char *how,
   for (const char *c = dir; *c; c++) {
     if (*c == '"' || static_cast<unsigned char>(*c) < ' ') {
       s.error =
-          Format("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
+          TrFormat("the emulator cannot mount a directory whose name holds '\"' or a control character as %c:", drive);
       return false;
     }
     BatchText(name, *c);
   }
   if (std::strlen(dir) > engine.mountMax) {
-    s.error = Format(
+    s.error = TrFormat(
         "the emulator cannot mount a directory whose name is over %zu characters long as %c:", engine.mountMax, drive);
     return false;
   }
@@ -277,7 +279,7 @@ bool Network(const dosmachine_t &pc, const doslinks_t &links, dossession_t &s) {
     return true;
   endpoint_t e;
   if (!ParseEndpoint(links.ipx, "serve", e)) {
-    s.error = "GORX_IPX must be serve[:PORT] or HOST[:PORT]";
+    s.error = Tr("GORX_IPX must be serve[:PORT] or HOST[:PORT]");
     return false;
   }
   std::string command = e.local ? "ipxnet startserver" : "ipxnet connect " + e.host;
@@ -297,7 +299,7 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
     line += ' ';
     for (const char *c = argv[i]; *c; c++) {
       if (std::strchr("<>|", *c) || static_cast<unsigned char>(*c) < ' ') {
-        s.error = Format("DOS cannot pass an argument holding <, >, | or a control character to %s", program);
+        s.error = TrFormat("DOS cannot pass an argument holding <, >, | or a control character to %s", program);
         return false;
       }
       tail += *c;
@@ -305,8 +307,8 @@ bool Tail(const char *program, const char *const argv[], dossession_t &s) {
     }
   }
   if (tail.size() > kDosTailMax) {
-    s.error = Format("the command line of %s is %zu characters long, and DOS passes at most %zu", program, tail.size(),
-                     kDosTailMax);
+    s.error = TrFormat("the command line of %s is %zu characters long, and DOS passes at most %zu", program,
+                       tail.size(), kDosTailMax);
     return false;
   }
   s.commands.push_back(line);

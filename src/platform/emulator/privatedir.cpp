@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/catalogue.h"
 #include "platform/quoted.h"
 
 namespace {
@@ -94,8 +95,9 @@ bool PrivateDir(const char *runtime, const char *shared, std::string *dir, std::
     return true;
   }
   const int err = errno;
-  *why = std::string(Shown(dir->c_str()).text) + " is not one of ours, and no other could be made in " +
-         Shown(shared).text + " (" + std::strerror(err) + "): set XDG_RUNTIME_DIR to a directory of your own";
+  *why = TrFormat("%s is not one of ours, and no other could be made in %s (%s): set XDG_RUNTIME_DIR to a directory of "
+                  "your own",
+                  Shown(dir->c_str()).text, Shown(shared).text, std::strerror(err));
   return false;
 }
 
@@ -113,10 +115,9 @@ void RemoveStaleConfs(const std::string &dir) {
     if ((conf > 0 || mark > 0) && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == getuid() &&
         kill(conf + mark, 0) != 0 && errno == ESRCH) {
       if (conf > 0 && S_ISREG(st.st_mode))
-        if (unlinkat(fd, e->d_name, 0) != 0)
-          unlinkat(fd, e->d_name, AT_REMOVEDIR);
+        unlinkat(fd, e->d_name, 0);
       else if (mark > 0 && S_ISDIR(st.st_mode))
-        RemoveMarks(fd, e->d_name);
+          RemoveMarks(fd, e->d_name);
     }
   }
   closedir(d);

@@ -3,6 +3,8 @@
 // would lead the DOS program out of its drives.
 #include "platform/emulator/shippedconf.h"
 
+#include "platform/catalogue.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -141,13 +143,14 @@ std::string ShippedNote(const char *name, const std::vector<std::string> &leftOu
   constexpr size_t kListed = 8;
   if (leftOut.empty())
     return "";
-  std::string note = std::string(name) + " came with the game: only how the emulator looks and how fast it runs "
-                                         "is taken from it; left out: ";
+  std::string list;
   for (size_t i = 0; i < leftOut.size() && i < kListed; i++)
-    note += (i ? ", " : "") + leftOut[i];
+    list += (i ? ", " : "") + leftOut[i];
   if (leftOut.size() > kListed)
-    note += " and " + std::to_string(leftOut.size() - kListed) + " more";
-  return note;
+    list += TrFormat(" and %zu more", leftOut.size() - kListed);
+  return TrFormat(
+      "%s came with the game: only how the emulator looks and how fast it runs is taken from it; left out: %s", name,
+      list.c_str());
 }
 
 // ---- links out of a mounted directory -----------------------------------------

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/catalogue.h"
 #include "platform/display.h"
 #include "platform/emulator/dosbox.h"
 #include "platform/emulator/findengine.h"
@@ -119,12 +120,12 @@ std::string ShippedConfText(const dosmachine_t &pc) {
   }
   if (fd >= 0)
     close(fd);
-  const char *why = fd < 0 || (regular && !readable) ? "it could not be read"
-                    : !regular                       ? "it is not a regular file"
-                    : text.size() > kReadLimit       ? "it is larger than 1 MiB"
+  const char *why = fd < 0 || (regular && !readable) ? N_("it could not be read")
+                    : !regular                       ? N_("it is not a regular file")
+                    : text.size() > kReadLimit       ? N_("it is larger than 1 MiB")
                                                      : nullptr;
   if (why) {
-    DosNote("%s left out: %s", Shown(found).text, why);
+    DosNote("%s left out: %s", Shown(found).text, Tr(why));
     return "";
   }
   const shippedconf_t shipped = ShippedConf(text, pc);

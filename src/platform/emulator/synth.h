@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/catalogue.h"
 #include "platform/settings.h"
 
 // "CLIENT:PORT": the first port others can write to of a software
@@ -21,7 +22,7 @@ std::string FindSoundFont(const settings_t &settings);
 
 // How to get one, for the launch to say.
 inline constexpr const char *kNoSynth =
-    "no software synthesizer runs for the MIDI music: start one, e.g. from the packages fluidsynth and "
-    "fluid-soundfont-gm (systemctl --user start fluidsynth) or timidity-daemon";
+    N_("no software synthesizer runs for the MIDI music: start one, e.g. from the packages fluidsynth and "
+       "fluid-soundfont-gm (systemctl --user start fluidsynth) or timidity-daemon");
 inline constexpr const char *kNoSoundFont =
-    "no General MIDI SoundFont for the emulator's synthesizer: install one, e.g. the package fluid-soundfont-gm";
+    N_("no General MIDI SoundFont for the emulator's synthesizer: install one, e.g. the package fluid-soundfont-gm");

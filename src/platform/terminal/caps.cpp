@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/catalogue.h"
 #include "platform/quoted.h"
 
 // term.h alone: curses.h would turn getch() and friends into macros.  Last:
@@ -42,22 +43,22 @@ std::string Str(const char *name) {
 
 std::string TerminalProblem(const char *term) {
   if (!isatty(0))
-    return "standard input is not a terminal";
+    return Tr("standard input is not a terminal");
   if (!isatty(1))
-    return "standard output is not a terminal";
+    return Tr("standard output is not a terminal");
   if (!term || !*term)
-    return "TERM is not set";
+    return Tr("TERM is not set");
   // A description loaded before (ForType) is replaced, not dropped.
   TERMINAL *old = set_curterm(nullptr);
   int err = 0;
   if (setupterm(term, 1, &err) != 0) {
     set_curterm(old);
-    return std::string("terminal type ") + Shown(term).text + " is unknown to terminfo";
+    return TrFormat("terminal type %s is unknown to terminfo", Shown(term).text);
   }
   if (old)
     del_curterm(old);
   if (Str("cup").empty())
-    return std::string("terminal type ") + Shown(term).text + " cannot move the cursor";
+    return TrFormat("terminal type %s cannot move the cursor", Shown(term).text);
   return {};
 }
 

@@ -255,8 +255,8 @@ void Terminal::Flush() {
 void Terminal::DrawTooSmall() {
   char msg[160];
   std::snprintf(msg, sizeof msg,
-                "Terminal too small: needs 80x23, has %dx%d. Enlarge the window, or press Ctrl-C "
-                "to leave without saving.",
+                Tr("Terminal too small: needs 80x23, has %dx%d. Enlarge the window, or press Ctrl-C "
+                   "to leave without saving."),
                 cols, rows);
   writer.Message(msg, out);
   tooSmallShown = true;

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include "platform/catalogue.h"
 #include "platform/quoted.h"
 
 SdlApi sdl;
@@ -15,13 +16,13 @@ bool LoadSdl(std::string *why) {
   void *handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char *e = dlerror();
-    *why = e ? Shown(e).text : "libSDL2-2.0.so.0 cannot be loaded";
+    *why = e ? Shown(e).text : Tr("libSDL2-2.0.so.0 cannot be loaded");
     return false;
   }
 #define GORX_SDL_FIND(f)                                                                                               \
   sdl.f = reinterpret_cast<decltype(&::f)>(dlsym(handle, #f));                                                         \
   if (!sdl.f) {                                                                                                        \
-    *why = "libSDL2-2.0.so.0 lacks " #f;                                                                               \
+    *why = TrFormat("libSDL2-2.0.so.0 lacks %s", #f);                                                                  \
     dlclose(handle);                                                                                                   \
     return false;                                                                                                      \
   }

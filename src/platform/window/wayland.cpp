@@ -6,6 +6,8 @@
 #include <cstring>
 #include <dlfcn.h>
 
+#include "platform/catalogue.h"
+
 namespace {
 
 struct wl_proxy;
@@ -54,7 +56,7 @@ bool WaylandSeatThere(std::string *why) {
         destroy(registry);
       disconnect(display);
       if (!seat)
-        *why = "the Wayland compositor offers no seat: no keyboard and no pointer";
+        *why = Tr("the Wayland compositor offers no seat: no keyboard and no pointer");
     }
   }
   dlclose(lib);

@@ -387,7 +387,8 @@ void Window::WaitOnMessage() {
     return;
   // How to leave, a line below what was said: nothing else on the screen
   // tells that the program waits.
-  cprintf("%s\r\nPress a key or close the window to leave.", ConsoleCursorX() > 0 ? "\r\n" : "");
+  const char *leave = Tr("Press a key or close the window to leave.");
+  cprintf("%s\r\n%s", ConsoleCursorX() > 0 ? "\r\n" : "", Cp437FromUtf8(leave, std::strlen(leave)).c_str());
   KeyStroke k;
   Present();
   while (!closed && !KeyPop(&k))
@@ -421,8 +422,11 @@ void Window::ShowMessage(const char *text, int len) {
     textcolor(7);
     textbackground(0);
   }
-  // At the cursor, as standard output writes it.
-  for (const char *end = text + len; text < end;) {
+  // At the cursor, as standard output writes it; the program's own lines
+  // come in UTF-8.
+  const std::string drawn = Cp437FromUtf8(text, static_cast<size_t>(len));
+  text = drawn.data();
+  for (const char *end = text + drawn.size(); text < end;) {
     const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
     const int n = static_cast<int>((nl ? nl : end) - text);
     cprintf("%.*s%s", n, text, nl ? "\r\n" : "");
