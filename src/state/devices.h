@@ -115,12 +115,16 @@ template <devicelist_t List> constexpr std::array<SCARD, ListLength(List)> ListO
 
 // The row a list opens on for `card`: its own, else that of the device it
 // sits on, else that of none.
+// (By index, not through DeviceOf: GCC's null-pointer sanitizer makes a
+// pointer's test no constant expression.)
 constexpr int OpeningRow(devicelist_t list, int card) {
-  const device_t *d = DeviceOf(card);
-  if (d && (d->*list).row >= 0)
-    return (d->*list).row;
-  if (d && d->on != M_NONE && (kDevices[d->on].*list).row >= 0)
-    return (kDevices[d->on].*list).row;
+  if (card >= 0 && card < static_cast<int>(kNumDevices)) {
+    const device_t &d = kDevices[card];
+    if ((d.*list).row >= 0)
+      return (d.*list).row;
+    if (d.on != M_NONE && (kDevices[d.on].*list).row >= 0)
+      return (kDevices[d.on].*list).row;
+  }
   return (kDevices[M_NONE].*list).row;
 }
 
