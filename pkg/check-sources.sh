@@ -2,7 +2,7 @@
 # The packaging agrees with itself: debian/changelog, the AppStream releases
 # and the manual page's footer are what CHANGELOG.md makes (one version
 # everywhere; CMake reads it there too), debian/copyright carries LICENSE and
-# names source-tree paths only, the description says 80x23, README's install
+# names source-tree paths only, the description says 80x23, HACKING's install
 # lines are CI's, and the desktop entry and the AppStream metadata pass their
 # validators.
 # Usage: pkg/check-sources.sh SOURCE_DIR
@@ -33,9 +33,9 @@ sed -n '/^License: Expat$/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - 
   bad "debian/copyright's Expat text is not LICENSE's"
 rm -f /tmp/gorxlicence.$$
 grep -E '^Files:.* /' debian/copyright && bad "debian/copyright names a path outside the tree"
-# README's install lines are what CI installs.
-[ "$(sed -n 's/^need //p' .ci/run | sort)" = "$(sed -n 's/^    sudo apt-get install //p' README.md | sort)" ] ||
-  bad "README's apt-get install lines are not .ci/run's need lines"
+# HACKING's install lines are what CI installs.
+[ "$(sed -n 's/^need //p' .ci/run | sort)" = "$(sed -n 's/^    sudo apt-get install //p' HACKING.md | sort)" ] ||
+  bad "HACKING's apt-get install lines are not .ci/run's need lines"
 grep -q 'at least 80x23' debian/control || bad "the description does not say 80x23"
 grep -q '80x25' debian/control && bad "the description says 80x25"
 
