@@ -38,8 +38,12 @@ sed -n '/^License: Expat$/,/^$/p' debian/copyright | sed '1d; /^$/d' | cmp -s - 
 rm -f /tmp/gorxlicence.$$
 grep -E '^Files:.* /' debian/copyright && bad "debian/copyright names a path outside the tree"
 # HACKING's install lines are what CI installs.
-[ "$(sed -n 's/^need //p' .ci/run | sort)" = "$(sed -n 's/^    sudo apt-get install //p' HACKING.md | sort)" ] ||
+[ "$(sed -n 's/^need //p' .ci/run | sort)" = "$(sed -n 's/^    sudo apt-get install \([^.]\)/\1/p' HACKING.md | sort)" ] ||
   bad "HACKING's apt-get install lines are not .ci/run's need lines"
+# The player's one line in README installs nothing CI does not.
+for p in $(sed -n 's/^    sudo apt-get install \([^.]\)/\1/p' README.md); do
+  sed -n 's/^need //p' .ci/run | tr ' ' '\n' | grep -qxF "$p" || bad "README installs $p, which CI does not"
+done
 grep -q 'at least 80x23' debian/control || bad "the description does not say 80x23"
 grep -q '80x25' debian/control && bad "the description says 80x25"
 

@@ -1,6 +1,8 @@
 // pageshot: runs the program on the headless backend, brought to a screen by
-// a script of keys, and draws the page it waits on as an SVG, cell by cell.
-// Usage: pageshot SHOTS DEMO_DIR OUT_DIR          writes OUT_DIR/NAME.svg
+// a script of keys, and draws the page it waits on as an SVG, cell by cell,
+// and, built with window mode, as a PNG of the window's own picture (the
+// VGA font, 720x400).
+// Usage: pageshot SHOTS DEMO_DIR OUT_DIR          writes OUT_DIR/NAME.svg (.png)
 //        pageshot --check SHOTS DEMO_DIR DIR      fails when DIR's differ
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +21,10 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/vga.h"
+#ifdef GORX_WINDOW
+#include "platform/window/raster.h"
+#include "png.h"
+#endif
 
 namespace {
 
@@ -324,7 +330,20 @@ int TakeShot(const Shot &shot, const fs::path &demo, const fs::path &out) {
     hl.Key(k);
   int status = 0;
   switch (RunUntilItWaits(hl)) {
-  case Run::Waits: std::ofstream(out, std::ios::binary) << RenderPage(textpage); break;
+  case Run::Waits:
+    std::ofstream(out, std::ios::binary) << RenderPage(textpage);
+#ifdef GORX_WINDOW
+    {
+      std::vector<uint32_t> pixels(kPixW * kPixH);
+      for (int y = 0; y < kScreenRows; y++)
+        for (int x = 0; x < kScreenCols; x++)
+          DrawCell(pixels.data(), x, y, textpage[(y * kScreenCols + x) * 2], textpage[(y * kScreenCols + x) * 2 + 1],
+                   false, false);
+      fs::path png = out;
+      std::ofstream(png.replace_extension(".png"), std::ios::binary) << Png(pixels, kPixW, kPixH);
+    }
+#endif
+    break;
   case Run::Returned:
     std::fprintf(stderr, "pageshot: %s: the program returned\n", shot.name.c_str());
     status = 1;
@@ -369,7 +388,12 @@ int main(int argc, char **argv) {
       failed++;
       continue;
     }
-    if (check && Slurp(out) != Slurp(want)) {
+    bool same = Slurp(out) == Slurp(want);
+#ifdef GORX_WINDOW
+    fs::path outPng = out, wantPng = want;
+    same = same && Slurp(outPng.replace_extension(".png")) == Slurp(wantPng.replace_extension(".png"));
+#endif
+    if (check && !same) {
       std::printf("%s no longer shows the program: `make screenshots` draws it again\n", want.c_str());
       failed++;
     } else if (!check) {
