@@ -7,8 +7,8 @@
 #   make test          build and run every test (unit, scenario, end-to-end),
 #                      on JOBS cores (all by default), as every build here
 #   make test-sanitize the suite again under ASan and UBSan, in build-san
-#   make screenshots   draw the README's pictures in doc/screens again (the
-#                      window's own picture as PNG, where it is built)
+#   make screenshots   draw the README's pictures in doc/screens again, as
+#                      the window draws the program's pages (window mode)
 #   make package       the Debian packages, source and binaries (the terminal
 #                      program, gorxsetup, and its window, gorxsetup-window), built by
 #                      dpkg-buildpackage from debian/ in a copy of the tree
