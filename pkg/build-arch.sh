@@ -9,8 +9,9 @@ src=$(readlink -f "$1")
 mkdir -p "$2"
 out=$(readlink -f "$2")
 version=$(sed -n 's/^pkgver=//p' "$src/pkg/PKGBUILD")
-work=$out/makepkg
-rm -rf "$work"
+# Where nobody may reach it, whatever the path to OUT.
+work=$(mktemp -d /tmp/gorxarch.XXXXXX)
+trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/pkg"
 cp "$src/pkg/PKGBUILD" "$work/"
 (cd "$src" && tar --exclude='./build*' --exclude=./.git --transform "s|^\\.|gorxsetup-$version|" -czf \
@@ -28,7 +29,10 @@ command -v pacman >/dev/null || pacman=true
 (cd "$work" && $as env PACMAN=$pacman HOME="$work" BUILDDIR="$work/build" PKGDEST="$work/pkg" SRCDEST="$work" \
   LOGDEST="$work" makepkg --nodeps --noconfirm --noprogressbar >"$out/makepkg.log" 2>&1) ||
   { tail -n 40 "$out/makepkg.log"; exit 1; }
-for p in "$work"/pkg/*.pkg.tar*; do
+rm -rf "$out/makepkg"
+mkdir -p "$out/makepkg"
+cp "$work"/pkg/*.pkg.tar* "$out/makepkg/"
+for p in "$out"/makepkg/*.pkg.tar*; do
   echo "$(basename "$p"):"
   bsdtar -tf "$p" | grep -v '^\.' | grep -v '/$' | sed 's/^/  /'
   echo "  $(bsdtar -xOf "$p" .PKGINFO | sed -n 's/^depend = //p' | tr '\n' ' ' | sed 's/^/depends: /')"
