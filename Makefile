@@ -7,8 +7,10 @@
 #   make test          build and run every test (unit, scenario, end-to-end),
 #                      on JOBS cores (all by default), as every build here
 #   make test-sanitize the suite again under ASan and UBSan, in build-san
-#   make screenshots   draw the README's pictures in doc/screens again
-#   make package       the Debian packages, source and binary, built by
+#   make screenshots   draw the README's pictures in doc/screens again, as
+#                      the window draws the program's pages (window mode)
+#   make package       the Debian packages, source and binaries (the terminal
+#                      program, gorxsetup, and its window, gorxsetup-window), built by
 #                      dpkg-buildpackage from debian/ in a copy of the tree
 #                      under build-deb, the unit tests run on the way
 #   make changelog     write debian/changelog, the AppStream releases and
@@ -75,7 +77,7 @@ package:
 	  tar --exclude='./build*' --exclude=./.git -cf - . | tar -C build-deb/gorxsetup-$$v -xf - && \
 	  cd build-deb/gorxsetup-$$v && DEB_BUILD_OPTIONS="parallel=$(JOBS) $$DEB_BUILD_OPTIONS" \
 	  dpkg-buildpackage -us -uc >../build.log 2>&1 || { tail -n 40 ../build.log; exit 1; }
-	@ls build-deb/gorxsetup_*.deb build-deb/gorxsetup_*.dsc
+	@ls build-deb/gorxsetup_*.deb build-deb/gorxsetup-window_*.deb build-deb/gorxsetup_*.dsc
 
 pot:
 	@sh po/extract.sh > po/gorxsetup.pot

@@ -11,6 +11,7 @@
 #include "dialogs/modem.h"
 #include "kit/harness.h"
 #include "platform/dos/dosfault.h"
+#include "platform/fdio.h"
 #include "state/modemfile.h"
 
 namespace {
@@ -192,7 +193,7 @@ TEST_F(Faults, ASaveKilledOnItsWayLeavesATempFileTheNextSaveRemoves) {
   M_LoadDefaults(line);
   M_SaveDefaults();
   EXPECT_TRUE(Exists(temp)) << "a temp file of a minute ago may be a save that still runs";
-  const timespec old[2] = {{time(nullptr) - 61, 0}, {time(nullptr) - 61, 0}};
+  const timespec old[2] = {{FileClock() - 61, 0}, {FileClock() - 61, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, temp.c_str(), old, 0), 0);
   M_SaveDefaults();
   EXPECT_EQ(Listing(), before);

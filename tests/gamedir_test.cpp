@@ -19,6 +19,7 @@
 
 #include "platform/backend.h"
 #include "platform/dos/gamedir.h"
+#include "platform/fdio.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/quoted.h"
@@ -173,7 +174,7 @@ TEST_F(GameDir, TheKeptFileIsSavedAsEveryFileIs) {
        [&] {
          const std::string temp = StateFile() + ".gorxsetup.k1ll3d";
          std::ofstream(temp) << "/half";
-         const timeval old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+         const timeval old[2] = {{FileClock() - 120, 0}, {FileClock() - 120, 0}};
          utimes(temp.c_str(), old);
        },
        false, true, "", ""},

@@ -350,7 +350,7 @@ TEST_F(Modem, ScrollingFollowsTheSameRulesInBothLists) {
 // ---- the modem list on screen and MODEM.CFG --------------------------------
 
 TEST_F(Modem, ModemListShowsNamesCutAtItsEdgeAndTheSpeedOnTheStatusRow) {
-  WriteFile("MODEM.STR", "A modem whose name is far too long for the list\nATZ\nATH\n115200\n\n"
+  WriteFile("MODEM.STR", "A modem whose name is far too long for the list\nATZ\nATH\n14400\n\n"
                          "B\nATZ\nATH\n300\n");
   hl.Key(key::Down);
   ASSERT_EQ(Call([] { ChooseModem(); }), End::Dry);
@@ -359,8 +359,10 @@ TEST_F(Modem, ModemListShowsNamesCutAtItsEdgeAndTheSpeedOnTheStatusRow) {
   EXPECT_EQ(Headless::Row(8, 26, 27), "B" + std::string(26, ' '));
   EXPECT_EQ(Headless::Attrs(7, 26, 1), "1B");
   EXPECT_EQ(Headless::Attrs(7, 53, 1), "1B") << "the frame keeps its colour";
-  EXPECT_EQ(Headless::Row(24, 69, 9), "300      ") << "no digits of the longer speed are left";
-  EXPECT_EQ(Headless::Attrs(24, 69, 2), "7070");
+  EXPECT_EQ(Headless::Row(24, 69, 9), "300      ") << "the two blanks take the longer speed's digits away";
+  // "%s  ": the cells of the longer speed and its blanks are black on light
+  // grey, the row's cells beyond them untouched.
+  EXPECT_EQ(Headless::Attrs(24, 68, 10), "77707070707070707777");
   EXPECT_EQ(wherex(), 1);
   EXPECT_EQ(wherey(), 25);
   Again();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/emulator/privatedir.h"
+#include "platform/fdio.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(Private, FreshDirectoriesGoOnceTheirEmulatorsHaveEnded) {
   WriteBytes(ended / ("dosbox-" + std::to_string(EndedPid()) + ".conf"), "");
   WriteBytes(running / ("dosbox-" + std::to_string(getpid()) + ".conf"), "");
   // Made a minute ago, but for the one a start made just now.
-  const timeval old[2] = {{time(nullptr) - 120, 0}, {time(nullptr) - 120, 0}};
+  const timeval old[2] = {{FileClock() - 120, 0}, {FileClock() - 120, 0}};
   for (const fs::path &d : {ended, running})
     ASSERT_EQ(utimes(d.c_str(), old), 0);
   std::string dir, why;

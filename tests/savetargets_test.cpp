@@ -12,6 +12,7 @@
 
 #include "dialogs/modem.h"
 #include "kit/files_fixture.h"
+#include "platform/fdio.h"
 #include "state/modemfile.h"
 
 namespace {
@@ -71,7 +72,7 @@ std::string Padded() {
 // A temp file as a killed save leaves it, `age` seconds old.
 void Leave(const std::string &name, int age, uid_t owner = 0) {
   Put(name, "half a save");
-  const timespec when[2] = {{time(nullptr) - age, 0}, {time(nullptr) - age, 0}};
+  const timespec when[2] = {{FileClock() - age, 0}, {FileClock() - age, 0}};
   utimensat(AT_FDCWD, name.c_str(), when, 0);
   EXPECT_EQ(chown(name.c_str(), owner, owner), 0);
 }

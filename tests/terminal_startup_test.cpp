@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "modelterm.h"
 #include "platform/platform.h"
@@ -41,7 +42,8 @@ TEST(TerminalStartup, TerminalsThatMisreadTheQuestionsStillShowThePage) {
       {"xterm-256color", ModelTerm::Quirk::RestoreOnU, "\x1b[?62;22c"},
       {"xterm-256color", ModelTerm::Quirk::PrintsFinal, "\x1b[?62;22c"},
   };
-  const std::string pageFile = testing::TempDir() + "gorx-startup-page";
+  // Of this run alone: another suite may run beside it (a package build).
+  const std::string pageFile = testing::TempDir() + "gorx-startup-page." + std::to_string(getpid());
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.term) + " quirk " + std::to_string(static_cast<int>(c.quirk)));
     PtyProgram p;

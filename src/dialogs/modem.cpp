@@ -45,8 +45,9 @@ void ChooseModem() {
   for (;;) {
     BlitModemNames(v.blitY);
     const modem_t &m = modems[v.blitY + v.hliteY];
-    // Padded to the longest speed, so a shorter one leaves no digits behind.
-    StatusText(kModemSpeedCol, "%-7s  ", m.baud);
+    // Two blanks after it, which take away what a speed up to two
+    // characters longer left; the cells beyond keep their colours.
+    StatusText(kModemSpeedCol, "%s  ", m.baud);
     MoveBar(v, kModemNameCol, kModemNameWidth);
     const int scan = bioskey(KB_READ) >> 8;
     if (scan == scancode::Esc)

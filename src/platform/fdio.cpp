@@ -1,8 +1,10 @@
-// Writing a whole buffer to a descriptor.
+// Writing a whole buffer to a descriptor; the time as files are stamped.
 #include "platform/fdio.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool WriteAll(int fd, const void *data, size_t n) {
@@ -27,4 +29,16 @@ bool WriteAll(int fd, const void *data, size_t n) {
     n -= static_cast<size_t>(w);
   }
   return true;
+}
+
+// A pipe's inode is stamped when it is made, as a file is.
+time_t FileClock() {
+  int p[2];
+  struct stat st;
+  if (pipe2(p, O_CLOEXEC) != 0)
+    return time(nullptr);
+  const bool known = fstat(p[0], &st) == 0;
+  close(p[0]);
+  close(p[1]);
+  return known ? st.st_mtime : time(nullptr);
 }

@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "platform/dos/dosfault.h"
+#include "platform/fdio.h"
 #include "platform/dos/dospath.h"
 #include "platform/dos/dosrecord.h"
 
@@ -107,7 +108,7 @@ void RemoveStale(const DosFile *f) {
   if (fd < 0)
     return;
   alignas(DirEntry) static char entries[8192];
-  const time_t now = time(nullptr);
+  const time_t now = FileClock();
   for (long n; (n = syscall(SYS_getdents64, fd, entries, sizeof entries)) > 0;) {
     for (long at = 0; at < n; at += reinterpret_cast<const DirEntry *>(entries + at)->reclen) {
       const char *name = entries + at + offsetof(DirEntry, name);

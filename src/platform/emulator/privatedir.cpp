@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/catalogue.h"
+#include "platform/fdio.h"
 #include "platform/quoted.h"
 
 namespace {
@@ -52,7 +53,7 @@ void RemoveFreshDirs(const char *shared, const std::string &prefix) {
   DIR *d = opendir(shared);
   if (!d)
     return;
-  const time_t now = time(nullptr);
+  const time_t now = FileClock();
   while (const dirent *e = readdir(d)) {
     const std::string path = std::string(shared) + "/" + e->d_name;
     struct stat st;
