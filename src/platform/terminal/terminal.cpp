@@ -104,6 +104,7 @@ void Terminal::Start(const settings_t &settings) {
   ReadSize();
   asked = false;
   TtySettleOnGiveBack(false);
+  TtyAnswerAwaited(false);
   // The terminal multiplexers repeat only ASCII; a terminal itself repeats
   // what it was given.  The first frame goes by that, the terminal's answer
   // to the probe settles it (and repaints what it got wrong).
@@ -164,6 +165,7 @@ bool Terminal::Answer(const InputEvent &e) {
     (e.param == 248 ? palette.grey : e.param == 15 ? palette.white : palette.light) = e.param2;
   } else if (e.prefix == '?' && e.final == 'c') {
     answered = true;
+    TtyAnswerAwaited(false);
     if (writer.GlyphsRepeated() && !repeats) {
       // The first frames were sent on a guess that was wrong: again, right.
       writer.Invalidate();
@@ -195,8 +197,10 @@ bool Terminal::Answer(const InputEvent &e) {
     if (!keyboardPush.empty() || !keyModesOn.empty()) {
       // kitty is asked again which flags it took: the alternate keys among
       // them tell the base-layout keys.
+      // Only kitty reports on its own (keys let go): xterm's modes change
+      // keys alone, which are the shell's once the terminal is given back.
       BuildSequences(keyboardPush + keyModesOn + (flagsSeen ? "\x1b[?u" : ""));
-      TtySettleOnGiveBack(true);
+      TtySettleOnGiveBack(flagsSeen);
     }
     UseConsoleKeyCodes();
   } else {
@@ -281,6 +285,7 @@ void Terminal::Present() {
         out.Add(kPaletteQuery);
       out.Add(kDeviceAttributes);
     }
+    TtyAnswerAwaited(true);
     writer.Invalidate();
     asked = true;
   }
@@ -386,7 +391,8 @@ bool Terminal::Take(const InputEvent &e) {
     return false;
   // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
   // switched those off), wherever the program lets them; the stop goes to
-  // the whole job, so that a sh -c or make that started it stops too.
+  // the whole job, so that a sh -c or make that started it stops too, once
+  // the terminal is given back.
   if (e.kind == InputEvent::Key && BreakAllowed()) {
     uint8_t c = e.key.word & 0xFF;
     if (c == 3) {
@@ -394,7 +400,7 @@ bool Terminal::Take(const InputEvent &e) {
       return false;
     }
     if (c == 0x1A) {
-      kill(0, SIGTSTP);
+      TtyStopJob();
       return false;
     }
   }
