@@ -9,9 +9,9 @@
 #include <iterator>
 #include <string>
 
-#include "modelterm.h"
+#include "kit/modelterm.h"
 #include "platform/platform.h"
-#include "ptyprogram.h"
+#include "kit/ptyprogram.h"
 
 namespace modelterm {
 namespace {
