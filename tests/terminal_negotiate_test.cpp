@@ -69,7 +69,7 @@ std::string Negotiated(const TermSet &f) {
     return "no device attributes";
   const Modes m = Answered(o, r);
   std::string s = DepthName(m.depth);
-  if (o.darkText)
+  if (m.darkText)
     s += " dark-text";
   if (m.darkBar)
     s += " dark-bar";
@@ -124,6 +124,8 @@ TEST(TerminalNegotiation, EachFamilyGetsWhatItsAnswersAllow) {
        {"screen", nullptr, nullptr, "1.pts-0.host", false, 0, "\x1b[1;1R\x1b[?1;2c"}, "256 dark-text"},
       {"the Linux console: its key codes once it answered",
        {"linux", nullptr, nullptr, nullptr, true, 0, "\x1b[?6c"}, "8 key-codes"},
+      {"mosh 1.4 in a stock xterm, TERM=xterm: no palette told, the bar's text dark",
+       {"xterm", nullptr, nullptr, nullptr, false, 0, "\x1b[2;1R\x1b[?62c"}, "8 dark-text"},
       {"vt100", {"vt100", nullptr, nullptr, nullptr, false, 0, "\x1b[?1;2c"}, "mono"},
       {"no device attributes: nothing settled", {"xterm", nullptr, nullptr, nullptr, false, 0, "\x1b[1;1R"},
        "no device attributes"},

@@ -125,6 +125,11 @@ Modes Answered(const Opening &o, const Replies &r) {
   Modes m;
   const FamilyRule &rule = RuleOf(o.family);
   m.depth = o.askPalette ? ColoursFromPalette(o.depth, r.palette, &m.darkBar) : o.depth;
+  // Eight colours give bright white as bold white, which xterm's palette
+  // shows #FFFFFF on #E5E5E5 (1.26:1); a terminal that tells no palette
+  // (mosh, in front of xterm) may be any of them: the text goes black.
+  const bool untold = r.palette.grey < 0 && r.palette.light < 0;
+  m.darkText = o.darkText || (o.askPalette && untold && m.depth == ColourDepth::Eight);
   m.repeats = r.repeats;
   if (r.flags) {
     m.keyboardPush = kKeyboardPush;

@@ -61,7 +61,9 @@ struct Replies {
 // Once the terminal has answered: the depth and the keyboard's modes.
 struct Modes {
   ColourDepth depth = ColourDepth::Mono;
-  bool darkBar = false; // the bar on dark grey, by the palette told (ColoursFromPalette)
+  bool darkBar = false;  // the bar on dark grey, by the palette told (ColoursFromPalette)
+  bool darkText = false; // bright text on light grey in black: the opening's rule, or
+                         // eight colours whose palette was asked and not told
   bool repeats = false;
   std::string keyboardPush, keyboardPop; // kitty's protocol, inside the alternate screen
   std::string keyModesOn, keyModesOff;   // xterm's, given back as found

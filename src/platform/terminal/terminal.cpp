@@ -117,6 +117,10 @@ bool Terminal::Answer(const InputEvent &e) {
     writer.SetDepth(modes.depth, modes.darkBar);
     repaint = true;
   }
+  if (modes.darkText != opening.darkText) {
+    writer.SetDarkBarText(modes.darkText);
+    repaint = true;
+  }
   writer.RepeatGlyphs(modes.repeats);
   if (!modes.sendNow.empty()) {
     BuildSequences(modes.sendNow);
