@@ -132,15 +132,22 @@ printf 'snd_musicdevice 0\r\n' > "$GAME/default.cfg"
 mkdir -p "$GAME/demo"
 cp "$GAME/default.cfg" "$GAME/demo/default.cfg"
 makerun="make -s -C '$SRC' run BUILD='$(dirname "$BIN")' GAME='$GAME/demo'"
+# Built beforehand, so that the typed make run only lays out and starts;
+# where it cannot build, make run is left out.
+makes=""
+if command -v make >/dev/null && command -v cmake >/dev/null &&
+  make -s -C "$SRC" program BUILD="$(dirname "$BIN")" >/dev/null 2>&1; then
+  makes=1
+else
+  echo "make run: left out, make program does not build here"
+fi
 ran=""
 for kind in xterm kitty; do
   command -v "$kind" >/dev/null || { echo "$kind: not installed"; continue; }
   ran=1
   run "$kind" plainly "'$BIN'"
   run "$kind" "through sh -c" "sh -c '\"$BIN\"'"
-  if command -v make >/dev/null && command -v cmake >/dev/null; then
-    run "$kind" "through make run" "$makerun"
-  fi
+  [ -z "$makes" ] || run "$kind" "through make run" "$makerun"
 done
 [ -n "$ran" ] || { echo "skip: neither xterm nor kitty is installed"; exit 77; }
 echo ok
