@@ -136,7 +136,7 @@ step_esc() {
   sleep 0.7
   xdotool key Escape
   sleep 0.8
-  kill "$spid"
+  kill -INT "$spid" # strace detaches and ends
   wait "$spid" 2>/dev/null
   ms=$(python3 - "$GAME/esc.trace" <<'PY'
 import re, sys
