@@ -364,6 +364,9 @@ TEST(KeyDecode, MouseReports) {
       {"SGR drag keeps the button", "\x1b[<0;1;1M\x1b[<32;7;8M", {{1, 1, 1}, {1, 7, 8}}},
       {"SGR with modifiers", "\x1b[<16;200;100M", {{1, 200, 100}}},
       {"SGR wheel is no button", "\x1b[<65;1;1M", {}},
+      // xfce4-terminal keeps the middle button's press to itself and
+      // reports its release alone: still a click.
+      {"SGR release never pressed", "\x1b[<1;41;12m", {{4, 41, 12}, {0, 41, 12}}},
       {"X10 press and release", "\x1b[M !!\x1b[M#\"#", {{1, 1, 1}, {0, 2, 3}}},
       {"X10 right button", "\x1b[M\"**", {{2, 10, 10}}},
   };

@@ -37,7 +37,7 @@
 #include "platform/platform.h"
 #include "ui/screen.h"
 #include "platform/terminal/terminal.h"
-#include "ptyprogram.h"
+#include "kit/ptyprogram.h"
 
 namespace {
 

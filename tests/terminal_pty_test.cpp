@@ -38,7 +38,7 @@
 #include "platform/platform.h"
 #include "ui/screen.h"
 #include "platform/terminal/terminal.h"
-#include "ptyprogram.h"
+#include "kit/ptyprogram.h"
 
 namespace {
 
@@ -81,6 +81,35 @@ TEST(TerminalPty, NothingIsLeftBehindOnTheWayOut) {
   EXPECT_EQ(Describe(p.status), "exit 0");
   EXPECT_GT(Last(p.out, caps.clear), Last(p.out, "the page")) << "the last frame left on the screen";
   EXPECT_LT(Last(p.out, caps.clear), Last(p.out, kPop));
+}
+
+// What the program asked is answered to the program, never to the shell:
+// on the way out it waits for the terminal's last answer (the start-up's,
+// when that is still on its way), and what was typed after that answer
+// ("ls") is the shell's, neither read nor flushed.
+TEST(TerminalPty, KeysTypedForTheShellAreLeftForIt) {
+  const struct {
+    const char *what;
+    const char *answer;     // at the start (nullptr: none yet)
+    const char *afterLeave; // sent once the terminal is given back
+  } cases[] = {
+      {"kitty's last report, its answer, then the shell's keys", kKittyAnswer, "\x1b[13;1:3u\x1b[?62;22cls"},
+      {"the start-up's answers come late", nullptr, "\x1b[?1036;2$y\x1b[>4;0m\x1b[?62;22cls"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    TermCaps caps;
+    ASSERT_TRUE(TermCaps::ForType("xterm-256color", &caps));
+    PtyProgram p;
+    p.shellLooks = true;
+    p.Run("xterm-256color", c.answer, ReadOneKey);
+    p.Send(c.answer ? "\x1b[13u" : "\r");
+    EXPECT_EQ(p.Await("key"), "1c0d");
+    ASSERT_TRUE(p.WaitFor(caps.rmcup));
+    p.Send(c.afterLeave);
+    EXPECT_EQ(p.Await("left"), "2") << "the shell's keys were eaten, or answers left to it";
+    ASSERT_TRUE(p.End());
+  }
 }
 
 TEST(TerminalPty, KeyboardProtocolOnlyWhenTheTerminalSaysSo) {

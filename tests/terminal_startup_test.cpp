@@ -10,9 +10,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "modelterm.h"
+#include "kit/modelterm.h"
 #include "platform/platform.h"
-#include "ptyprogram.h"
+#include "kit/ptyprogram.h"
 
 namespace modelterm {
 namespace {

@@ -11,7 +11,7 @@
 #include "kit/cases.h"
 #include "platform/cp437.h"
 #include "platform/terminal/terminal.h"
-#include "modelterm.h"
+#include "kit/modelterm.h"
 
 namespace modelterm {
 namespace {

@@ -5,8 +5,9 @@
 # direct colour, which tmux converts for its clients; inside screen the 256
 # colours, which screen converts.  The main menu's
 # bar is bright white on light grey (7F) in all of them but screen on a
-# terminal of 8 colours, where it is black on light grey (70), and outside
-# the centred page the screen is black.
+# terminal of 8 colours and a terminal of 8 colours that tells nothing of
+# its palette (tmux answers no OSC 4 for it), where it is black on light
+# grey (70), and outside the centred page the screen is black.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 printf 'snd_musicdevice 0\r\n' > "$GAME/default.cfg"
 
@@ -28,7 +29,7 @@ cases="direct colour|$own COLORTERM=truecolor|48;2;170;170;170m|38;5;
 direct colour, forced|$own GORX_COLORS=vga|48;2;170;170;170m|38;5;
 256 colours|$own COLORTERM=|48;5;248m|38;2;
 the terminal's own colours|$own COLORTERM=truecolor GORX_COLORS=terminal|[47m|8;[25];
-8 colours|$own TERM=own-8color COLORTERM=|[47m|8;[25];
+8 colours|$own TERM=own-8color COLORTERM=|[47m|8;[25];|7070
 8 colours, COLORTERM honoured|$own TERM=own-8color COLORTERM=truecolor|48;2;170;170;170m|38;5;
 inside tmux, direct colour it converts|COLORTERM=|48;2;170;170;170m|38;5;
 inside tmux, its own colours kept|GORX_COLORS=terminal|[47m|8;[25];

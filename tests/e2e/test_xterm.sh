@@ -14,66 +14,10 @@ SRC=$(readlink -f "$2")
 
 # The window as the screen shows it, as P6 pixels.
 shot() { xwd -silent -id "$WIN" | convert xwd:- ppm:"$1"; }
-# The pixel rows where two shots differ, with the colours found there in
-# each: "top bottom colours-of-a colours-of-b" (colours as RRGGBB, the most
-# frequent first).
-differ() {
-  python3 - "$1" "$2" <<'PY'
-import sys
-from collections import Counter
-
-def read(path):
-    data = open(path, "rb").read()
-    fields, i = [], 0
-    while len(fields) < 4:  # P6 width height maxval, blank-separated
-        while data[i:i + 1].isspace():
-            i += 1
-        if data[i:i + 1] == b"#":  # a comment, to the end of its line
-            i = data.index(b"\n", i)
-            continue
-        j = i
-        while not data[j:j + 1].isspace():
-            j += 1
-        fields.append(data[i:j])
-        i = j
-    w, h = int(fields[1]), int(fields[2])
-    px = data[i + 1:]
-    return w, h, [px[y * w * 3:(y + 1) * w * 3] for y in range(h)]
-
-w, h, a = read(sys.argv[1])
-_, _, b = read(sys.argv[2])
-rows = [y for y in range(h) if a[y] != b[y]]
-if not rows:
-    print("none")
-    sys.exit()
-def colours(img):
-    c = Counter()
-    for y in rows:
-        for x in range(w):
-            c[img[y][x * 3:x * 3 + 3].hex().upper()] += 1
-    return ",".join(k for k, _ in c.most_common(3))
-print(rows[0], rows[-1], colours(a), colours(b))
-PY
-}
-
-# The contrast of the bar: its text ($2, #FFFFFF unless told) on the
-# lightest other colour of the rows it left (the others are the menu's blue
-# and its shading).
-contrast() {
-  python3 - "$1" "${2:-FFFFFF}" <<'PY'
-import sys
-def lum(hexv):
-    def ch(v):
-        c = v / 255
-        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-    r, g, b = (int(hexv[i:i + 2], 16) for i in (0, 2, 4))
-    return 0.2126 * ch(r) + 0.7152 * ch(g) + 0.0722 * ch(b)
-text = sys.argv[2]
-bar = max((c for c in sys.argv[1].split(",") if c not in ("FFFFFF", text)), key=lum)
-a, b = sorted((lum(text), lum(bar)))
-print(bar, "%.2f" % ((b + 0.05) / (a + 0.05)))
-PY
-}
+# The pixel rows where two shots differ, and the bar's contrast with its
+# text (bars.py tells how).
+differ() { python3 "$SRC/tests/e2e/bars.py" differ "$1" "$2"; }
+contrast() { python3 "$SRC/tests/e2e/bars.py" contrast "$1" "${2:-FFFFFF}"; }
 
 # A terminal as installed: its own size (80x24), font and TERM; only the
 # locale (UTF-8) and the colours asked for are ours.  "default": no

@@ -370,16 +370,22 @@ void KeyDecoder::Mouse(int b, int x, int y, bool release) {
   static constexpr uint8_t kBit[4] = {1, 4, 2, 0}; // left, middle, right, none
   uint8_t bit = kBit[b & 3];
   bool motion = b & 32;
+  InputEvent e{};
+  e.kind = InputEvent::Mouse;
+  e.x = x;
+  e.y = y;
+  if (release && bit != 0 && !(mouseButtons & bit)) {
+    // A release whose press never came: xfce4-terminal keeps the middle
+    // button's press to itself.  The click still counts.
+    e.buttons = mouseButtons | bit;
+    Emit(e);
+  }
   if (bit == 0)
     mouseButtons = 0; // X10's release: which button is not told
   else if (release)
     mouseButtons &= static_cast<uint8_t>(~bit);
   else if (!motion)
     mouseButtons |= bit;
-  InputEvent e{};
-  e.kind = InputEvent::Mouse;
   e.buttons = mouseButtons;
-  e.x = x;
-  e.y = y;
   Emit(e);
 }

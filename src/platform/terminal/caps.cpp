@@ -3,9 +3,13 @@
 #include "platform/terminal/caps.h"
 
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/catalogue.h"
@@ -169,4 +173,81 @@ bool ReportsMouse(const char *term, const std::string &kmous, bool gpm) {
     if (family(name))
       return true;
   return false;
+}
+
+namespace {
+
+// What `tmux display -p FORMAT` prints, without its newline; empty where
+// tmux is missing or slow.
+std::string TmuxDisplay(const char *format) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0)
+    return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(p[1], 1);
+    dup2(null, 2);
+    execlp("tmux", "tmux", "display", "-p", format, static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  close(p[1]);
+  std::string text;
+  if (child > 0) {
+    char buf[512];
+    for (;;) {
+      struct pollfd in = {p[0], POLLIN, 0};
+      if (poll(&in, 1, 200) <= 0)
+        break;
+      const ssize_t n = read(p[0], buf, sizeof buf);
+      if (n <= 0)
+        break;
+      text.append(buf, static_cast<size_t>(n));
+    }
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  close(p[0]);
+  if (!text.empty() && text.back() == '\n')
+    text.pop_back();
+  return text;
+}
+
+// The colour count in the description of terminal type `term`, the loaded
+// one left current; 0 where terminfo does not know it.
+int DescribedColours(const std::string &term) {
+  static int devnull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  TERMINAL *current = set_curterm(nullptr);
+  int err = 0, colours = 0;
+  if (!term.empty() && setupterm(term.c_str(), devnull, &err) == 0) {
+    colours = tigetnum("colors") > 0 ? tigetnum("colors") : 0;
+    del_curterm(set_curterm(current));
+  } else {
+    set_curterm(current);
+  }
+  return colours;
+}
+
+} // namespace
+
+int OuterColours(const std::string &features, int describedColours) {
+  auto has = [&features](const char *name) {
+    const std::string list = "," + features + ",";
+    return list.find("," + std::string(name) + ",") != std::string::npos;
+  };
+  if (has("RGB"))
+    return 1 << 24;
+  if (has("256") && describedColours < 256)
+    return 256;
+  return describedColours;
+}
+
+int TmuxClientColours() {
+  const std::string told = TmuxDisplay("#{client_termname}\t#{client_termfeatures}");
+  const size_t sep = told.find('\t');
+  if (sep == std::string::npos || sep == 0)
+    return 0;
+  return OuterColours(told.substr(sep + 1), DescribedColours(told.substr(0, sep)));
 }

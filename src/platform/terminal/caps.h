@@ -40,3 +40,14 @@ void TermDefaultSize(int *cols, int *rows);
 // has a mouse key (kmous), or it belongs to a family known to speak the xterm
 // mouse modes.  The Linux console reports only through gpm (`gpm` running).
 bool ReportsMouse(const char *term, const std::string &kmous, bool gpm);
+
+// The colours of the terminal around tmux, from what tmux tells of its
+// client (client_termfeatures: "256", "RGB") and the count in the
+// client's description (client_termname's).
+int OuterColours(const std::string &features, int describedColours);
+
+// Inside tmux: the colour count of the terminal tmux's client runs in, as
+// tmux tells it (`tmux display -p` of the client's TERM and the features
+// it found) and that TERM's description counts them; 0 where tmux does not
+// answer within a fifth of a second.
+int TmuxClientColours();

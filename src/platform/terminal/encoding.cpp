@@ -166,8 +166,12 @@ ColourDepth ColoursFromPalette(ColourDepth chosen, const Palette &p, bool *darkB
   return chosen;
 }
 
-bool DarkBarText(const TermCaps &caps, const char *gorxColors, Multiplexer mux) {
-  return mux == Multiplexer::Screen && caps.colors < 256 && !(gorxColors && *gorxColors);
+bool DarkBarText(const TermCaps &caps, const char *gorxColors, Multiplexer mux, int outerColours) {
+  if (gorxColors && *gorxColors)
+    return false;
+  if (mux == Multiplexer::Tmux)
+    return outerColours > 0 && outerColours < 256;
+  return mux == Multiplexer::Screen && caps.colors < 256;
 }
 
 double Contrast(int rgbA, int rgbB) {

@@ -46,8 +46,10 @@ ColourDepth ColoursFromPalette(ColourDepth chosen, const Palette &p, bool *darkB
 // Whether bright text on light grey is drawn dark: inside GNU screen whose
 // TERM has fewer than 256 colours the terminal around it has eight, where
 // screen gives the bar and its bright white text near colours (#E5E5E5
-// under white in xterm's palette, 1.26:1).  Not where GORX_COLORS chose.
-bool DarkBarText(const TermCaps &caps, const char *gorxColors, Multiplexer mux);
+// under white in xterm's palette, 1.26:1); inside tmux whose client runs in
+// a terminal of fewer than 256 colours (`outerColours`, 0 where tmux did
+// not tell), which tmux gives the same.  Not where GORX_COLORS chose.
+bool DarkBarText(const TermCaps &caps, const char *gorxColors, Multiplexer mux, int outerColours = 0);
 // The contrast ratio of two 0xRRGGBB colours (1 to 21), as WCAG 2 defines it.
 double Contrast(int rgbA, int rgbB);
 

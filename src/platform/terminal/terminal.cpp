@@ -24,41 +24,6 @@
 
 namespace {
 
-// The xterm mouse modes: presses and releases, reported in SGR form where
-// the terminal has it (X10's otherwise, which the decoder reads too).
-constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1000l";
-
-// What is asked about the keyboard, each answered before the device
-// attributes (CSI c) by a terminal that has it: the kitty keyboard
-// protocol's flags; xterm's metaSendsEscape (DECRQM of mode 1036); xterm's
-// modifyOtherKeys (XTQMODKEYS).  The SGR reset after them puts right a
-// terminal that took the last query for an SGR.
-constexpr char kKeyboardQuery[] = "\x1b[?u\x1b[?1036$p\x1b[?4m\x1b[m";
-// The palette entries that tell whether a terminal described with its own
-// colours has more (248, of the 256-colour grey ramp) and how the bar's
-// colours look (15 on 7), asked where only its own colours were chosen.
-constexpr char kPaletteQuery[] = "\x1b]4;248;?\x1b\\\x1b]4;15;?\x1b\\\x1b]4;7;?\x1b\\";
-constexpr char kDeviceAttributes[] = "\x1b[c";
-// The Linux console takes "CSI ? 4 m" for its selection colours and shows
-// the final byte of the DECRQM: it is asked about kitty's protocol alone.
-constexpr char kConsoleQuery[] = "\x1b[?u\x1b[c";
-// kitty (TERM xterm-kitty) logs "CSI ? 4 m" as an error on its own standard
-// error, and has its own protocol instead of modifyOtherKeys.
-constexpr char kKittyQuery[] = "\x1b[?u\x1b[?1036$p";
-// kitty's flags pushed once it is known: disambiguate, report event types,
-// alternate keys (the base layout key), all keys as escape codes (so that
-// Ctrl, Alt and Shift alone are reported), the text a key types (what
-// AltGr gives).
-constexpr char kKeyboardPush[] = "\x1b[>31u";
-constexpr char kKeyboardPop[] = "\x1b[<u";
-// Alt+key as Esc and the key (xterm sends the character with its eighth bit
-// otherwise), and modifyOtherKeys level 2: Ctrl with H, I, M, J or [ as
-// keys of their own, not as Backspace, Tab, Enter and Esc.
-constexpr char kMetaOn[] = "\x1b[?1036h";
-constexpr char kMetaOff[] = "\x1b[?1036l";
-constexpr char kModifyOtherKeysOn[] = "\x1b[>4;2m";
-
 int64_t NowMs() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -71,29 +36,31 @@ void Terminal::Start(const settings_t &settings) {
   env = settings;
   utf8 = Utf8Locale(env.lcAll, env.lcCtype, env.lang);
   caps = TermCaps::FromTerminfo();
-  const char *term = env.term;
   focusShown = env.cursor && std::strcmp(env.cursor, "visible") == 0;
-  const Multiplexer mux = MultiplexerFrom(env.tmux, env.sty, term);
-  const bool multiplexer = mux != Multiplexer::None;
-  const char *gorxColors = env.colors;
-  writer.Init(caps, utf8, ChooseColours(caps, env.colorterm, gorxColors, mux));
-  writer.SetDarkBarText(DarkBarText(caps, gorxColors, mux));
-  decoder = KeyDecoder(EscDelayFrom(env.escdelay), utf8, CurrentLayout());
-  JoyNameDevice(env.joystick);
   {
     char arg = 6;
     linuxConsole = ioctl(kTtyIn, TIOCLINUX, &arg) == 0;
   }
-  // The Linux console would print an OSC it does not know.
-  askPalette = !linuxConsole && PaletteWorthAsking(caps, gorxColors, mux, writer.Depth());
-  palette = {};
-
-  mouse = ReportsMouse(term ? term : "", caps.kmous, access("/dev/gpmctl", F_OK) == 0);
+  TermSetting told;
+  told.term = env.term;
+  told.colorterm = env.colorterm;
+  told.colors = env.colors;
+  told.tmux = env.tmux;
+  told.sty = env.sty;
+  told.linuxConsole = linuxConsole;
+  told.gpm = access("/dev/gpmctl", F_OK) == 0;
+  if (MultiplexerFrom(env.tmux, env.sty, env.term) == Multiplexer::Tmux && env.tmux && *env.tmux)
+    told.outerColours = TmuxClientColours();
+  opening = Open(caps, told);
+  replies = {};
+  modes = {};
+  modes.depth = opening.depth;
+  writer.Init(caps, utf8, opening.depth);
+  writer.SetDarkBarText(opening.darkText);
+  decoder = KeyDecoder(EscDelayFrom(env.escdelay), utf8, CurrentLayout());
+  JoyNameDevice(env.joystick);
+  mouse = opening.mouse;
   mouseOn = false;
-  keyboardPush.clear();
-  keyboardPop.clear();
-  keyModesOn.clear();
-  keyModesOff.clear();
   BuildSequences();
 
   TtyPrepare();
@@ -104,30 +71,17 @@ void Terminal::Start(const settings_t &settings) {
   ReadSize();
   asked = false;
   TtySettleOnGiveBack(false);
-  // The terminal multiplexers repeat only ASCII; a terminal itself repeats
-  // what it was given.  The first frame goes by that, the terminal's answer
-  // to the probe settles it (and repaints what it got wrong).
-  writer.RepeatGlyphs(!multiplexer);
+  TtyAnswerAwaited(false);
+  // The first frame goes by the family's guess, the terminal's answer to
+  // the probe settles it (and repaints what it got wrong).
+  writer.RepeatGlyphs(opening.repeatGuess);
 }
 
 void Terminal::BuildSequences(const std::string &sendNow) {
-  // Entering: the alternate screen first, so that whatever is switched on
-  // afterwards (a keyboard protocol, mouse reports, keypad mode) belongs to
-  // it and is switched off before leaving it.  The same strings serve every
-  // way out and back (exit, exec, signals, SIGTSTP), so a mode added here
-  // is undone on all of them.
-  std::string enter = caps.smcup + keyboardPush + keyModesOn;
-  if (mouseOn)
-    enter += kMouseOn;
-  enter += caps.smkx + caps.enacs + caps.civis;
-  // Cleared even with an alternate screen to leave: GNU screen (altscreen
-  // off, its default) and xterm's titeInhibit ignore it, and the shell's
-  // prompt or the program started would land on the last frame.
-  std::string restore = caps.rmacs + caps.sgr0 + caps.clear + caps.cnorm + caps.rmkx;
-  if (mouse)
-    restore += kMouseOff;
-  restore += keyModesOff + keyboardPop + caps.rmcup;
-  TtySetSequences(enter, restore, sendNow);
+  // The same strings serve every way out and back (exit, exec, signals,
+  // SIGTSTP), so a mode added to them is undone on all of them.
+  const Sequences seq = EnterLeave(caps, modes, mouse, mouseOn);
+  TtySetSequences(seq.enter, seq.leave, sendNow);
 }
 
 std::string Terminal::Probe() const {
@@ -143,65 +97,37 @@ std::string Terminal::Probe() const {
 }
 
 bool Terminal::Answer(const InputEvent &e) {
-  // A terminal with the keyboard protocol answers CSI ? u with its flags
-  // before it answers CSI c; any other answers only CSI c (or nothing at
-  // all, and then nothing is switched on).
-  if (e.kind == InputEvent::Reply && answered && e.prefix == '?' && e.final == 'u' && !keyboardPush.empty()) {
+  // kitty, asked again once its flags were pushed, tells those it took.
+  if (e.kind == InputEvent::Reply && replies.done && e.prefix == '?' && e.final == 'u' && !modes.keyboardPush.empty()) {
     decoder.BaseKeysTold(e.param >= 0 && (e.param & 4));
     return true;
   }
-  if (e.kind != InputEvent::Reply || !asked || answered)
+  if (!asked || !replies.Take(e))
     return false;
-  if (e.prefix == 0 && e.final == 'R') {
-    repeats = e.param == 2 && e.param2 == 3;
-  } else if (e.prefix == '?' && e.final == 'u') {
-    flagsSeen = true;
-  } else if (e.prefix == '?' && e.final == 'y' && e.param == 1036) {
-    meta = e.param2;
-  } else if (e.prefix == '>' && e.final == 'm' && e.param == 4) {
-    modifyOtherKeys = e.param2 < 0 ? 0 : e.param2;
-  } else if (e.prefix == ']' && e.final == '4') {
-    (e.param == 248 ? palette.grey : e.param == 15 ? palette.white : palette.light) = e.param2;
-  } else if (e.prefix == '?' && e.final == 'c') {
-    answered = true;
-    if (writer.GlyphsRepeated() && !repeats) {
-      // The first frames were sent on a guess that was wrong: again, right.
-      writer.Invalidate();
-      repaint = true;
-    }
-    bool darkBar = false;
-    const ColourDepth depth = askPalette ? ColoursFromPalette(writer.Depth(), palette, &darkBar) : writer.Depth();
-    if (depth != writer.Depth() || darkBar) {
-      writer.SetDepth(depth, darkBar);
-      repaint = true;
-    }
-    writer.RepeatGlyphs(repeats);
-    if (flagsSeen) {
-      keyboardPush = kKeyboardPush;
-      keyboardPop = kKeyboardPop;
-    }
-    // Each mode only where the terminal said it has it and has it off, and
-    // given back as it was found.  kitty's protocol reports all of it itself.
-    if (meta == 2) { // reset
-      keyModesOn += kMetaOn;
-      keyModesOff = kMetaOff + keyModesOff;
-    }
-    if (!flagsSeen && modifyOtherKeys >= 0 && modifyOtherKeys < 2) {
-      keyModesOn += kModifyOtherKeysOn;
-      char back[16];
-      std::snprintf(back, sizeof back, "\x1b[>4;%dm", modifyOtherKeys);
-      keyModesOff = back + keyModesOff;
-    }
-    if (!keyboardPush.empty() || !keyModesOn.empty()) {
-      // kitty is asked again which flags it took: the alternate keys among
-      // them tell the base-layout keys.
-      BuildSequences(keyboardPush + keyModesOn + (flagsSeen ? "\x1b[?u" : ""));
-      TtySettleOnGiveBack(true);
-    }
-    UseConsoleKeyCodes();
-  } else {
-    return false;
+  if (!replies.done)
+    return true;
+  TtyAnswerAwaited(false);
+  modes = Answered(opening, replies);
+  if (writer.GlyphsRepeated() && !modes.repeats) {
+    // The first frames were sent on a guess that was wrong: again, right.
+    writer.Invalidate();
+    repaint = true;
   }
+  if (modes.depth != writer.Depth() || modes.darkBar) {
+    writer.SetDepth(modes.depth, modes.darkBar);
+    repaint = true;
+  }
+  if (modes.darkText != opening.darkText) {
+    writer.SetDarkBarText(modes.darkText);
+    repaint = true;
+  }
+  writer.RepeatGlyphs(modes.repeats);
+  if (!modes.sendNow.empty()) {
+    BuildSequences(modes.sendNow);
+    TtySettleOnGiveBack(modes.settle);
+  }
+  if (modes.consoleKeyCodes)
+    UseConsoleKeyCodes();
   return true;
 }
 
@@ -209,7 +135,7 @@ void Terminal::UseConsoleKeyCodes() {
   // Only once the console has answered: in medium-raw mode its answers
   // would be read as key codes.  GORX_CONSOLE_KEYS=0 keeps its characters.
   const char *want = env.consolekeys;
-  if (!linuxConsole || (want && std::strcmp(want, "0") == 0) || !TtyUseKeyCodes())
+  if ((want && std::strcmp(want, "0") == 0) || !TtyUseKeyCodes())
     return;
   char leds = 0;
   ioctl(kTtyIn, KDGKBLED, &leds);
@@ -272,15 +198,8 @@ void Terminal::Present() {
   // cursor on CSI ? u): the frame's clear puts right whatever they did.
   if (!asked) {
     out.Add(Probe());
-    if (linuxConsole) {
-      out.Add(kConsoleQuery);
-    } else {
-      const char *term = env.term;
-      out.Add(term && std::strncmp(term, "xterm-kitty", 11) == 0 ? kKittyQuery : kKeyboardQuery);
-      if (askPalette)
-        out.Add(kPaletteQuery);
-      out.Add(kDeviceAttributes);
-    }
+    out.Add(opening.questions);
+    TtyAnswerAwaited(true);
     writer.Invalidate();
     asked = true;
   }
@@ -386,7 +305,8 @@ bool Terminal::Take(const InputEvent &e) {
     return false;
   // Ctrl-C and Ctrl-Z do what the terminal's own signal keys do (raw mode
   // switched those off), wherever the program lets them; the stop goes to
-  // the whole job, so that a sh -c or make that started it stops too.
+  // the whole job, so that a sh -c or make that started it stops too, once
+  // the terminal is given back.
   if (e.kind == InputEvent::Key && BreakAllowed()) {
     uint8_t c = e.key.word & 0xFF;
     if (c == 3) {
@@ -394,7 +314,7 @@ bool Terminal::Take(const InputEvent &e) {
       return false;
     }
     if (c == 0x1A) {
-      kill(0, SIGTSTP);
+      TtyStopJob();
       return false;
     }
   }
@@ -422,7 +342,7 @@ void Terminal::ReportMouse(bool on) {
     return;
   mouseOn = on;
   latch.ResetButtons(); // reports tell changes: what was held while off is unknown
-  BuildSequences(TtyTaken() ? (on ? kMouseOn : kMouseOff) : "");
+  BuildSequences(TtyTaken() ? MouseReports(on) : "");
 }
 
 int Terminal::MouseReset() {

@@ -14,6 +14,7 @@
 #include "platform/input/consolekeys.h"
 #include "platform/terminal/caps.h"
 #include "platform/terminal/encoding.h"
+#include "platform/terminal/negotiate.h"
 #include "platform/terminal/present.h"
 
 class Terminal : public Backend {
@@ -49,18 +50,17 @@ public:
   // modes once it has answered the first frame's questions; mouse reports
   // only while the program reads the buttons).
   bool MouseReporting() const { return mouse; }
-  bool KeyboardProtocol() const { return !keyboardPush.empty(); }
+  bool KeyboardProtocol() const { return !modes.keyboardPush.empty(); }
   bool ConsoleKeyCodes() const { return keyCodes; }
-  const std::string &KeyModes() const { return keyModesOn; }
+  const std::string &KeyModes() const { return modes.keyModesOn; }
 
 private:
   // Hands the strings that take and give back the terminal to the tty.
   void BuildSequences(const std::string &sendNow = {});
   // What asks whether the terminal repeats a glyph that is not ASCII.
   std::string Probe() const;
-  // An answer to what the first frame asked: true when it was one.  The
-  // kitty keyboard protocol's flags are pushed, xterm's key modes switched
-  // on, once the terminal has said it has them.
+  // An answer to what the first frame asked: true when it was one.  Once
+  // the device attributes come, what the answers allow is switched on.
   bool Answer(const InputEvent &e);
   // On the Linux console, once it has answered: the keyboard as key codes.
   void UseConsoleKeyCodes();
@@ -91,20 +91,13 @@ private:
   // The buttons as last reported and what was clicked or tapped (kitty
   // reports modifiers alone) since the program last looked.
   InputLatch latch;
-  // A keyboard protocol (kitty's flags) pushed inside the alternate screen
-  // and popped before leaving it; none while no terminal has confirmed one.
-  std::string keyboardPush, keyboardPop;
-  // xterm's modes for the keyboard (metaSendsEscape, modifyOtherKeys),
-  // switched on only where the terminal said it has them off.
-  std::string keyModesOn, keyModesOff;
-  bool asked = false;                  // the questions went out with the first frame
-  bool flagsSeen = false;              // the keyboard protocol's flags came
-  bool answered = false;               // the device attributes came: no more answers
-  bool repeats = false;                // the cursor report said a glyph was repeated
-  int meta = -1, modifyOtherKeys = -1; // the key modes as the terminal told them
-  bool repaint = false;                // an answer changed what the frames may use
-  bool focusShown = false;             // GORX_CURSOR=visible: the cursor shows on the focus
-  bool askPalette = false;             // the palette is asked for with the first frame
-  Palette palette;                     // what the terminal told of it
+  // What was asked with the first frame, what the terminal answered, and
+  // the modes that switched on: none until it has answered.
+  Opening opening;
+  Replies replies;
+  Modes modes;
+  bool asked = false;      // the questions went out with the first frame
+  bool repaint = false;    // an answer changed what the frames may use
+  bool focusShown = false; // GORX_CURSOR=visible: the cursor shows on the focus
   OutBuf out;
 };

@@ -31,18 +31,24 @@ volatile sig_atomic_t active = 0;
 volatile sig_atomic_t resized = 0, continued = 0;
 int wakePipe[2] = {-1, -1};
 int kbFound = -1;                 // the console keyboard's mode as found; -1: key codes not in use
-volatile sig_atomic_t settle = 0; // the terminal answers the device attributes
+volatile sig_atomic_t settle = 0;  // the terminal sends reports of its own: ask once more
+volatile sig_atomic_t awaited = 0; // the answer to the device attributes is on its way
 int guardFd = -1;                 // the guardian's pipe: its end closing tells it to restore
 
 // Reads and drops what the terminal sent before it took the strings just
-// written (kitty's reports of keys let go meanwhile, in the format now
-// popped): its answer to the device attributes comes after all of it.
-// Gives up after a fifth of a second, as a terminal that stopped reading
-// would hold it.
+// written (answers to the start-up questions still on their way, kitty's
+// reports of keys let go meanwhile, in the format now popped): its answer
+// to the device attributes comes after all of it, to the one asked at the
+// start if still awaited (asking again would leave the second answer to
+// the shell), else to one asked now.  Read a byte at a time
+// and not one past that answer: what follows it was typed for whoever reads
+// the terminal next.  Gives up after a fifth of a second, as a terminal
+// that stopped reading would hold it.
 void Settle() {
   static constexpr char kAsk[] = "\x1b[c";
-  if (!WriteAll(kTtyOut, kAsk, sizeof kAsk - 1))
+  if (!awaited && !WriteAll(kTtyOut, kAsk, sizeof kAsk - 1))
     return;
+  awaited = 0;
   struct timespec start, now;
   clock_gettime(CLOCK_MONOTONIC, &start);
   int state = 0; // 0 anything, 1 ESC, 2 ESC [, 3 ESC [ ?, then parameters up to 'c'
@@ -52,23 +58,19 @@ void Settle() {
     struct pollfd in = {kTtyIn, POLLIN, 0};
     if (left <= 0 || poll(&in, 1, static_cast<int>(left)) <= 0 || !(in.revents & POLLIN))
       return;
-    char buf[256];
-    const ssize_t n = read(kTtyIn, buf, sizeof buf);
-    if (n <= 0)
+    char c;
+    if (read(kTtyIn, &c, 1) != 1)
       return;
-    for (ssize_t i = 0; i < n; i++) {
-      const char c = buf[i];
-      if (state == 3 && c == 'c')
-        return;
-      if (c == 0x1B)
-        state = 1;
-      else if (state == 1)
-        state = c == '[' ? 2 : 0;
-      else if (state == 2)
-        state = c == '?' ? 3 : 0;
-      else if (state == 3 && !((c >= '0' && c <= '9') || c == ';'))
-        state = 0;
-    }
+    if (state == 3 && c == 'c')
+      return;
+    if (c == 0x1B)
+      state = 1;
+    else if (state == 1)
+      state = c == '[' ? 2 : 0;
+    else if (state == 2)
+      state = c == '?' ? 3 : 0;
+    else if (state == 3 && !((c >= '0' && c <= '9') || c == ';'))
+      state = 0;
   }
 }
 
@@ -79,9 +81,10 @@ void GiveBack() {
   if (kbFound >= 0)
     ioctl(kTtyIn, KDSKBMODE, kbFound);
   WriteAll(kTtyOut, restoreSeq, static_cast<size_t>(restoreLen));
-  if (settle)
+  if (settle || awaited)
     Settle();
-  tcsetattr(kTtyIn, TCSAFLUSH, &origTermios);
+  // Keys typed meanwhile are the next reader's: drained, not flushed.
+  tcsetattr(kTtyIn, TCSADRAIN, &origTermios);
 }
 
 void TakeAgain() {
@@ -171,8 +174,19 @@ void OnCrash(int sig) {
   raise(sig);
 }
 
-void OnStop(int) {
+// Gives the terminal back, then stops: this process alone (a SIGTSTP from
+// outside), or its whole process group (Ctrl-Z, read in raw mode), which
+// holds a sh -c or make that started it.  The group is stopped only once
+// the terminal is given back: the shell above it takes the terminal back
+// as soon as its own child stops, and whatever this process still wrote or
+// read would then go to the shell or stop it for good.  SIGTSTP is held off
+// throughout, so that it lands here, once everything is given back.
+void Stop(bool group) {
   int saved = errno;
+  sigset_t set, old;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &set, &old);
   bool was = active;
   GiveBack();
   struct sigaction dfl {};
@@ -180,19 +194,22 @@ void OnStop(int) {
   sigemptyset(&dfl.sa_mask);
   struct sigaction mine;
   sigaction(SIGTSTP, &dfl, &mine);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(SIGTSTP); // stops here until SIGCONT
+  if (group)
+    kill(0, SIGTSTP);
+  else
+    raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr); // stops here until SIGCONT
   sigprocmask(SIG_BLOCK, &set, nullptr);
   sigaction(SIGTSTP, &mine, nullptr);
   if (was)
     TakeAgain();
   continued = 1;
   Wake();
+  sigprocmask(SIG_SETMASK, &old, nullptr);
   errno = saved;
 }
+
+void OnStop(int) { Stop(false); }
 
 void OnCont(int) {
   int saved = errno;
@@ -317,6 +334,8 @@ void TtyTake() { TakeAgain(); }
 
 void TtySettleOnGiveBack(bool on) { settle = on; }
 
+void TtyAnswerAwaited(bool on) { awaited = on; }
+
 bool TtyUseKeyCodes() {
   int mode = -1;
   if (kbFound >= 0)
@@ -349,6 +368,8 @@ void TtyDismissGuardian() {
 }
 
 void TtyGiveBack() { GiveBack(); }
+
+void TtyStopJob() { Stop(true); }
 
 bool TtyTaken() { return active; }
 

@@ -20,12 +20,21 @@ int TtyEraseChar();
 // taken, so that no handler gives back a mode not yet switched on.
 void TtySetSequences(const std::string &enter, const std::string &restore, const std::string &sendNow = {});
 void TtyTake();
-// Once the terminal has answered the device attributes and a keyboard mode
-// of its own was switched on: giving it back waits for a second answer,
-// dropping what came in the mode's format before it.
+// Once the terminal has answered the device attributes and a keyboard
+// protocol that sends reports of its own was switched on: giving it back
+// waits for a second answer, dropping what came in the protocol's format
+// before it.
 void TtySettleOnGiveBack(bool on);
+// While the answer to the device attributes asked at the start is on its
+// way: giving the terminal back waits for it, dropping the answers before
+// it, so that none lands in the shell.
+void TtyAnswerAwaited(bool on);
 // Harmless when the terminal is not taken.
 void TtyGiveBack();
+// Ctrl-Z: gives the terminal back, then stops the whole process group (a
+// sh -c or make that started this one stops with it); takes the terminal
+// again once continued.
+void TtyStopJob();
 bool TtyTaken();
 
 // What the handlers saw since the last call: a resize, a return from a stop.
