@@ -47,17 +47,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   pc.com[0] = COM_MODEM;
   pc.com[1] = COM_CABLE;
   pc.ipx = true;
-  dossession_t session;
   const char *const argv[] = {"gorx2.exe", nullptr};
-  if (DosboxSession(pc, s.links, {"/games/gorx", "/drive_c"}, "GORX2.EXE", argv, session)) {
-    // Nothing of a setting reaches the emulator's files but a line's own.
-    for (unsigned char c : session.conf)
-      FUZZ_CHECK(c == '\n' || (c >= ' ' && c < 0x7F));
-    for (const std::string &command : session.commands)
-      for (unsigned char c : command)
-        FUZZ_CHECK(c >= ' ' && c < 0x7F);
-  } else {
-    FUZZ_CHECK(!session.error.empty());
+  for (int dialect = 0; dialect < DIALECT_COUNT; dialect++) {
+    dossession_t session;
+    if (DosboxSession(Engine(static_cast<dialect_t>(dialect)), pc, s.links, {"/games/gorx", "/drive_c", "/run/mark"},
+                      "GORX2.EXE", argv, session)) {
+      // Nothing of a setting reaches the emulator's files but a line's own.
+      for (unsigned char c : session.conf)
+        FUZZ_CHECK(c == '\n' || (c >= ' ' && c < 0x7F));
+      for (const std::string &command : session.commands)
+        for (unsigned char c : command)
+          FUZZ_CHECK(c >= ' ' && c < 0x7F);
+    } else {
+      FUZZ_CHECK(!session.error.empty());
+    }
   }
   (void)DialString("555-0101", s.links.modemport);
   return 0;
