@@ -53,7 +53,7 @@ def run(binary, src, env, res):
             xdo(env, "mousemove", "0", "0")
             time.sleep(3)
         else:
-            wid = xdo(env, "search", "--sync", "--onlyvisible", "--name", "^gorxsetup - ").stdout.split()
+            wid = xdo(env, "search", "--sync", "--onlyvisible", "--name", "^GORX Setup - ").stdout.split()
             if not wid:
                 raise SystemExit("no window")
             xdo(env, "windowfocus", wid[0])

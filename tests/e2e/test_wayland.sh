@@ -72,7 +72,7 @@ done
 [ -n "$AT" ] || fail "the main screen is nowhere on the desktop"
 python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --find ||
   fail "the main screen is not the page"
-[ -z "$(xdotool search --name '^gorxsetup' 2>/dev/null)" ] || fail "an X window, not Wayland's"
+[ -z "$(xdotool search --name '^GORX Setup' 2>/dev/null)" ] || fail "an X window, not Wayland's"
 window=$(pgrep -P $PID -x gorxsetup-windo || echo $PID)
 [ "$(ls /proc/$window/task | wc -l)" = 1 ] || fail "threads: $(cat /proc/$window/task/*/comm | sort | uniq -c)"
 

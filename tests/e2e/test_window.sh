@@ -37,7 +37,7 @@ fail() {
 launch() {
   (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" ${ARGS:-} </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
-  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup( - |$)' | head -n 1) ||
+  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^GORX Setup( - |$)' | head -n 1) ||
     fail "no window"
   xdotool windowfocus "$WID"
 }
@@ -72,7 +72,7 @@ printf 'snd_musicdevice 0\r\nkey_up 72\r\nkey_down 80\r\n' >"$GAME/default.cfg"
 stubs gorx2.exe
 "$PAGEREF" "$GAME" >"$GAME/ref" || fail "pageref"
 launch
-[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+[ "$(xdotool getwindowname "$WID")" = "GORX Setup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
 # Its own icon, the desktop's at 64 pixels: a side, a side, then ARGB pixels,
 # transparent in the corner, the stick's light grey in row 32, column 30;
 # set just after the window shows.
@@ -191,7 +191,7 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
 keys Down Down Down Down Return
 ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
-xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
+xdotool search --name '^GORX Setup - ' >/dev/null && fail "the window stayed"
 
 # No game to start: the message on a cleared page, in a window of its own
 # until a key, and on standard output; the exit status is the launch's.
@@ -203,7 +203,7 @@ message="Problem EXECing GORX II!  Probably not in same directory!"
 # The window opened again for the message; its id in WID.
 message_window() {
   for _ in $(seq 1 50); do
-    WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
+    WID=$(xdotool search --onlyvisible --name '^GORX Setup - ' | head -n 1) || true
     [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && return 0
     sleep 0.1
   done
@@ -238,7 +238,7 @@ stubs gorx2.exe
 # directory): the directory of the last run that found the game.
 mkdir "$GAME/home"
 HERE=$GAME/home launch
-[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+[ "$(xdotool getwindowname "$WID")" = "GORX Setup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
 wait_for "Menu Principal"
 keys Escape
 wait_for "avant de quitter?"
@@ -253,7 +253,7 @@ wait_for "GORX_GAME_DIR"
 shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in \"$GAME/home\"," || fail "what was looked for"
 shot | grep -qF "nor in \"$GAME/moved\", where the game was found before." || fail "the moved directory"
 shot | grep -qxF "$leave" || fail "how to leave is not said"
-[ "$(xdotool getwindowname "$WID")" = gorxsetup ] || fail "title: $(xdotool getwindowname "$WID")"
+[ "$(xdotool getwindowname "$WID")" = "GORX Setup" ] || fail "title: $(xdotool getwindowname "$WID")"
 keys space
 status=0
 ended || status=$?

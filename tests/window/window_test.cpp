@@ -16,6 +16,7 @@
 #include "platform/window/vgafont.h"
 #include "platform/window/window.h"
 #include "platform/window/winkeys.h"
+#include "kit/cases.h"
 
 namespace {
 
@@ -35,9 +36,10 @@ protected:
   }
   void TearDown() override { window.Restore(); }
 
-  static void Key(SDL_Scancode sc, int mods = 0, const char *text = nullptr) {
+  static void Key(SDL_Scancode sc, int mods = 0, const char *text = nullptr, bool repeat = false) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
+    e.key.repeat = repeat;
     e.key.keysym.scancode = sc;
     e.key.keysym.mod = static_cast<Uint16>(mods);
     SDL_PushEvent(&e);
@@ -331,6 +333,46 @@ TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose)
     EXPECT_EQ(leave.substr(0, leave.find_last_not_of(' ') + 1), "Press a key or close the window to leave.")
         << "a blank line below the message";
   }
+}
+
+// A message's lines longer than a row go on at the start of a word; a key
+// still held from the menu (its repeats) does not end the wait, a press does.
+TEST_F(WindowTest, AMessageWrapsAtBlanksAndWaitsForAPressNotARepeat) {
+  using Rows = std::vector<std::string>;
+  const std::string pad(60, '-');
+  const std::string word(90, 'w');
+  const Cases<std::vector<std::string>, Rows> cases = {
+      {"a word that would reach over the edge", {pad + " No such file or directory\n"},
+       {pad + " No such file or", "directory", ""}},
+      {"blanks at the break are not carried over", {pad + " ends here       next\n"}, {pad + " ends here", "next", ""}},
+      {"a line filling the row exactly", {std::string(80, 'x') + "\n"}, {std::string(80, 'x'), ""}},
+      {"a word longer than the row is cut at the edge", {word + "\n"}, {word.substr(0, 80), word.substr(80), ""}},
+      {"written on from where the last text ended", {pad + "-----", " DISPLAY is not set\n"},
+       {pad + "----- DISPLAY is not", "set", ""}},
+  };
+  const auto row = [](int y) {
+    std::string text;
+    for (int x = 0; x < kScreenCols; x++)
+      text += static_cast<char>(textpage[(y * kScreenCols + x) * 2]);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  cases.Run([&](const std::vector<std::string> &parts) {
+    SetVideoMode3();
+    window.Restore(); // as for a program to start
+    ::testing::internal::CaptureStdout();
+    for (const std::string &part : parts)
+      window.Print(part.data(), static_cast<int>(part.size()));
+    ::testing::internal::GetCapturedStdout();
+    Rows rows;
+    for (int y = 0; y <= ConsoleCursorY(); y++)
+      rows.push_back(row(y));
+    Key(SDL_SCANCODE_RETURN, 0, "\r", true); // held since the menu
+    Key(SDL_SCANCODE_SPACE, 0, " ");
+    window.WaitOnMessage();
+    if (NextWord() != 0)
+      rows.push_back("the press was left over: the repeat ended the wait");
+    return rows;
+  });
 }
 
 // Why a launch failed goes to the standard error, which a desktop start

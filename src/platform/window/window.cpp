@@ -1,11 +1,13 @@
 // The window backend on SDL2: the picture and the events, keys and mouse.
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ extern const uint32_t kWindowIcon[];
 namespace {
 
 constexpr char kWindowClass[] = "gorxsetup";
+// The name the desktop's menu shows (the desktop entry's Name).
+constexpr char kWindowName[] = "GORX Setup";
 // A node in the directory where SDL finds the pads.
 constexpr char kPadPath[] = "/dev/input/event0";
 
@@ -145,10 +149,11 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
     while (kPixW * (scale + 1) <= usable.w * 9 / 10 && kPixH * (scale + 1) <= usable.h * 9 / 10)
       scale++;
   // The title names the game's directory, and none where it was not found.
-  char title[PATH_MAX + 32] = "gorxsetup";
+  char title[PATH_MAX + 32];
   char cwd[PATH_MAX];
+  std::snprintf(title, sizeof title, "%s", kWindowName);
   if (named && getcwd(cwd, sizeof cwd))
-    std::snprintf(title, sizeof title, "gorxsetup - %s", cwd);
+    std::snprintf(title, sizeof title, "%s - %s", kWindowName, cwd);
   window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
                                 SDL_WINDOW_RESIZABLE);
   if (window)
@@ -421,11 +426,35 @@ void Window::ShowMessage(const char *text, int len) {
     textcolor(7);
     textbackground(0);
   }
-  // At the cursor, as standard output writes it.
+  // At the cursor, as standard output writes it, but a line longer than
+  // the row goes on at the start of a word.
   for (const char *end = text + len; text < end;) {
     const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
     const int n = static_cast<int>((nl ? nl : end) - text);
-    cprintf("%.*s%s", n, text, nl ? "\r\n" : "");
+    for (std::string_view line(text, static_cast<size_t>(n));;) {
+      const int room = kScreenCols - ConsoleCursorX();
+      const int cut = RowBreak(line, room);
+      cprintf("%.*s", cut, line.data());
+      // A full row took the cursor on to the next one already.
+      const bool full = cut == room;
+      line.remove_prefix(static_cast<size_t>(cut));
+      line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+      if (!full && (nl || !line.empty()))
+        cprintf("\r\n");
+      if (line.empty())
+        break;
+    }
     text += n + (nl ? 1 : 0);
   }
+}
+
+int RowBreak(std::string_view line, int room) {
+  if (static_cast<int>(line.size()) <= room)
+    return static_cast<int>(line.size());
+  // The last blank that leaves the word after it whole; a word longer than
+  // the row is cut where the row ends.
+  const size_t blank = line.rfind(' ', static_cast<size_t>(room));
+  if (blank == std::string_view::npos || blank == 0)
+    return room;
+  return static_cast<int>(line.find_last_not_of(' ', blank) + 1);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/input/devwatch.h"
@@ -18,6 +19,11 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+
+// How much of `line` a message's row of `room` cells takes: up to the last
+// blank that leaves the next word whole (blanks before it not counted), or
+// the whole row where one word is longer.
+int RowBreak(std::string_view line, int room);
 
 class Window : public Backend {
 public:

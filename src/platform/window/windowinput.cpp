@@ -56,6 +56,12 @@ void Window::TakeKey(int hid, int sdlmods, bool repeat) {
   if (pending)
     EndPendingKey();
   dropText = false;
+  // A key still held when a message is shown would end it at its first
+  // repeat: there only a press counts.
+  if (repeat && showing) {
+    dropText = true;
+    return;
+  }
   const WinMods mods = ModsOf(sdlmods);
   const WinKey k = KeyForPress(hid, mods);
   if (k.kind == WinKey::Modifier) {
