@@ -14,7 +14,8 @@ done
 
 XPID=""
 PID=""
-trap 'kill $PID $XPID 2>/dev/null || true; cleanup' EXIT
+WMPID=""
+trap 'kill $PID $WMPID $XPID 2>/dev/null || true; cleanup' EXIT
 Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
 XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
@@ -59,6 +60,8 @@ sleeps() {
   after=$(wakeups)
   [ $((after - before)) -le 2 ] || fail "$((after - before)) wake-ups in 3 s $1"
 }
+# The window's size, WxH.
+size() { xdotool getwindowgeometry "$WID" | sed -n 's/^ *Geometry: //p'; }
 # The window manager's close button.
 close_window() { python3 "$SRC/tests/e2e/window.py" close "$WID"; }
 leave="Press a key or close the window to leave."
@@ -89,13 +92,39 @@ sleep 0.3
 xwd -id "$WID" -silent >"$GAME/shot.xwd"
 python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 2 ||
   fail "the main screen is not the page at twice its size"
-# Made smaller and wider, it is drawn again at the page's size, centred, its
-# shape kept.
+# Made smaller and wider, the page fills it, centred, its shape kept: read
+# back cell for cell.
 xdotool windowmove "$WID" 0 0 windowsize "$WID" 1000 700
 sleep 0.5
 xwd -id "$WID" -silent >"$GAME/shot.xwd"
-python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 1 ||
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --fit ||
   fail "the resized window is not the page"
+# Under a window manager, Alt+Enter is full screen (2000x1200), the page as
+# large as it fits; again, the window as it was.
+if command -v openbox >/dev/null; then
+  HOME=$GAME openbox --sm-disable >/dev/null 2>&1 &
+  WMPID=$!
+  for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window && break; sleep 0.1; done
+  xdotool windowfocus "$WID"
+  keys alt+Return
+  for _ in $(seq 1 50); do [ "$(size)" = "2000x1200" ] && break; sleep 0.1; done
+  [ "$(size)" = "2000x1200" ] || fail "Alt+Enter: $(size), not the whole screen"
+  sleep 0.3
+  xwd -id "$WID" -silent >"$GAME/shot.xwd"
+  python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --fit || fail "the full screen is not the page"
+  keys alt+Return
+  for _ in $(seq 1 50); do [ "$(size)" = "1000x700" ] && break; sleep 0.1; done
+  [ "$(size)" = "1000x700" ] || fail "Alt+Enter again: $(size)"
+  kill $WMPID
+  wait $WMPID || true
+  WMPID=""
+fi
+# Twice the page's size: pixel for pixel again.
+xdotool windowsize "$WID" 1440 800
+sleep 0.5
+xwd -id "$WID" -silent >"$GAME/shot.xwd"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 2 ||
+  fail "the window twice the page's size is not the page"
 
 # A lone Control_L, then the key labelled A on a French layout.
 keys Down Down Down Return

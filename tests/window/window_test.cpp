@@ -285,6 +285,27 @@ TEST_F(WindowTest, TheCursorIsAnUnderlineInTheCellsColourInAFieldOnly) {
   ShowCursor(false);
 }
 
+// A text field's blinking cursor puts its cell on the screen alone, not
+// the whole picture, and the window shows what the page holds.
+TEST_F(WindowTest, ABlinkingCursorRedrawsItsCellAlone) {
+  gotoxy(11, 4);
+  ShowCursor(true);
+  window.Present();
+  window.Pump(0);
+  const int draws = window.Draws();
+  for (int i = 0; i < 20 && window.Draws() < draws + 2; i++) {
+    window.Pump(kCursorBlinkMs / 2);
+    window.Present();
+  }
+  ShowCursor(false);
+  ASSERT_GE(window.Draws(), draws + 2) << "the cursor blinks";
+  EXPECT_EQ(window.LastPainted(), (PixelRect{10 * kCellW, 3 * kCellH, kCellW, kCellH}));
+  ASSERT_EQ(window.Width(), kPixW) << "the dummy display's window is the page's size";
+  for (int y = 0; y < kPixH; y++)
+    for (int x = 0; x < kPixW; x++)
+      ASSERT_EQ(*window.Output(x, y) & 0xFFFFFF, Pixel(x, y) & 0xFFFFFF) << x << "," << y;
+}
+
 // Closing the window asks, as Esc does; closed again while the quit dialog
 // asks, the program ends, and nothing is saved.
 TEST_F(WindowTest, ClosingTheWindowIsAnEscAndInTheQuitDialogTheEnd) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +126,17 @@ private:
   bool ours[kCount];
 };
 
+// The largest whole multiple of the page that leaves room on the desktop
+// (`usable`, in points of `perPoint` pixels).
+int WholeFit(const SDL_Rect &usable, double perPoint) {
+  int scale = 1;
+  while (kPixW * (scale + 1) <= usable.w * perPoint * 0.9 && kPixH * (scale + 1) <= usable.h * perPoint * 0.9)
+    scale++;
+  return scale;
+}
+
+int InPoints(int pixels, double perPoint) { return static_cast<int>(std::ceil(pixels / perPoint - 1e-9)); }
+
 } // namespace
 
 bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
@@ -142,40 +154,45 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
     sdl.SDL_Quit();
     return false;
   }
-  // The largest whole scale that leaves room on the desktop.
-  int scale = 1;
-  SDL_Rect usable;
-  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    while (kPixW * (scale + 1) <= usable.w * 9 / 10 && kPixH * (scale + 1) <= usable.h * 9 / 10)
-      scale++;
+  SDL_Rect usable{0, 0, kPixW, kPixH};
+  sdl.SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = WholeFit(usable, 1);
   // The title names the game's directory, and none where it was not found.
   char title[PATH_MAX + 32];
   char cwd[PATH_MAX];
   std::snprintf(title, sizeof title, "%s", kWindowName);
   if (named && getcwd(cwd, sizeof cwd))
     std::snprintf(title, sizeof title, "%s - %s", kWindowName, cwd);
+  // Its size in pixels, which on a screen scaled by two are half a point
+  // each: the page is drawn with the screen's own pixels.
   window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
-                                SDL_WINDOW_RESIZABLE);
-  if (window)
-    renderer = sdl.SDL_CreateRenderer(window, -1, 0);
-  if (renderer)
-    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
-  if (!texture) {
-    *why = Shown(sdl.SDL_GetError()).text;
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window || !canvas.Open(window, why)) {
+    if (!window)
+      *why = Shown(sdl.SDL_GetError()).text;
+    if (window)
+      sdl.SDL_DestroyWindow(window);
     sdl.SDL_Quit();
     window = nullptr;
-    renderer = nullptr;
     return false;
   }
-  sdl.SDL_SetWindowMinimumSize(window, kPixW, kPixH);
+  int points = 0, unused;
+  sdl.SDL_GetWindowSize(window, &points, &unused);
+  const double perPoint = points > 0 && canvas.Width() > points ? static_cast<double>(canvas.Width()) / points : 1;
+  if (perPoint > 1) {
+    const int s = WholeFit(usable, perPoint);
+    sdl.SDL_SetWindowSize(window, InPoints(kPixW * s, perPoint), InPoints(kPixH * s, perPoint));
+    canvas.Sync();
+  }
+  sdl.SDL_SetWindowMinimumSize(window, InPoints(kPixW, perPoint), InPoints(kPixH, perPoint));
+  scaler.Fit(canvas.Width(), canvas.Height());
+  painted = false;
   if (SDL_Surface *icon =
           sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
                                                  32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
     sdl.SDL_SetWindowIcon(window, icon);
     sdl.SDL_FreeSurface(icon);
   }
-  sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
-  sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
   sdl.SDL_StartTextInput();
   active = opened = true;
   valid = false;
@@ -194,7 +211,7 @@ void Window::Present() {
   const int cx = ConsoleCursorX(), cy = ConsoleCursorY();
   const bool cursorOn = ConsoleCursorShown() && !Phase(now, kCursorBlinkMs);
   const bool blinkOff = Phase(now, kCharBlinkMs);
-  int top = kScreenRows, bottom = -1, count = 0;
+  int left = kScreenCols, right = -1, top = kScreenRows, bottom = -1, count = 0;
   for (int y = 0; y < kScreenRows; y++) {
     for (int x = 0; x < kScreenCols; x++) {
       const int at = (y * kScreenCols + x) * 2;
@@ -206,7 +223,9 @@ void Window::Present() {
           (!(attr & 0x80) || blinkOff == shownBlinkOff))
         continue;
       DrawCell(pixels, x, y, ch, attr, blinkOff, here);
-      top = y < top ? y : top;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
       bottom = y;
     }
   }
@@ -218,19 +237,39 @@ void Window::Present() {
   shownBlinkOff = blinkOff;
   blinking = count;
   valid = true;
-  if (bottom < top)
-    return;
-  const SDL_Rect rows{0, top * kCellH, kPixW, (bottom - top + 1) * kCellH};
-  sdl.SDL_UpdateTexture(texture, &rows, pixels + top * kCellH * kPixW, kPixW * 4);
-  Show();
+  if (!painted)
+    Paint({0, 0, canvas.Width(), canvas.Height()});
+  else if (bottom >= top)
+    // Only what changed: a blinking cursor is its cell.
+    Paint(scaler.Covering({left * kCellW, top * kCellH, (right - left + 1) * kCellW, (bottom - top + 1) * kCellH}));
 }
 
-void Window::Show() {
-  sdl.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  sdl.SDL_RenderClear(renderer);
-  sdl.SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  sdl.SDL_RenderPresent(renderer);
+void Window::Paint(const PixelRect &r) {
+  if (!canvas.Pixels())
+    return;
+  scaler.Draw(pixels, canvas.Pixels(), canvas.Pitch(), r);
+  canvas.Show(r);
+  painted = true;
+  painted_ = r;
   draws++;
+}
+
+void Window::Refresh() {
+  if (canvas.Sync()) {
+    // Another size: the page fitted to it anew.
+    scaler.Fit(canvas.Width(), canvas.Height());
+    painted = false;
+    if (valid)
+      Paint({0, 0, canvas.Width(), canvas.Height()});
+  } else if (painted) {
+    canvas.ShowAll();
+  }
+}
+
+void Window::ToggleFullScreen() {
+  const bool full = (sdl.SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  sdl.SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Refresh();
 }
 
 // ---- input ------------------------------------------------------------------
@@ -346,13 +385,10 @@ void Window::Restore() {
   padWatch.Close();
   portRead = false;
   displayFd = -1;
-  sdl.SDL_DestroyTexture(texture);
-  sdl.SDL_DestroyRenderer(renderer);
+  canvas.Close();
   sdl.SDL_DestroyWindow(window);
   sdl.SDL_Quit();
   window = nullptr;
-  renderer = nullptr;
-  texture = nullptr;
 }
 
 bool Window::Close() {

@@ -11,13 +11,13 @@
 #include "platform/input/devwatch.h"
 #include "platform/settings.h"
 #include "platform/input/inputlatch.h"
+#include "platform/window/canvas.h"
 #include "platform/window/raster.h"
+#include "platform/window/scaler.h"
 #include "platform/window/winaudio.h"
 #include "platform/window/winjoy.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 // How much of `line` a message's row of `room` cells takes: up to the last
@@ -59,6 +59,11 @@ public:
   // often it was drawn, and the beeps queued on an audio device.
   const uint32_t *Pixels() const { return pixels; }
   int Draws() const { return draws; }
+  // The window's pixels, and the rectangle of them drawn last.
+  int Width() const { return canvas.Width(); }
+  int Height() const { return canvas.Height(); }
+  const uint32_t *Output(int x, int y) { return canvas.Pixels() + y * canvas.Pitch() + x; }
+  PixelRect LastPainted() const { return painted_; }
   int BeepsPlayed() const { return audio.Played(); }
   bool AudioOpen() const { return audio.Open(); }
   // Text at the cursor of the page, in a window opened again for it when it
@@ -72,7 +77,12 @@ public:
 
 private:
   settings_t settings{}; // what the environment said at the start, for a window opened again
-  void Show();
+  // Draws `r` of the window's pixels from the page's, and shows it.
+  void Paint(const PixelRect &r);
+  // After a window event: all drawn again at the window's new size in
+  // pixels, or shown again as it is.
+  void Refresh();
+  void ToggleFullScreen();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);
   void EndPendingKey();
@@ -92,8 +102,10 @@ private:
   bool WaitWithPads(int ms);
 
   SDL_Window *window = nullptr;
-  SDL_Renderer *renderer = nullptr;
-  SDL_Texture *texture = nullptr;
+  Canvas canvas;
+  Scaler scaler;
+  bool painted = false; // the window's pixels show the page
+  PixelRect painted_;   // what was drawn last
   bool active = false;
   bool opened = false;  // a window was opened in this run
   bool showing = false; // a window opened again for the last message
