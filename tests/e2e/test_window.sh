@@ -1,7 +1,8 @@
 #!/bin/bash
 # Window mode under Xvfb, as a desktop user meets it: started without a
 # terminal it opens a window whose every cell is the font's glyph in the
-# page's colours; real key presses bind a lone Ctrl and, on a French layout,
+# page's colours, filled by it when resized or full screen (Alt+Enter, under
+# a window manager); real key presses bind a lone Ctrl and, on a French layout,
 # the key labelled A as the PC's 16; a click binds a mouse button; the close
 # button asks, as Esc does; a launch closes the window and starts the game;
 # nothing wakes the waits.  Skipped only when Xvfb cannot run.

@@ -18,7 +18,8 @@ the font and palette of a pageref file.
                                the same for the page at its own size (or N
                                times it) wherever it lies in a larger picture
                                (a desktop's)
-  window.py find REF SHOT      where that is: "X Y" of its top-left pixel
+  window.py find REF SHOT [--scale N]
+                               where that is: "X Y" of its top-left pixel
   window.py text REF SHOT --at X,Y
                                the text of the page at that place
   window.py close WID          asks the X window to close, as a window
@@ -253,9 +254,9 @@ if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["close"] and len(args) == 2:
         sys.exit(close(args[1]))
-    if args[:1] == ["find"] and len(args) == 3:
+    if args[:1] == ["find"] and len(args) in (3, 5) and args[3:4] in ([], ["--scale"]):
         w, h, pixel, colour = load_xwd(args[2])
-        at = locate(args[1], w, h, pixel, colour)
+        at = locate(args[1], w, h, pixel, colour, int(args[4]) if args[4:] else 1)
         print("%d %d" % at if at else "")
         sys.exit(0 if at else 1)
     if args[:1] == ["text"] and len(args) == 5 and args[3] == "--at":
