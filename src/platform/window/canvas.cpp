@@ -43,7 +43,9 @@ bool Canvas::Take(std::string *why) {
     return false;
   if (texture)
     sdl.SDL_DestroyTexture(texture);
-  texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  // Without an alpha channel: nothing to blend, which the renderer would
+  // otherwise set up for.
+  texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture) {
     *why = Shown(sdl.SDL_GetError()).text;
     return false;

@@ -149,7 +149,7 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
     return false;
   SetHints(drivers);
   OpeningEnvironment opening(env);
-  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
     *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     return false;
@@ -163,8 +163,8 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
   std::snprintf(title, sizeof title, "%s", kWindowName);
   if (named && getcwd(cwd, sizeof cwd))
     std::snprintf(title, sizeof title, "%s - %s", kWindowName, cwd);
-  // Its size in pixels, which on a screen scaled by two are half a point
-  // each: the page is drawn with the screen's own pixels.
+  // Drawn with the screen's own pixels (ALLOW_HIGHDPI): on a screen scaled
+  // by two a point is two of them, and the multiple is taken again in them.
   window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window || !canvas.Open(window, why)) {
@@ -197,7 +197,7 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
   active = opened = true;
   valid = false;
   audio.Reset();
-  joystick.Open();
+  joystickUp = false;
   displayFd = DisplayFd(window);
   return true;
 }
@@ -252,6 +252,17 @@ void Window::Paint(const PixelRect &r) {
   painted = true;
   painted_ = r;
   draws++;
+  StartJoysticks();
+}
+
+void Window::StartJoysticks() {
+  // Once the window shows (or the port is read first): its first frame
+  // does not wait for SDL to go through the input devices.
+  if (joystickUp)
+    return;
+  joystickUp = true;
+  sdl.SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+  joystick.Open();
 }
 
 void Window::Refresh() {
@@ -358,6 +369,8 @@ int Window::MouseReset() {
 int Window::MouseButtons() { return latch.TakeButtons(); }
 
 uint8_t Window::GamePort() {
+  if (active)
+    StartJoysticks();
   if (active && !portRead) {
     // From now on a pad plugged in is to be noticed.
     portRead = true;

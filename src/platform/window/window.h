@@ -83,6 +83,7 @@ private:
   // pixels, or shown again as it is.
   void Refresh();
   void ToggleFullScreen();
+  void StartJoysticks();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);
   void EndPendingKey();
@@ -130,6 +131,7 @@ private:
 
   InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
   WinJoystick joystick;
+  bool joystickUp = false; // SDL's joysticks are started
   bool portRead = false; // the program has read the game port
   DeviceWatch padWatch;
   // Until then SDL is asked again for a pad its devices' directory showed:
