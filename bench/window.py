@@ -300,8 +300,8 @@ ROWS = [("idle.field.cpu_ms", "in a text field, CPU ms/s"),
         ("first.default_ms", "  the bare window, Mesa's defaults, ms")]
 
 
-def table(results, runs):
-    print("window mode, %d runs, medians (min-max), idle %.0f s each:" % (runs, bench.IDLE))
+def table(results, runs, frames):
+    print("window mode, %d runs (first frames: %d), medians (min-max), idle %.0f s each:" % (runs, frames, bench.IDLE))
     kinds = list(results)
     print("  %-40s " % "" + "".join("%30s" % k for k in kinds))
     for key, what in ROWS:
@@ -324,6 +324,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--binary", default="build/gorxsetup")
     ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--frames", type=int, default=21, help="first frames of each program measured")
     args = ap.parse_args()
     src = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     binary = os.path.abspath(args.binary)
@@ -339,7 +340,7 @@ def main():
         run(binary, src, env, {})  # a warm-up
         for _ in range(args.runs):
             run(binary, src, env, results["X11"], [x.pid])
-        first_frames(binary, src, env, args.runs, False, results["X11"], work)
+        first_frames(binary, src, env, args.frames, False, results["X11"], work)
         nested = weston(env, work)
         if nested:
             wenv, wproc = nested
@@ -347,7 +348,7 @@ def main():
             results["Wayland (weston)"] = res = {}
             for _ in range(args.runs):
                 run(binary, src, wenv, res, [wproc.pid, x.pid])
-            first_frames(binary, src, dict(wenv, SDL_VIDEODRIVER="wayland"), args.runs, True, res, work)
+            first_frames(binary, src, dict(wenv, SDL_VIDEODRIVER="wayland"), args.frames, True, res, work)
         big, bigx = xvfb("3600x2000")
         procs.append(bigx)
         benv = dict(env, DISPLAY=big)
@@ -362,7 +363,7 @@ def main():
             p.kill()
             p.wait()
         shutil.rmtree(work, ignore_errors=True)
-    sys.exit(2 if table(results, args.runs) else 0)
+    sys.exit(2 if table(results, args.runs, args.frames) else 0)
 
 
 if __name__ == "__main__":
