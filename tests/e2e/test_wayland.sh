@@ -52,14 +52,22 @@ shot() {
 }
 . "$(dirname "$0")/shotwait.sh"
 # A click on the close button libdecor draws at the right of the title bar,
-# just above the page, the pointer brought there in steps: one that jumps
-# onto the button in one move is sometimes not taken.
+# just above the page, once the pointer is seen on it: brought there in
+# steps (one that jumps onto the button in one move is sometimes not
+# taken), and clicked when the button shows it under the pointer.
 close_button() {
   set -- $AT
-  local x=$(($1 + 720 - 16)) y=$(($2 - 12)) d
+  local x=$(($1 + 720 - 16)) y=$(($2 - 12)) d before
+  xwd -root -silent >"$GAME/button.xwd"
+  before=$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)
   for d in 48 24 12 0; do
     xdotool mousemove $((x - d)) $y
     sleep 0.05
+  done
+  for _ in $(seq 1 30); do
+    xwd -root -silent >"$GAME/button.xwd"
+    [ "$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)" != "$before" ] && break
+    sleep 0.1
   done
   xdotool click 1 mousemove 0 0
 }

@@ -22,6 +22,7 @@ the font and palette of a pageref file.
                                where that is: "X Y" of its top-left pixel
   window.py text REF SHOT --at X,Y
                                the text of the page at that place
+  window.py pixel SHOT X Y     the colour of that pixel, RRGGBB in hex
   window.py close WID          asks the X window to close, as a window
                                manager's close button does (WM_DELETE_WINDOW)
 """
@@ -254,6 +255,9 @@ if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["close"] and len(args) == 2:
         sys.exit(close(args[1]))
+    if args[:1] == ["pixel"] and len(args) == 4:
+        print("%06X" % load_xwd(args[1])[2](int(args[2]), int(args[3])))
+        sys.exit(0)
     if args[:1] == ["find"] and len(args) in (3, 5) and args[3:4] in ([], ["--scale"]):
         w, h, pixel, colour = load_xwd(args[2])
         at = locate(args[1], w, h, pixel, colour, int(args[4]) if args[4:] else 1)
