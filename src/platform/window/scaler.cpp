@@ -88,6 +88,14 @@ void Scaler::Draw(const uint32_t *page, uint32_t *pixels, int pitch, const Pixel
     }
     const Tap &v = y_.taps[static_cast<size_t>(ty)];
     const uint32_t *above = page + v.a * kPixW, *below = page + v.b * kPixW;
+    if (whole_) {
+      // Each pixel a page's pixel: no blend to work out.
+      for (int x = out.x; x < out.x + out.w; x++) {
+        const int tx = x - x_.offset;
+        row[x] = tx < 0 || tx >= x_.size() ? kBlack : above[x_.taps[static_cast<size_t>(tx)].a];
+      }
+      continue;
+    }
     for (int x = out.x; x < out.x + out.w; x++) {
       const int tx = x - x_.offset;
       if (tx < 0 || tx >= x_.size()) {

@@ -184,20 +184,15 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
     sdl.SDL_SetWindowSize(window, InPoints(kPixW * s, perPoint), InPoints(kPixH * s, perPoint));
     canvas.Sync();
   }
-  sdl.SDL_SetWindowMinimumSize(window, InPoints(kPixW, perPoint), InPoints(kPixH, perPoint));
+  minW = InPoints(kPixW, perPoint);
+  minH = InPoints(kPixH, perPoint);
   scaler.Fit(canvas.Width(), canvas.Height());
   painted = false;
-  if (SDL_Surface *icon =
-          sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
-                                                 32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
-    sdl.SDL_SetWindowIcon(window, icon);
-    sdl.SDL_FreeSurface(icon);
-  }
   sdl.SDL_StartTextInput();
   active = opened = true;
   valid = false;
   audio.Reset();
-  joystickUp = false;
+  settled = false;
   displayFd = DisplayFd(window);
   return true;
 }
@@ -252,15 +247,23 @@ void Window::Paint(const PixelRect &r) {
   painted = true;
   painted_ = r;
   draws++;
-  StartJoysticks();
+  Settle();
 }
 
-void Window::StartJoysticks() {
-  // Once the window shows (or the port is read first): its first frame
-  // does not wait for SDL to go through the input devices.
-  if (joystickUp)
+void Window::Settle() {
+  // Once the window shows (or the port is read first), what its first
+  // frame need not wait for: the smallest size, the icon, and SDL's look
+  // through the input devices for joysticks.
+  if (settled)
     return;
-  joystickUp = true;
+  settled = true;
+  sdl.SDL_SetWindowMinimumSize(window, minW, minH);
+  if (SDL_Surface *icon =
+          sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
+                                                 32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(window, icon);
+    sdl.SDL_FreeSurface(icon);
+  }
   sdl.SDL_InitSubSystem(SDL_INIT_JOYSTICK);
   joystick.Open();
 }
@@ -370,7 +373,7 @@ int Window::MouseButtons() { return latch.TakeButtons(); }
 
 uint8_t Window::GamePort() {
   if (active)
-    StartJoysticks();
+    Settle();
   if (active && !portRead) {
     // From now on a pad plugged in is to be noticed.
     portRead = true;

@@ -83,7 +83,7 @@ private:
   // pixels, or shown again as it is.
   void Refresh();
   void ToggleFullScreen();
-  void StartJoysticks();
+  void Settle();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);
   void EndPendingKey();
@@ -131,7 +131,8 @@ private:
 
   InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
   WinJoystick joystick;
-  bool joystickUp = false; // SDL's joysticks are started
+  bool settled = false; // the window's smallest size and icon set, SDL's joysticks started
+  int minW = 0, minH = 0; // the window's smallest size, in points
   bool portRead = false; // the program has read the game port
   DeviceWatch padWatch;
   // Until then SDL is asked again for a pad its devices' directory showed:
