@@ -71,6 +71,6 @@ extern SdlApi sdl;
 bool LoadSdl(std::string *why);
 // The descriptor of the window's connection to the display (X11 or
 // Wayland), for a wait on it beside descriptors of our own; -1 where there
-// is none to be had.  A wait on it is sound only right after SDL's events
-// were read empty (SDL_PollEvent found none).
-int DisplayFd(SDL_Window *window);
+// is none to be had; `x11` tells which.  A wait on it is sound only right
+// after SDL's events were read empty (SDL_PollEvent found none).
+int DisplayFd(SDL_Window *window, bool *x11);

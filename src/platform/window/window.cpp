@@ -193,7 +193,7 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
   valid = false;
   audio.Reset();
   settled = false;
-  displayFd = DisplayFd(window);
+  displayFd = DisplayFd(window, &onX11);
   return true;
 }
 
@@ -315,7 +315,13 @@ void Window::Pump(int timeout_ms) {
       wait = wait < 0 || left < wait ? static_cast<int>(left) : wait;
     }
     bool came;
-    if (WatchingPads()) {
+    // On X11 our own wait on the display's connection, not SDL's: SDL's
+    // wakes itself with an event sent to the window through a second
+    // connection, which can reach the X server after the window is gone (a
+    // key that ends a message, the window taken down at once) and end the
+    // program with Xlib's error.  (On Wayland SDL's wait also makes the
+    // keys' repeats.)
+    if (!joystick.Opened() && displayFd >= 0 && (onX11 || WatchingPads())) {
       came = WaitWithPads(wait);
       if (joystick.Opened()) {
         NoteInput(); // a pad came: the loop that reads the port is to know

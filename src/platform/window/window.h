@@ -98,8 +98,8 @@ private:
   // Whether a pad plugged in wakes the wait: no pad is open and the wait
   // can be on the display and the devices' directory together.
   bool WatchingPads() const { return !joystick.Opened() && padWatch.Fd() >= 0 && displayFd >= 0; }
-  // Waits up to `ms` (-1: for as long as it takes) for the display or the
-  // devices' directory; false when the time ran out.
+  // Waits up to `ms` (-1: for as long as it takes) for the display or, where
+  // it is watched, the devices' directory; false when the time ran out.
   bool WaitWithPads(int ms);
 
   SDL_Window *window = nullptr;
@@ -113,6 +113,7 @@ private:
   bool closed = false;  // and closed
   bool named = true;    // the title names the directory
   int displayFd = -1;
+  bool onX11 = false; // the display is X11's
   uint32_t pixels[kPixW * kPixH];
   uint8_t shown[kPageBytes];
   bool valid = false;
