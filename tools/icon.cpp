@@ -40,13 +40,13 @@ struct Design {
 
 const Design kSmall = {16,
                        {
-                           {0, 8, 16, 16, 2, kLightGrey},    // the rim that shows the base on a dark panel
-                           {1, 11, 15, 15, 1.5, kBlue},      // the base's front
-                           {1, 9, 15, 13, 1.5, kLightBlue},  // its top
-                           {2, 9, 5, 12, 1, kYellow},        // the fire button, on the top
-                           {7, 6, 9, 11, 0, kGrey},          // the stick
+                           {0, 8, 16, 16, 2, kLightGrey},   // the rim that shows the base on a dark panel
+                           {1, 11, 15, 15, 1.5, kBlue},     // the base's front
+                           {1, 9, 15, 13, 1.5, kLightBlue}, // its top
+                           {2, 9, 5, 12, 1, kYellow},       // the fire button, on the top
+                           {7, 6, 9, 11, 0, kGrey},         // the stick
                            {7, 6, 8, 11, 0, kLightGrey},
-                           {5, 1, 11, 7, 3, kRed},           // the ball, a pixel below the top edge
+                           {5, 1, 11, 7, 3, kRed}, // the ball, a pixel below the top edge
                            {6, 2, 8, 4, 1, kLightRed},
                        }};
 

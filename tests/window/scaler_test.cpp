@@ -62,7 +62,8 @@ TEST(Scaler, AWholeMultipleIsThePagePixelForPixelInABlackField) {
 
 TEST(Scaler, OtherSizesBlendAtMostOnePixelAtAnEdge) {
   const std::vector<uint32_t> page = Checkerboard();
-  for (const auto &[w, h] : {std::pair{1280, 1024}, std::pair{1366, 768}, std::pair{1000, 700}, std::pair{2000, 1200}}) {
+  for (const auto &[w, h] :
+       {std::pair{1280, 1024}, std::pair{1366, 768}, std::pair{1000, 700}, std::pair{2000, 1200}}) {
     Scaler s;
     s.Fit(w, h);
     const PixelRect a = s.Area();

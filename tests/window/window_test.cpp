@@ -363,12 +363,14 @@ TEST_F(WindowTest, AMessageWrapsAtBlanksAndWaitsForAPressNotARepeat) {
   const std::string pad(60, '-');
   const std::string word(90, 'w');
   const Cases<std::vector<std::string>, Rows> cases = {
-      {"a word that would reach over the edge", {pad + " No such file or directory\n"},
+      {"a word that would reach over the edge",
+       {pad + " No such file or directory\n"},
        {pad + " No such file or", "directory", ""}},
       {"blanks at the break are not carried over", {pad + " ends here       next\n"}, {pad + " ends here", "next", ""}},
       {"a line filling the row exactly", {std::string(80, 'x') + "\n"}, {std::string(80, 'x'), ""}},
       {"a word longer than the row is cut at the edge", {word + "\n"}, {word.substr(0, 80), word.substr(80), ""}},
-      {"written on from where the last text ended", {pad + "-----", " DISPLAY is not set\n"},
+      {"written on from where the last text ended",
+       {pad + "-----", " DISPLAY is not set\n"},
        {pad + "----- DISPLAY is not", "set", ""}},
   };
   const auto row = [](int y) {

@@ -37,8 +37,8 @@ private:
   };
   struct Axis {
     int offset = 0;
-    std::vector<Tap> taps;         // per output pixel of the area
-    std::vector<int> first, last;  // per page pixel: the output pixels that show it
+    std::vector<Tap> taps;        // per output pixel of the area
+    std::vector<int> first, last; // per page pixel: the output pixels that show it
     int size() const { return static_cast<int>(taps.size()); }
     void Fit(int page, int out, int size, int prescale);
   };

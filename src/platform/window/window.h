@@ -132,9 +132,9 @@ private:
 
   InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
   WinJoystick joystick;
-  bool settled = false; // the window's smallest size and icon set, SDL's joysticks started
+  bool settled = false;   // the window's smallest size and icon set, SDL's joysticks started
   int minW = 0, minH = 0; // the window's smallest size, in points
-  bool portRead = false; // the program has read the game port
+  bool portRead = false;  // the program has read the game port
   DeviceWatch padWatch;
   // Until then SDL is asked again for a pad its devices' directory showed:
   // udev tells SDL of a device a moment after its node appears.
