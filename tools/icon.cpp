@@ -40,35 +40,38 @@ struct Design {
 
 const Design kSmall = {16,
                        {
+                           {0, 8, 16, 16, 2, kLightGrey},   // the rim that shows the base on a dark panel
                            {1, 11, 15, 15, 1.5, kBlue},     // the base's front
                            {1, 9, 15, 13, 1.5, kLightBlue}, // its top
-                           {2, 7, 5, 10, 1, kYellow},       // the fire button
-                           {7, 5, 9, 11, 0, kGrey},         // the stick
-                           {7, 5, 8, 11, 0, kLightGrey},
-                           {4, 0, 12, 8, 4, kRed}, // the ball
-                           {5, 1, 8, 4, 1.5, kLightRed},
+                           {2, 9, 5, 12, 1, kYellow},       // the fire button, on the top
+                           {7, 6, 9, 11, 0, kGrey},         // the stick
+                           {7, 6, 8, 11, 0, kLightGrey},
+                           {5, 1, 11, 7, 3, kRed}, // the ball, a pixel below the top edge
+                           {6, 2, 8, 4, 1, kLightRed},
                        }};
 
 const Design kMedium = {24,
                         {
+                            {1, 12, 23, 23, 3, kLightGrey},
                             {2, 16, 22, 22, 2.5, kBlue},
                             {2, 13, 22, 19, 2.5, kLightBlue},
-                            {4, 10, 8, 14, 1.5, kYellow},
+                            {3, 14, 8, 17, 1.5, kYellow},
                             {9, 15, 15, 17, 1, kNavy}, // the stick's collar
-                            {11, 7, 13, 16, 0, kGrey},
-                            {11, 7, 12, 16, 0, kLightGrey},
-                            {7, 0, 17, 10, 5, kRed},
-                            {8, 1, 12, 5, 2, kLightRed},
-                            {9, 2, 10, 3, 0.5, kWhite},
+                            {11, 8, 13, 16, 0, kGrey},
+                            {11, 8, 12, 16, 0, kLightGrey},
+                            {7, 1, 17, 11, 5, kRed},
+                            {8, 2, 12, 6, 2, kLightRed},
+                            {9, 3, 10, 4, 0.5, kWhite},
                         }};
 
 // Its edges lie on multiples of 3 units, so that at 32 pixels (two thirds
 // of a unit each) they are pixels' edges too.
 const Design kLarge = {48,
                        {
+                           {1.5, 25.5, 46.5, 46.5, 7.5, kLightGrey},
                            {3, 33, 45, 45, 6, kBlue},
                            {3, 27, 45, 39, 6, kLightBlue},
-                           {6, 21, 15, 30, 4.5, kYellow},
+                           {6, 30, 15, 36, 3, kYellow},
                            {18, 30, 30, 36, 3, kNavy},
                            {21, 15, 27, 33, 0, kGrey},
                            {21, 15, 24, 33, 0, kLightGrey},

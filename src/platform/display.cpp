@@ -32,10 +32,13 @@ bool DisplayThere(const settings_t &settings) {
 
 bool StdinIsTerminal() { return isatty(0) != 0; }
 
-// An address of no transport: the bus library fails at once, where its
-// default, "autolaunch:", would start a bus daemon and its X watcher.
+// A socket's address where no socket can be (only root could put one in
+// place of /dev/null): a connection fails at once, where the library's
+// default, "autolaunch:", would start a bus daemon and its X watcher.  (An
+// address of no transport, "disabled:", is no good: with it, the close
+// button libdecor draws on Wayland took no click.)
 const char *UnlaunchedBus(const char *address, bool usualSocketThere) {
-  return (address && *address) || usualSocketThere ? nullptr : "disabled:";
+  return (address && *address) || usualSocketThere ? nullptr : "unix:path=/dev/null";
 }
 
 void KeepBusUnlaunched(const settings_t &settings) {

@@ -2,8 +2,9 @@
 # Window mode on Wayland: in a weston nested in Xvfb, with DISPLAY set too,
 # the window is Wayland's own, read back cell by cell from the compositor's
 # picture; one thread; its close button (drawn by libdecor) asks as Esc
-# does.  A compositor with no seat (a headless weston) is one line and
-# status 2.  Skipped where Xvfb, weston or the window mode is missing.
+# does.  On a screen scaled by two the page is drawn with the screen's own
+# pixels, and Alt+Enter fills the screen.  A compositor with no seat (a
+# headless weston) is one line and status 2.  Skipped where Xvfb, weston or the window mode is missing.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 PAGEREF=$(dirname "$BIN")/pageref
 [ -x "$PAGEREF" ] || { echo "skipped: built without window mode"; exit 77; }
@@ -15,7 +16,7 @@ XPID=""
 WPIDS=""
 PID=""
 trap 'kill $PID $WPIDS $XPID 2>/dev/null || true; cleanup' EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
 XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
 [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
@@ -34,9 +35,10 @@ fail() {
   cat "$GAME/err.txt" "$GAME/weston.log" >&2 2>/dev/null || true
   exit 1
 }
-# A compositor on socket $1 with the backend $2; skipped when it does not come.
+# A compositor on socket $1 with the backend $2 (and options of its own);
+# skipped when it does not come.
 compositor() {
-  weston --backend="$2" --socket="$1" --width=1000 --height=700 --idle-time=0 >"$GAME/weston-$1.log" 2>&1 &
+  weston --backend="$2" --socket="$1" --width=1000 --height=700 --idle-time=0 "${@:3}" >"$GAME/weston-$1.log" 2>&1 &
   WPIDS="$WPIDS $!"
   for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0; sleep 0.05; done
   echo "skipped: weston ($2) did not start: $(tail -n 3 "$GAME/weston-$1.log")"
@@ -50,14 +52,22 @@ shot() {
 }
 . "$(dirname "$0")/shotwait.sh"
 # A click on the close button libdecor draws at the right of the title bar,
-# just above the page.  The pointer comes onto it in steps, as a hand moves
-# it: one that jumps there in one move is at times not taken as over it.
+# just above the page, once the pointer is seen on it: brought there in
+# steps (one that jumps onto the button in one move is sometimes not
+# taken), and clicked when the button shows it under the pointer.
 close_button() {
   set -- $AT
-  local x=$(($1 + 720 - 16)) y=$(($2 - 12))
-  for d in 40 20 8 0; do
+  local x=$(($1 + 720 - 16)) y=$(($2 - 12)) d before
+  xwd -root -silent >"$GAME/button.xwd"
+  before=$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)
+  for d in 48 24 12 0; do
     xdotool mousemove $((x - d)) $y
     sleep 0.05
+  done
+  for _ in $(seq 1 30); do
+    xwd -root -silent >"$GAME/button.xwd"
+    [ "$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)" != "$before" ] && break
+    sleep 0.1
   done
   xdotool click 1 mousemove 0 0
 }
@@ -78,7 +88,7 @@ done
 [ -n "$AT" ] || fail "the main screen is nowhere on the desktop"
 python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --find ||
   fail "the main screen is not the page"
-[ -z "$(xdotool search --name '^gorxsetup' 2>/dev/null)" ] || fail "an X window, not Wayland's"
+[ -z "$(xdotool search --name '^GORX Setup' 2>/dev/null)" ] || fail "an X window, not Wayland's"
 window=$(pgrep -P $PID -x gorxsetup-windo || echo $PID)
 [ "$(ls /proc/$window/task | wc -l)" = 1 ] || fail "threads: $(cat /proc/$window/task/*/comm | sort | uniq -c)"
 
@@ -99,6 +109,36 @@ wait $PID || status=$?
 PID=""
 [ $status = 0 ] || fail "status $status after two closes: $(cat "$GAME/err.txt")"
 cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "two closes saved"
+
+# A screen scaled by two (a desktop at 200%), of 900x600 points: the page
+# is drawn with the screen's own pixels, at the largest whole multiple that
+# fits, pixel for pixel; Alt+Enter fills the screen with it, its shape kept.
+compositor hidpi x11-backend.so --width=900 --height=600 --scale=2
+(cd "$GAME" && exec env WAYLAND_DISPLAY=hidpi "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
+PID=$!
+for _ in $(seq 1 100); do
+  xwd -root -silent >"$GAME/shot.xwd"
+  AT=$(python3 "$SRC/tests/e2e/window.py" find "$GAME/ref" "$GAME/shot.xwd" --scale 2) && break
+  sleep 0.2
+done
+[ -n "$AT" ] || fail "on a screen scaled by two the page is nowhere at twice its size"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --find --scale 2 ||
+  fail "on a screen scaled by two the page is not drawn pixel for pixel"
+# Its X window, the one of the compositors' opened last (named by
+# _NET_WM_NAME alone, which xdotool's search does not read).
+WESTON=$(for w in $(xdotool search --name '.*'); do
+  [[ $(xdotool getwindowname "$w") == "Weston Compositor"* ]] && echo "$w"
+done | sort -n | tail -n 1)
+xdotool key alt+Return
+for _ in $(seq 1 50); do
+  sleep 0.2
+  xwd -id "$WESTON" -silent >"$GAME/shot.xwd"
+  python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --fit >"$GAME/fit.txt" && break
+done
+[ "$(tail -n 1 "$GAME/fit.txt")" = "0 of 2000 cells differ" ] || fail "Alt+Enter: not the screen filled by the page"
+kill $PID
+wait $PID || true
+PID=""
 
 # No seat: a clear line and status 2, not SDL's crash.
 compositor headless headless-backend.so

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Window mode under Xvfb, as a desktop user meets it: started without a
 # terminal it opens a window whose every cell is the font's glyph in the
-# page's colours; real key presses bind a lone Ctrl and, on a French layout,
+# page's colours, filled by it when resized or full screen (Alt+Enter, under
+# a window manager); real key presses bind a lone Ctrl and, on a French layout,
 # the key labelled A as the PC's 16; a click binds a mouse button; the close
 # button asks, as Esc does; a launch closes the window and starts the game;
 # nothing wakes the waits.  Skipped only when Xvfb cannot run.
@@ -14,7 +15,8 @@ done
 
 XPID=""
 PID=""
-trap 'kill $PID $XPID 2>/dev/null || true; cleanup; rm -rf "$GAME.user"' EXIT
+WMPID=""
+trap 'kill $PID $WMPID $XPID 2>/dev/null || true; cleanup; rm -rf "$GAME.user"' EXIT
 Xvfb -displayfd 3 -screen 0 2000x1200x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
 XPID=$!
 for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
@@ -42,7 +44,7 @@ fail() {
 launch() {
   (cd "${HERE:-$GAME}" && exec env "$@" "$BIN" ${ARGS:-} </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
   PID=$!
-  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^gorxsetup( - |$)' | head -n 1) ||
+  WID=$(timeout 10 xdotool search --sync --onlyvisible --name '^GORX Setup( - |$)' | head -n 1) ||
     fail "no window"
   xdotool windowfocus "$WID"
 }
@@ -64,6 +66,8 @@ sleeps() {
   after=$(wakeups)
   [ $((after - before)) -le 2 ] || fail "$((after - before)) wake-ups in 3 s $1"
 }
+# The window's size, WxH.
+size() { xdotool getwindowgeometry "$WID" | sed -n 's/^ *Geometry: //p'; }
 # The window manager's close button.
 close_window() { python3 "$SRC/tests/e2e/window.py" close "$WID"; }
 leave="Press a key or close the window to leave."
@@ -77,7 +81,7 @@ printf 'snd_musicdevice 0\r\nkey_up 72\r\nkey_down 80\r\n' >"$GAME/default.cfg"
 stubs gorx2.exe
 "$PAGEREF" "$GAME" >"$GAME/ref" || fail "pageref"
 launch
-[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+[ "$(xdotool getwindowname "$WID")" = "GORX Setup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
 # Its own icon, the desktop's at 64 pixels: a side, a side, then ARGB pixels,
 # transparent in the corner, the stick's light grey in row 32, column 30;
 # set just after the window shows.
@@ -94,13 +98,39 @@ sleep 0.3
 xwd -id "$WID" -silent >"$GAME/shot.xwd"
 python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 2 ||
   fail "the main screen is not the page at twice its size"
-# Made smaller and wider, it is drawn again at the page's size, centred, its
-# shape kept.
+# Made smaller and wider, the page fills it, centred, its shape kept: read
+# back cell for cell.
 xdotool windowmove "$WID" 0 0 windowsize "$WID" 1000 700
 sleep 0.5
 xwd -id "$WID" -silent >"$GAME/shot.xwd"
-python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 1 ||
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --fit ||
   fail "the resized window is not the page"
+# Under a window manager, Alt+Enter is full screen (2000x1200), the page as
+# large as it fits; again, the window as it was.
+if command -v openbox >/dev/null; then
+  HOME=$GAME openbox --sm-disable >/dev/null 2>&1 &
+  WMPID=$!
+  for _ in $(seq 1 50); do xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window && break; sleep 0.1; done
+  xdotool windowfocus "$WID"
+  keys alt+Return
+  for _ in $(seq 1 50); do [ "$(size)" = "2000x1200" ] && break; sleep 0.1; done
+  [ "$(size)" = "2000x1200" ] || fail "Alt+Enter: $(size), not the whole screen"
+  sleep 0.3
+  xwd -id "$WID" -silent >"$GAME/shot.xwd"
+  python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --fit || fail "the full screen is not the page"
+  keys alt+Return
+  for _ in $(seq 1 50); do [ "$(size)" = "1000x700" ] && break; sleep 0.1; done
+  [ "$(size)" = "1000x700" ] || fail "Alt+Enter again: $(size)"
+  kill $WMPID
+  wait $WMPID || true
+  WMPID=""
+fi
+# Twice the page's size: pixel for pixel again.
+xdotool windowsize "$WID" 1440 800
+sleep 0.5
+xwd -id "$WID" -silent >"$GAME/shot.xwd"
+python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --scale 2 ||
+  fail "the window twice the page's size is not the page"
 
 # A lone Control_L, then the key labelled A on a French layout.
 keys Down Down Down Return
@@ -196,7 +226,7 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$DESKTOP")
 keys Down Down Down Down Return
 ended || fail "exit status $? after the launch"
 grep -qF "gorx2.exe started with 1 arguments" "$GAME/out.txt" || fail "the game's output: $(cat "$GAME/out.txt")"
-xdotool search --name '^gorxsetup - ' >/dev/null && fail "the window stayed"
+xdotool search --name '^GORX Setup - ' >/dev/null && fail "the window stayed"
 
 # No game to start: the message on a cleared page, in a window of its own
 # until a key, and on standard output; the exit status is the launch's.
@@ -208,7 +238,7 @@ message="Problem EXECing GORX II!  Probably not in same directory!"
 # The window opened again for the message; its id in WID.
 message_window() {
   for _ in $(seq 1 50); do
-    WID=$(xdotool search --onlyvisible --name '^gorxsetup - ' | head -n 1) || true
+    WID=$(xdotool search --onlyvisible --name '^GORX Setup - ' | head -n 1) || true
     [ -n "$WID" ] && [ "$(shot 2>/dev/null | head -n 1)" = "$message" ] && return 0
     sleep 0.1
   done
@@ -245,7 +275,7 @@ stubs gorx2.exe
 # directory): the directory of the last run that found the game.
 mkdir "$GAME/home"
 HERE=$GAME/home launch
-[ "$(xdotool getwindowname "$WID")" = "gorxsetup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
+[ "$(xdotool getwindowname "$WID")" = "GORX Setup - $GAME" ] || fail "title: $(xdotool getwindowname "$WID")"
 wait_for "Menu Principal"
 keys Escape
 wait_for "avant de quitter?"
@@ -260,7 +290,7 @@ wait_for "GORX_GAME_DIR"
 shot | grep -qF "Neither gorx2.exe, gorx.exe nor default.cfg is in \"$GAME/home\"," || fail "what was looked for"
 shot | grep -qF "nor in \"$GAME/moved\", where the game was found before." || fail "the moved directory"
 shot | grep -qxF "$leave" || fail "how to leave is not said"
-[ "$(xdotool getwindowname "$WID")" = gorxsetup ] || fail "title: $(xdotool getwindowname "$WID")"
+[ "$(xdotool getwindowname "$WID")" = "GORX Setup" ] || fail "title: $(xdotool getwindowname "$WID")"
 keys space
 status=0
 ended || status=$?

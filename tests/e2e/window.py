@@ -6,12 +6,23 @@ the font and palette of a pageref file.
                                every cell against REF's page: its pixels must
                                be the font's glyph in the cell's colours (the
                                picture N times the page's size, when given)
-  window.py compare REF SHOT --find
-                               the same for the page at its own size wherever
-                               it lies in a larger picture (a desktop's)
-  window.py find REF SHOT      where that is: "X Y" of its top-left pixel
+  window.py compare REF SHOT --fit
+                               the same for a picture filled by the page at a
+                               scale that is no whole multiple: each of its
+                               pixels read under its centre, as the nearer of
+                               its cell's two colours
+  window.py offpalette REF SHOT [--area X,Y,W,H]
+                               the share of the picture's pixels (or of that
+                               rectangle's) that are no colour of the palette
+  window.py compare REF SHOT --find [--scale N]
+                               the same for the page at its own size (or N
+                               times it) wherever it lies in a larger picture
+                               (a desktop's)
+  window.py find REF SHOT [--scale N]
+                               where that is: "X Y" of its top-left pixel
   window.py text REF SHOT --at X,Y
                                the text of the page at that place
+  window.py pixel SHOT X Y     the colour of that pixel, RRGGBB in hex
   window.py close WID          asks the X window to close, as a window
                                manager's close button does (WM_DELETE_WINDOW)
 """
@@ -72,31 +83,64 @@ def expected(page, glyphs, palette, x, y):
     return palette[attr & 15] if on else palette[(attr >> 4) & 7]
 
 
-def locate(ref, width, height, pixel, colour):
+def locate(ref, width, height, pixel, colour, scale=1):
     """Where the page of REF lies, once, in a larger picture (a screenshot of
-    a whole desktop): the top-left corner at which a spread of its pixels
-    all match; None when nowhere."""
+    a whole desktop), `scale` times its size: the top-left corner at which a
+    spread of its pixels all match; None when nowhere."""
     page, glyphs, palette = load_ref(ref)
     palette = [colour(c) for c in palette]
     points = [(x, y) for y in range(0, ROWS * CH, 23) for x in range(0, COLS * CW, 31)]
     want = [expected(page, glyphs, palette, x, y) for x, y in points]
-    for oy in range(height - ROWS * CH + 1):
-        for ox in range(width - COLS * CW + 1):
-            if pixel(ox, oy) == want[0] and all(pixel(ox + x, oy + y) == w for (x, y), w in zip(points, want)):
+    for oy in range(height - ROWS * CH * scale + 1):
+        for ox in range(width - COLS * CW * scale + 1):
+            if pixel(ox, oy) == want[0] and all(pixel(ox + x * scale, oy + y * scale) == w
+                                                for (x, y), w in zip(points, want)):
                 return ox, oy
     return None
+
+
+def fitted(shot, ref):
+    """The page's pixel at (x, y) of 720x400 in a picture it fills with its
+    shape kept, at any scale: the pixel under the centre of its place, as
+    the nearer of its cell's two colours in REF."""
+    width, height, pixel, colour = load_xwd(shot)
+    page, _, palette = load_ref(ref)
+    s = min(width / (COLS * CW), height / (ROWS * CH))
+    w, h = round(COLS * CW * s), round(ROWS * CH * s)
+    ox, oy = (width - w) // 2, (height - h) // 2
+
+    def page_pixel(x, y):
+        p = pixel(ox + int((x + 0.5) * w / (COLS * CW)), oy + int((y + 0.5) * h / (ROWS * CH)))
+        attr = page[((y // CH) * COLS + x // CW) * 2 + 1]
+        rgb = [(p >> s) & 0xFF for s in (16, 8, 0)]
+        far = lambda c: sum((a - b) ** 2 for a, b in zip(rgb, palette[c]))  # noqa: E731
+        return colour(palette[min((attr & 15, (attr >> 4) & 7), key=far)])
+
+    return page_pixel, colour
+
+
+def offpalette(ref, shot, area=None):
+    """The share of pixels that are no colour of the palette, in the whole
+    picture or in AREA ("X,Y,W,H")."""
+    width, height, pixel, colour = load_xwd(shot)
+    palette = {colour(c) for c in load_ref(ref)[2]}
+    x0, y0, w, h = area or (0, 0, width, height)
+    off = sum(pixel(x, y) not in palette for y in range(y0, y0 + h) for x in range(x0, x0 + w))
+    print("%d of %d pixels (%.2f%%) are off the palette" % (off, w * h, 100.0 * off / (w * h)))
+    return 0
 
 
 def picture(shot, want=None, find=None):
     """The page's pixel at (x, y) of 720x400, whatever whole scale the window
     has: each pixel of the page must be a square of that many, all alike.
-    With `find` (a pageref file), the page at scale 1 wherever it lies."""
+    With `find` (a pageref file), the page at scale `want` (or 1) wherever it
+    lies."""
     width, height, pixel, colour = load_xwd(shot)
     scale = min(width // (COLS * CW), height // (ROWS * CH))
     if scale < 1:
         raise SystemExit("the window is %dx%d, smaller than the page" % (width, height))
     if find:
-        scale, at = 1, locate(find, width, height, pixel, colour)
+        scale, at = want or 1, locate(find, width, height, pixel, colour, want or 1)
         if at is None:
             raise SystemExit("the page is nowhere in the picture")
         ox, oy = at
@@ -119,9 +163,9 @@ def cell_pixels(px, cx, cy):
     return [[px(cx * CW + c, cy * CH + r) for c in range(CW)] for r in range(CH)]
 
 
-def compare(ref, shot, scale=None, find=False):
+def compare(ref, shot, scale=None, find=False, fit=False):
     page, glyphs, palette = load_ref(ref)
-    px, colour = picture(shot, scale, ref if find else None)
+    px, colour = fitted(shot, ref) if fit else picture(shot, scale, ref if find else None)
     palette = [colour(c) for c in palette]
     bad = []
     for cy in range(ROWS):
@@ -211,15 +255,24 @@ if __name__ == "__main__":
     args = sys.argv[1:]
     if args[:1] == ["close"] and len(args) == 2:
         sys.exit(close(args[1]))
-    if args[:1] == ["find"] and len(args) == 3:
+    if args[:1] == ["pixel"] and len(args) == 4:
+        print("%06X" % load_xwd(args[1])[2](int(args[2]), int(args[3])))
+        sys.exit(0)
+    if args[:1] == ["find"] and len(args) in (3, 5) and args[3:4] in ([], ["--scale"]):
         w, h, pixel, colour = load_xwd(args[2])
-        at = locate(args[1], w, h, pixel, colour)
+        at = locate(args[1], w, h, pixel, colour, int(args[4]) if args[4:] else 1)
         print("%d %d" % at if at else "")
         sys.exit(0 if at else 1)
     if args[:1] == ["text"] and len(args) == 5 and args[3] == "--at":
         sys.exit(text(args[1], args[2], tuple(int(v) for v in args[4].split(","))))
     if args[:1] == ["compare"] and len(args) == 4 and args[3] == "--find":
         sys.exit(compare(args[1], args[2], None, True))
+    if args[:1] == ["compare"] and len(args) == 6 and args[3] == "--find" and args[4] == "--scale":
+        sys.exit(compare(args[1], args[2], int(args[5]), True))
+    if args[:1] == ["compare"] and len(args) == 4 and args[3] == "--fit":
+        sys.exit(compare(args[1], args[2], fit=True))
+    if args[:1] == ["offpalette"] and len(args) in (3, 5) and args[3:4] in ([], ["--area"]):
+        sys.exit(offpalette(args[1], args[2], tuple(int(v) for v in args[4].split(",")) if args[4:] else None))
     if args[:1] == ["compare"] and len(args) == 5 and args[3] == "--scale":
         sys.exit(compare(args[1], args[2], int(args[4])))
     if len(args) != 3 or args[0] not in ("text", "compare"):

@@ -16,6 +16,7 @@
 #include "platform/window/vgafont.h"
 #include "platform/window/window.h"
 #include "platform/window/winkeys.h"
+#include "kit/cases.h"
 
 namespace {
 
@@ -35,9 +36,10 @@ protected:
   }
   void TearDown() override { window.Restore(); }
 
-  static void Key(SDL_Scancode sc, int mods = 0, const char *text = nullptr) {
+  static void Key(SDL_Scancode sc, int mods = 0, const char *text = nullptr, bool repeat = false) {
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
+    e.key.repeat = repeat;
     e.key.keysym.scancode = sc;
     e.key.keysym.mod = static_cast<Uint16>(mods);
     SDL_PushEvent(&e);
@@ -283,6 +285,27 @@ TEST_F(WindowTest, TheCursorIsAnUnderlineInTheCellsColourInAFieldOnly) {
   ShowCursor(false);
 }
 
+// A text field's blinking cursor puts its cell on the screen alone, not
+// the whole picture, and the window shows what the page holds.
+TEST_F(WindowTest, ABlinkingCursorRedrawsItsCellAlone) {
+  gotoxy(11, 4);
+  ShowCursor(true);
+  window.Present();
+  window.Pump(0);
+  const int draws = window.Draws();
+  for (int i = 0; i < 20 && window.Draws() < draws + 2; i++) {
+    window.Pump(kCursorBlinkMs / 2);
+    window.Present();
+  }
+  ShowCursor(false);
+  ASSERT_GE(window.Draws(), draws + 2) << "the cursor blinks";
+  EXPECT_EQ(window.LastPainted(), (PixelRect{10 * kCellW, 3 * kCellH, kCellW, kCellH}));
+  ASSERT_EQ(window.Width(), kPixW) << "the dummy display's window is the page's size";
+  for (int y = 0; y < kPixH; y++)
+    for (int x = 0; x < kPixW; x++)
+      ASSERT_EQ(*window.Output(x, y) & 0xFFFFFF, Pixel(x, y) & 0xFFFFFF) << x << "," << y;
+}
+
 // Closing the window asks, as Esc does; closed again while the quit dialog
 // asks, the program ends, and nothing is saved.
 TEST_F(WindowTest, ClosingTheWindowIsAnEscAndInTheQuitDialogTheEnd) {
@@ -331,6 +354,48 @@ TEST_F(WindowTest, AMessageAfterTheWindowWasGivenBackIsShownUntilAKeyOrTheClose)
     EXPECT_EQ(leave.substr(0, leave.find_last_not_of(' ') + 1), "Press a key or close the window to leave.")
         << "a blank line below the message";
   }
+}
+
+// A message's lines longer than a row go on at the start of a word; a key
+// still held from the menu (its repeats) does not end the wait, a press does.
+TEST_F(WindowTest, AMessageWrapsAtBlanksAndWaitsForAPressNotARepeat) {
+  using Rows = std::vector<std::string>;
+  const std::string pad(60, '-');
+  const std::string word(90, 'w');
+  const Cases<std::vector<std::string>, Rows> cases = {
+      {"a word that would reach over the edge",
+       {pad + " No such file or directory\n"},
+       {pad + " No such file or", "directory", ""}},
+      {"blanks at the break are not carried over", {pad + " ends here       next\n"}, {pad + " ends here", "next", ""}},
+      {"a line filling the row exactly", {std::string(80, 'x') + "\n"}, {std::string(80, 'x'), ""}},
+      {"a word longer than the row is cut at the edge", {word + "\n"}, {word.substr(0, 80), word.substr(80), ""}},
+      {"written on from where the last text ended",
+       {pad + "-----", " DISPLAY is not set\n"},
+       {pad + "----- DISPLAY is not", "set", ""}},
+  };
+  const auto row = [](int y) {
+    std::string text;
+    for (int x = 0; x < kScreenCols; x++)
+      text += static_cast<char>(textpage[(y * kScreenCols + x) * 2]);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  };
+  cases.Run([&](const std::vector<std::string> &parts) {
+    SetVideoMode3();
+    window.Restore(); // as for a program to start
+    ::testing::internal::CaptureStdout();
+    for (const std::string &part : parts)
+      window.Print(part.data(), static_cast<int>(part.size()));
+    ::testing::internal::GetCapturedStdout();
+    Rows rows;
+    for (int y = 0; y <= ConsoleCursorY(); y++)
+      rows.push_back(row(y));
+    Key(SDL_SCANCODE_RETURN, 0, "\r", true); // held since the menu
+    Key(SDL_SCANCODE_SPACE, 0, " ");
+    window.WaitOnMessage();
+    if (NextWord() != 0)
+      rows.push_back("the press was left over: the repeat ended the wait");
+    return rows;
+  });
 }
 
 // Why a launch failed goes to the standard error, which a desktop start
@@ -514,8 +579,8 @@ TEST(WindowDisplay, NoBusIsStartedWhereTheSessionHasNone) {
     bool socket;
     const char *want;
   } cases[] = {
-      {nullptr, false, "disabled:"},
-      {"", false, "disabled:"},
+      {nullptr, false, "unix:path=/dev/null"},
+      {"", false, "unix:path=/dev/null"},
       {nullptr, true, nullptr},
       {"unix:path=/run/user/1000/bus", false, nullptr},
   };

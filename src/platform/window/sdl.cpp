@@ -32,13 +32,16 @@ bool LoadSdl(std::string *why) {
   return true;
 }
 
-int DisplayFd(SDL_Window *window) {
+int DisplayFd(SDL_Window *window, bool *x11) {
   SDL_SysWMinfo info;
+  *x11 = false;
   SDL_VERSION(&info.version);
   if (!sdl.SDL_GetWindowWMInfo(window, &info))
     return -1;
-  if (info.subsystem == SDL_SYSWM_X11)
+  if (info.subsystem == SDL_SYSWM_X11) {
+    *x11 = true;
     return ConnectionNumber(info.info.x11.display);
+  }
   if (info.subsystem == SDL_SYSWM_WAYLAND) {
     // SDL loaded the Wayland client library; only its handle is asked for.
     void *lib = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_NOLOAD);

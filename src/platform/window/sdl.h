@@ -13,8 +13,8 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window *window, SDL_SysWMinfo *info)
 // Every SDL function the window calls.
 #define GORX_SDL_FUNCTIONS(X)                                                                                          \
   X(SDL_CloseAudioDevice)                                                                                              \
-  X(SDL_CreateRenderer)                                                                                                \
   X(SDL_CreateRGBSurfaceWithFormatFrom)                                                                                \
+  X(SDL_CreateRenderer)                                                                                                \
   X(SDL_CreateTexture)                                                                                                 \
   X(SDL_CreateWindow)                                                                                                  \
   X(SDL_DestroyRenderer)                                                                                               \
@@ -25,6 +25,10 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window *window, SDL_SysWMinfo *info)
   X(SDL_GetDisplayUsableBounds)                                                                                        \
   X(SDL_GetError)                                                                                                      \
   X(SDL_GetModState)                                                                                                   \
+  X(SDL_GetRendererOutputSize)                                                                                         \
+  X(SDL_GetWindowFlags)                                                                                                \
+  X(SDL_GetWindowSize)                                                                                                 \
+  X(SDL_GetWindowSurface)                                                                                              \
   X(SDL_GetWindowWMInfo)                                                                                               \
   X(SDL_Init)                                                                                                          \
   X(SDL_InitSubSystem)                                                                                                 \
@@ -42,18 +46,17 @@ extern "C" SDL_bool SDL_GetWindowWMInfo(SDL_Window *window, SDL_SysWMinfo *info)
   X(SDL_QueueAudio)                                                                                                    \
   X(SDL_Quit)                                                                                                          \
   X(SDL_QuitSubSystem)                                                                                                 \
-  X(SDL_RenderClear)                                                                                                   \
   X(SDL_RenderCopy)                                                                                                    \
   X(SDL_RenderPresent)                                                                                                 \
-  X(SDL_RenderSetIntegerScale)                                                                                         \
-  X(SDL_RenderSetLogicalSize)                                                                                          \
   X(SDL_SetHint)                                                                                                       \
   X(SDL_SetHintWithPriority)                                                                                           \
-  X(SDL_SetRenderDrawColor)                                                                                            \
+  X(SDL_SetWindowFullscreen)                                                                                           \
   X(SDL_SetWindowIcon)                                                                                                 \
   X(SDL_SetWindowMinimumSize)                                                                                          \
+  X(SDL_SetWindowSize)                                                                                                 \
   X(SDL_StartTextInput)                                                                                                \
   X(SDL_UpdateTexture)                                                                                                 \
+  X(SDL_UpdateWindowSurfaceRects)                                                                                      \
   X(SDL_WaitEventTimeout)                                                                                              \
   X(SDL_WasInit)
 
@@ -68,6 +71,6 @@ extern SdlApi sdl;
 bool LoadSdl(std::string *why);
 // The descriptor of the window's connection to the display (X11 or
 // Wayland), for a wait on it beside descriptors of our own; -1 where there
-// is none to be had.  A wait on it is sound only right after SDL's events
-// were read empty (SDL_PollEvent found none).
-int DisplayFd(SDL_Window *window);
+// is none to be had; `x11` tells which.  A wait on it is sound only right
+// after SDL's events were read empty (SDL_PollEvent found none).
+int DisplayFd(SDL_Window *window, bool *x11);

@@ -1,11 +1,14 @@
 // The window backend on SDL2: the picture and the events, keys and mouse.
 #include "platform/window/window.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 #include <poll.h>
 #include <unistd.h>
 
@@ -26,6 +29,8 @@ extern const uint32_t kWindowIcon[];
 namespace {
 
 constexpr char kWindowClass[] = "gorxsetup";
+// The name the desktop's menu shows (the desktop entry's Name).
+constexpr char kWindowName[] = "GORX Setup";
 // A node in the directory where SDL finds the pads.
 constexpr char kPadPath[] = "/dev/input/event0";
 
@@ -121,6 +126,17 @@ private:
   bool ours[kCount];
 };
 
+// The largest whole multiple of the page that leaves room on the desktop
+// (`usable`, in points of `perPoint` pixels).
+int WholeFit(const SDL_Rect &usable, double perPoint) {
+  int scale = 1;
+  while (kPixW * (scale + 1) <= usable.w * perPoint * 0.9 && kPixH * (scale + 1) <= usable.h * perPoint * 0.9)
+    scale++;
+  return scale;
+}
+
+int InPoints(int pixels, double perPoint) { return static_cast<int>(std::ceil(pixels / perPoint - 1e-9)); }
+
 } // namespace
 
 bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
@@ -133,50 +149,51 @@ bool Window::Start(const settings_t &env, std::string *why, bool inGameDir) {
     return false;
   SetHints(drivers);
   OpeningEnvironment opening(env);
-  if (sdl.SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) {
+  if (sdl.SDL_Init(SDL_INIT_VIDEO) != 0) {
     *why = Shown(sdl.SDL_GetError()).text;
     sdl.SDL_Quit();
     return false;
   }
-  // The largest whole scale that leaves room on the desktop.
-  int scale = 1;
-  SDL_Rect usable;
-  if (sdl.SDL_GetDisplayUsableBounds(0, &usable) == 0)
-    while (kPixW * (scale + 1) <= usable.w * 9 / 10 && kPixH * (scale + 1) <= usable.h * 9 / 10)
-      scale++;
+  SDL_Rect usable{0, 0, kPixW, kPixH};
+  sdl.SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = WholeFit(usable, 1);
   // The title names the game's directory, and none where it was not found.
-  char title[PATH_MAX + 32] = "gorxsetup";
+  char title[PATH_MAX + 32];
   char cwd[PATH_MAX];
+  std::snprintf(title, sizeof title, "%s", kWindowName);
   if (named && getcwd(cwd, sizeof cwd))
-    std::snprintf(title, sizeof title, "gorxsetup - %s", cwd);
+    std::snprintf(title, sizeof title, "%s - %s", kWindowName, cwd);
+  // Drawn with the screen's own pixels (ALLOW_HIGHDPI): on a screen scaled
+  // by two a point is two of them, and the multiple is taken again in them.
   window = sdl.SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kPixW * scale, kPixH * scale,
-                                SDL_WINDOW_RESIZABLE);
-  if (window)
-    renderer = sdl.SDL_CreateRenderer(window, -1, 0);
-  if (renderer)
-    texture = sdl.SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kPixW, kPixH);
-  if (!texture) {
-    *why = Shown(sdl.SDL_GetError()).text;
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window || !canvas.Open(window, why)) {
+    if (!window)
+      *why = Shown(sdl.SDL_GetError()).text;
+    if (window)
+      sdl.SDL_DestroyWindow(window);
     sdl.SDL_Quit();
     window = nullptr;
-    renderer = nullptr;
     return false;
   }
-  sdl.SDL_SetWindowMinimumSize(window, kPixW, kPixH);
-  if (SDL_Surface *icon =
-          sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
-                                                 32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
-    sdl.SDL_SetWindowIcon(window, icon);
-    sdl.SDL_FreeSurface(icon);
+  int points = 0, unused;
+  sdl.SDL_GetWindowSize(window, &points, &unused);
+  const double perPoint = points > 0 && canvas.Width() > points ? static_cast<double>(canvas.Width()) / points : 1;
+  if (perPoint > 1) {
+    const int s = WholeFit(usable, perPoint);
+    sdl.SDL_SetWindowSize(window, InPoints(kPixW * s, perPoint), InPoints(kPixH * s, perPoint));
+    canvas.Sync();
   }
-  sdl.SDL_RenderSetLogicalSize(renderer, kPixW, kPixH);
-  sdl.SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+  minW = InPoints(kPixW, perPoint);
+  minH = InPoints(kPixH, perPoint);
+  scaler.Fit(canvas.Width(), canvas.Height());
+  painted = false;
   sdl.SDL_StartTextInput();
   active = opened = true;
   valid = false;
   audio.Reset();
-  joystick.Open();
-  displayFd = DisplayFd(window);
+  settled = false;
+  displayFd = DisplayFd(window, &onX11);
   return true;
 }
 
@@ -189,7 +206,7 @@ void Window::Present() {
   const int cx = ConsoleCursorX(), cy = ConsoleCursorY();
   const bool cursorOn = ConsoleCursorShown() && !Phase(now, kCursorBlinkMs);
   const bool blinkOff = Phase(now, kCharBlinkMs);
-  int top = kScreenRows, bottom = -1, count = 0;
+  int left = kScreenCols, right = -1, top = kScreenRows, bottom = -1, count = 0;
   for (int y = 0; y < kScreenRows; y++) {
     for (int x = 0; x < kScreenCols; x++) {
       const int at = (y * kScreenCols + x) * 2;
@@ -201,7 +218,9 @@ void Window::Present() {
           (!(attr & 0x80) || blinkOff == shownBlinkOff))
         continue;
       DrawCell(pixels, x, y, ch, attr, blinkOff, here);
-      top = y < top ? y : top;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
       bottom = y;
     }
   }
@@ -213,19 +232,58 @@ void Window::Present() {
   shownBlinkOff = blinkOff;
   blinking = count;
   valid = true;
-  if (bottom < top)
-    return;
-  const SDL_Rect rows{0, top * kCellH, kPixW, (bottom - top + 1) * kCellH};
-  sdl.SDL_UpdateTexture(texture, &rows, pixels + top * kCellH * kPixW, kPixW * 4);
-  Show();
+  if (!painted)
+    Paint({0, 0, canvas.Width(), canvas.Height()});
+  else if (bottom >= top)
+    // Only what changed: a blinking cursor is its cell.
+    Paint(scaler.Covering({left * kCellW, top * kCellH, (right - left + 1) * kCellW, (bottom - top + 1) * kCellH}));
 }
 
-void Window::Show() {
-  sdl.SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-  sdl.SDL_RenderClear(renderer);
-  sdl.SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-  sdl.SDL_RenderPresent(renderer);
+void Window::Paint(const PixelRect &r) {
+  if (!canvas.Pixels())
+    return;
+  scaler.Draw(pixels, canvas.Pixels(), canvas.Pitch(), r);
+  canvas.Show(r);
+  painted = true;
+  painted_ = r;
   draws++;
+  Settle();
+}
+
+void Window::Settle() {
+  // Once the window shows (or the port is read first), what its first
+  // frame need not wait for: the smallest size, the icon, and SDL's look
+  // through the input devices for joysticks.
+  if (settled)
+    return;
+  settled = true;
+  sdl.SDL_SetWindowMinimumSize(window, minW, minH);
+  if (SDL_Surface *icon =
+          sdl.SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(kWindowIcon), kWindowIconSide, kWindowIconSide,
+                                                 32, kWindowIconSide * 4, SDL_PIXELFORMAT_ARGB8888)) {
+    sdl.SDL_SetWindowIcon(window, icon);
+    sdl.SDL_FreeSurface(icon);
+  }
+  sdl.SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+  joystick.Open();
+}
+
+void Window::Refresh() {
+  if (canvas.Sync()) {
+    // Another size: the page fitted to it anew.
+    scaler.Fit(canvas.Width(), canvas.Height());
+    painted = false;
+    if (valid)
+      Paint({0, 0, canvas.Width(), canvas.Height()});
+  } else if (painted) {
+    canvas.ShowAll();
+  }
+}
+
+void Window::ToggleFullScreen() {
+  const bool full = (sdl.SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  sdl.SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Refresh();
 }
 
 // ---- input ------------------------------------------------------------------
@@ -257,7 +315,13 @@ void Window::Pump(int timeout_ms) {
       wait = wait < 0 || left < wait ? static_cast<int>(left) : wait;
     }
     bool came;
-    if (WatchingPads()) {
+    // On X11 our own wait on the display's connection, not SDL's: SDL's
+    // wakes itself with an event sent to the window through a second
+    // connection, which can reach the X server after the window is gone (a
+    // key that ends a message, the window taken down at once) and end the
+    // program with Xlib's error.  (On Wayland SDL's wait also makes the
+    // keys' repeats.)
+    if (!joystick.Opened() && displayFd >= 0 && (onX11 || WatchingPads())) {
       came = WaitWithPads(wait);
       if (joystick.Opened()) {
         NoteInput(); // a pad came: the loop that reads the port is to know
@@ -314,6 +378,8 @@ int Window::MouseReset() {
 int Window::MouseButtons() { return latch.TakeButtons(); }
 
 uint8_t Window::GamePort() {
+  if (active)
+    Settle();
   if (active && !portRead) {
     // From now on a pad plugged in is to be noticed.
     portRead = true;
@@ -341,13 +407,10 @@ void Window::Restore() {
   padWatch.Close();
   portRead = false;
   displayFd = -1;
-  sdl.SDL_DestroyTexture(texture);
-  sdl.SDL_DestroyRenderer(renderer);
+  canvas.Close();
   sdl.SDL_DestroyWindow(window);
   sdl.SDL_Quit();
   window = nullptr;
-  renderer = nullptr;
-  texture = nullptr;
 }
 
 bool Window::Close() {
@@ -380,56 +443,4 @@ void Window::Exit(int status) {
   WaitOnMessage();
   Restore();
   std::exit(status);
-}
-
-void Window::WaitOnMessage() {
-  if (!showing)
-    return;
-  // How to leave, a line below what was said: nothing else on the screen
-  // tells that the program waits.
-  const char *leave = Tr("Press a key or close the window to leave.");
-  cprintf("%s\r\n%s", ConsoleCursorX() > 0 ? "\r\n" : "", Cp437FromUtf8(leave, std::strlen(leave)).c_str());
-  KeyStroke k;
-  Present();
-  while (!closed && !KeyPop(&k))
-    Pump(-1);
-  showing = closed = false;
-}
-
-void Window::Print(const char *text, int len) {
-  if (len > 0)
-    WriteAll(1, text, static_cast<size_t>(len));
-  // After the window was closed for a program that could not be started (or
-  // a fatal error): a window shows what the terminal would.
-  if (opened)
-    ShowMessage(text, len);
-}
-
-void Window::PrintError(const char *text, int len) {
-  Backend::PrintError(text, len);
-  if (showing)
-    ShowMessage(text, len);
-}
-
-void Window::ShowMessage(const char *text, int len) {
-  if (len <= 0)
-    return;
-  std::string why;
-  if (!active && !Start(settings, &why, named))
-    return;
-  if (!showing) {
-    showing = true;
-    textcolor(7);
-    textbackground(0);
-  }
-  // At the cursor, as standard output writes it; the program's own lines
-  // come in UTF-8.
-  const std::string drawn = Cp437FromUtf8(text, static_cast<size_t>(len));
-  text = drawn.data();
-  for (const char *end = text + drawn.size(); text < end;) {
-    const char *nl = static_cast<const char *>(std::memchr(text, '\n', static_cast<size_t>(end - text)));
-    const int n = static_cast<int>((nl ? nl : end) - text);
-    cprintf("%.*s%s", n, text, nl ? "\r\n" : "");
-    text += n + (nl ? 1 : 0);
-  }
 }

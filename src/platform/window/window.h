@@ -5,19 +5,25 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/input/devwatch.h"
 #include "platform/settings.h"
 #include "platform/input/inputlatch.h"
+#include "platform/window/canvas.h"
 #include "platform/window/raster.h"
+#include "platform/window/scaler.h"
 #include "platform/window/winaudio.h"
 #include "platform/window/winjoy.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
+
+// How much of `line` a message's row of `room` cells takes: up to the last
+// blank that leaves the next word whole (blanks before it not counted), or
+// the whole row where one word is longer.
+int RowBreak(std::string_view line, int room);
 
 class Window : public Backend {
 public:
@@ -53,6 +59,11 @@ public:
   // often it was drawn, and the beeps queued on an audio device.
   const uint32_t *Pixels() const { return pixels; }
   int Draws() const { return draws; }
+  // The window's pixels, and the rectangle of them drawn last.
+  int Width() const { return canvas.Width(); }
+  int Height() const { return canvas.Height(); }
+  const uint32_t *Output(int x, int y) { return canvas.Pixels() + y * canvas.Pitch() + x; }
+  PixelRect LastPainted() const { return painted_; }
   int BeepsPlayed() const { return audio.Played(); }
   bool AudioOpen() const { return audio.Open(); }
   // Text at the cursor of the page, in a window opened again for it when it
@@ -66,7 +77,13 @@ public:
 
 private:
   settings_t settings{}; // what the environment said at the start, for a window opened again
-  void Show();
+  // Draws `r` of the window's pixels from the page's, and shows it.
+  void Paint(const PixelRect &r);
+  // After a window event: all drawn again at the window's new size in
+  // pixels, or shown again as it is.
+  void Refresh();
+  void ToggleFullScreen();
+  void Settle();
   void TakeKey(int hid, int sdlmods, bool repeat);
   void TakeText(const char *utf8);
   void EndPendingKey();
@@ -81,19 +98,22 @@ private:
   // Whether a pad plugged in wakes the wait: no pad is open and the wait
   // can be on the display and the devices' directory together.
   bool WatchingPads() const { return !joystick.Opened() && padWatch.Fd() >= 0 && displayFd >= 0; }
-  // Waits up to `ms` (-1: for as long as it takes) for the display or the
-  // devices' directory; false when the time ran out.
+  // Waits up to `ms` (-1: for as long as it takes) for the display or, where
+  // it is watched, the devices' directory; false when the time ran out.
   bool WaitWithPads(int ms);
 
   SDL_Window *window = nullptr;
-  SDL_Renderer *renderer = nullptr;
-  SDL_Texture *texture = nullptr;
+  Canvas canvas;
+  Scaler scaler;
+  bool painted = false; // the window's pixels show the page
+  PixelRect painted_;   // what was drawn last
   bool active = false;
   bool opened = false;  // a window was opened in this run
   bool showing = false; // a window opened again for the last message
   bool closed = false;  // and closed
   bool named = true;    // the title names the directory
   int displayFd = -1;
+  bool onX11 = false; // the display is X11's
   uint32_t pixels[kPixW * kPixH];
   uint8_t shown[kPageBytes];
   bool valid = false;
@@ -112,7 +132,9 @@ private:
 
   InputLatch latch; // mouse buttons and modifier keys, as the terminal keeps them
   WinJoystick joystick;
-  bool portRead = false; // the program has read the game port
+  bool settled = false;   // the window's smallest size and icon set, SDL's joysticks started
+  int minW = 0, minH = 0; // the window's smallest size, in points
+  bool portRead = false;  // the program has read the game port
   DeviceWatch padWatch;
   // Until then SDL is asked again for a pad its devices' directory showed:
   // udev tells SDL of a device a moment after its node appears.

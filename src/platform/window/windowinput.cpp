@@ -26,7 +26,7 @@ bool Window::Take(const SDL_Event &e) {
       return Close();
     // Shown again whatever happened to the window: on Wayland a first frame
     // drawn before the compositor took the window is not kept.
-    Show();
+    Refresh();
     return false;
   case SDL_KEYDOWN: TakeKey(e.key.keysym.scancode, e.key.keysym.mod, e.key.repeat != 0); return true;
   case SDL_TEXTINPUT: TakeText(e.text.text); return true;
@@ -56,6 +56,20 @@ void Window::TakeKey(int hid, int sdlmods, bool repeat) {
   if (pending)
     EndPendingKey();
   dropText = false;
+  // A key still held when a message is shown would end it at its first
+  // repeat: there only a press counts.
+  if (repeat && showing) {
+    dropText = true;
+    return;
+  }
+  // Alt+Enter, as in the DOS emulators, is the window's: full screen or
+  // not.
+  if (hid == SDL_SCANCODE_RETURN && (sdlmods & KMOD_ALT) && !(sdlmods & (KMOD_CTRL | KMOD_SHIFT))) {
+    if (!repeat)
+      ToggleFullScreen();
+    dropText = true;
+    return;
+  }
   const WinMods mods = ModsOf(sdlmods);
   const WinKey k = KeyForPress(hid, mods);
   if (k.kind == WinKey::Modifier) {
