@@ -45,6 +45,7 @@ new_server
 for n in 0 1 2 3; do
   if [ "$n" = 0 ]; then ipx=serve:$PORT; else ipx=10.0.0.1:$PORT; fi
   setup "${DIRS[n]}" "${NAMES[n]}" "ip netns exec ${MACHINES[n]}" "GORX_IPX=$ipx" "${NAMES[n]}"
+  # shellcheck disable=SC2046
   to "${NAMES[n]}" $(rep Down 5) Enter Enter Down Down Enter F10
   [ "$n" = 0 ] && listening udp "ip netns exec ${MACHINES[0]}"
 done

@@ -26,6 +26,7 @@ launch() {
   printf 'snd_musicdevice 3\nsnd_sfxdevice 3\nsnd_sbport 0x240\nsnd_sbirq 7\nsnd_sbdma 3\n' > "$dir/default.cfg"
   GAME=$dir start -x
   wait_for "Menu Principal"
+  # shellcheck disable=SC2046
   keys $(rep Down 4) Enter
   wait_for "[exit " 400
   $T capture-pane -p -J -S -300 -t e2e | grep -v '^$' > "$dir/pane.txt"
