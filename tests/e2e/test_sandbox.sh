@@ -4,8 +4,9 @@
 # and sees the player's home read-write and the rest read-only.  Declared
 # sandboxed (GORX_DOSBOX_SANDBOX), started from a game directory in that
 # home, the game runs on the card as set; from one outside the home, or not
-# declared, it either runs so or the start is told: one line of the setup's
-# and a status that is not 0, never a silent end.
+# declared, or from a directory whose name the emulator's mount cannot
+# take, it either runs so or the start is told: one line of the setup's and
+# a status that is not 0, never a silent end.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 dos_game
 command -v bwrap >/dev/null || { echo "no bwrap (bubblewrap): skipped"; exit 77; }
@@ -32,7 +33,7 @@ launch() {
   $T capture-pane -p -J -S -300 -t e2e | grep -v '^$' > "$dir/pane.txt"
 }
 ran_as_set() {
-  for line in "TAIL=[ -x]" "BLASTER=A240 I7 D3 H5 T6" "DRIVE=C"; do
+  for line in "TAIL=[ -x]" "BLASTER=A240 I7 D3 H5 T6" "DRIVE=C" "SCREEN=clear"; do
     grep -qxF -- "$line"$'\r' "$1/STUB.TXT" || fail "no \"$line\" in $(cat "$1/STUB.TXT")"
   done
   [ "$(exit_status)" = 0 ] || fail "exit status"
@@ -46,13 +47,15 @@ ran_or_told() {
   echo "${1#"$HOME"/}: told, status $(exit_status): $(grep '^gorxsetup: ' "$1/pane.txt" | head -n 1)"
 }
 
-dir="$HOME/Jeux/GORX II"
+dir="$HOME/Jeux/GORX%20II/100%gorx%x"
 launch "$dir" 1
 [ -s "$dir/STUB.TXT" ] ||
   fail "the game never ran; the emulator said: $(tail -n 12 "$dir/pane.txt")"
 ran_as_set "$dir"
 launch "$HOME/Jeux/GORX sans" ""
 ran_or_told "$HOME/Jeux/GORX sans"
+launch "$HOME/Jeux/GORX \"2\"" 1
+ran_or_told "$HOME/Jeux/GORX \"2\""
 launch "$GAME/hors du home" 1
 ran_or_told "$GAME/hors du home"
 echo ok
