@@ -95,9 +95,10 @@ rep() { for _ in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
 
 # For the runs in the DOS emulator.  The emulators they are made with are
 # GORX_TEST_ENGINES, commands as GORX_DOSBOX takes them separated by ':'
-# (Debian's dosbox unless set): a script that calls dos_game runs again once
-# for each, with GORX_DOSBOX set to it, says which it skips where one is not
-# built, and fails where one fails.
+# (names on the PATH or absolute paths: the setup starts them from the
+# game's directory; Debian's dosbox unless set): a script that calls
+# dos_game runs again once for each, with GORX_DOSBOX set to it, says which
+# it skips where one is not built, and fails where one fails.
 DOS=$(dirname "$BIN")/dos
 each_engine() {
   local IFS=: engine status ran=0 bad=0
