@@ -138,11 +138,16 @@ xvfb() {
 # The run in one emulator (GORX_ENGINE): skips (77) without the DOS stubs
 # nasm builds, runs it headless and silent (on an X server of its own where
 # it cannot run without a display, as dosbox-staging), and gives the game's
-# directory the DOS stand-ins named and a player's dosbox.conf.
+# directory the DOS stand-ins named and a player's dosbox.conf.  An engine
+# run through sandbox.sh is declared sandboxed, and each run's home ($HOMES
+# below its directory) is then that directory, as a sandbox sees only the
+# home.
+HOMES=/home
 dos_game() {
   [ -f "$DOS/gorx2.exe" ] || { echo "nasm missing: skipped"; exit 77; }
   [ -n "${GORX_ENGINE:-}" ] || each_engine
-  export GORX_DOSBOX=$GORX_ENGINE SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$GAME/home" XDG_RUNTIME_DIR="$GAME/run"
+  case ${GORX_ENGINE%% *} in */sandbox.sh) export GORX_DOSBOX_SANDBOX=1 HOMES="" ;; esac
+  export GORX_DOSBOX=$GORX_ENGINE SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$GAME$HOMES" XDG_RUNTIME_DIR="$GAME/run"
   # shellcheck disable=SC2086
   case $($GORX_ENGINE --version 2>&1 | head -n 3) in *[Ss]taging*) xvfb ;; esac
   mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"

@@ -75,7 +75,7 @@ play() {
   # The player's dosbox.conf: the mixer the disk driver is paced for (a
   # block of 1024 frames every 23 ms keeps the emulator's time).
   printf '[mixer]\r\nrate=44100\r\nblocksize=1024\r\n' > "$GAME/dosbox.conf"
-  export HOME=$GAME/home SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$GAME/audio.raw SDL_DISKAUDIODELAY=23 \
+  export HOME=$GAME$HOMES XDG_STATE_HOME=$GAME/.state SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$GAME/audio.raw SDL_DISKAUDIODELAY=23 \
     GORX_SEQ_CLIENTS=$GAME/no-sequencer
   start
   wait_for "Menu Principal" 200
