@@ -1,9 +1,13 @@
 ; The game's sound as a DOS program: it plays one tone on every card it
 ; finds, as a game finds them, each at a pitch of its own, all at once for
-; about a second, and says in C:\TONE.TXT what it played.
+; about a second and a quarter, and says in C:\TONE.TXT what it played.
 ;   Sound Blaster (BLASTER's A, I and D): a DSP reset, then an 8-bit
 ;     single-cycle DMA block of a square wave, 625 Hz, whose end the card
-;     tells on its interrupt (said as "SB: IRQ came" or "SB: no IRQ");
+;     tells on its interrupt (said as "SB: IRQ came" or "SB: no IRQ"); then,
+;     where BLASTER has an H (a Sound Blaster 16), a 16-bit block on that
+;     DMA channel, 714 Hz, its end told the same way ("SB16: ...");
+;   MPU-401 at 330 (when it answers a reset): a General MIDI note, A 440 Hz
+;     on an ocarina at full volume, as UART MIDI;
 ;   UltraSound (ULTRASND's port): a square wave in its memory, looped by
 ;     voice 0, 1378 Hz;
 ;   FM chip at 388 (when its timers answer): a sine on channel 0, 1000 Hz;
@@ -14,11 +18,15 @@
 
 SB_RATE    equ 20000            ; samples a second: time constant 206
 SB_HALF    equ 16               ; samples a half wave: 625 Hz
-SB_LEN     equ 16000            ; 0.8 s
+SB_LEN     equ 12000            ; 0.6 s (bytes: 0.6 s of 16-bit too)
+SB16_RATE  equ 10000            ; 16-bit samples a second
+SB16_HALF  equ 7                ; samples a half wave: 714 Hz
 GUS_PERIOD equ 32               ; samples a wave at 44100 a second: 1378 Hz
 OPL_FNUM   equ 659              ; block 5: 659 * 49716 / 2^15 = 999.9 Hz
 PIT_DIV    equ 597              ; 1193182 / 597 = 1998.6 Hz
-PLAY_TICKS equ 16               ; 0.88 s
+MIDI_NOTE  equ 69               ; A: 440 Hz
+MIDI_OCARINA equ 79             ; General MIDI's program 80
+PLAY_TICKS equ 24               ; 1.3 s: the two blocks one after the other
 
 start:  BEGIN
         push ds
@@ -33,9 +41,11 @@ start:  BEGIN
         call gus
         call opl
         call speaker
+        call midi
         call ticks
         mov bx, ax
-.wait:  call ticks
+.wait:  call sb16
+        call ticks
         sub ax, bx
         cmp ax, PLAY_TICKS
         jb .wait
@@ -108,6 +118,11 @@ sb:     mov si, blaster
         mov [sbdma], ax
         cmp ax, 3
         ja .wide
+        mov si, blaster
+        mov al, 'H'
+        mov bx, 10
+        call setting
+        mov [sbhdma], ax
         call dspreset
         jc .nodsp
         mov si, blaster
@@ -190,6 +205,7 @@ sbfill: xor eax, eax
         add eax, SB_LEN
         add di, SB_LEN
 .fits:  mov [sbphys], eax
+        mov [sbbufat], di
         mov cx, SB_LEN / SB_HALF
         mov al, 0xC0
 .half:  push cx
@@ -227,6 +243,83 @@ dmaprogram:
         out dx, al
         mov al, bl
         out 0x0A, al                ; unmasked
+        ret
+
+; Once the 8-bit block has ended, where BLASTER names a 16-bit channel
+; (5 to 7): the 16-bit block, in the same bytes, once.
+sb16:   cmp byte [sb16on], 0
+        jne .out
+        cmp byte [irqcame], 0
+        je .out
+        mov ax, [sbhdma]
+        sub ax, 5
+        cmp ax, 2
+        ja .out
+        mov byte [sb16on], 1
+        push bx
+        push ds
+        pop es
+        mov di, [sbbufat]
+        mov cx, SB_LEN / 2 / SB16_HALF
+        mov ax, 0x2000
+.half:  push cx
+        mov cx, SB16_HALF
+        rep stosw
+        pop cx
+        neg ax                      ; +8192, -8192, ... (signed)
+        loop .half
+        call dma16program
+        mov al, 0x41                ; the output rate, in Hz
+        call dspwrite
+        mov al, SB16_RATE >> 8
+        call dspwrite
+        mov al, SB16_RATE & 0xFF
+        call dspwrite
+        mov al, 0xB0                ; one block, 16-bit
+        call dspwrite
+        mov al, 0x10                ; mono, signed
+        call dspwrite
+        mov al, (SB_LEN / 2 - 1) & 0xFF
+        call dspwrite
+        mov al, (SB_LEN / 2 - 1) >> 8
+        call dspwrite
+        mov si, sb16_played
+        call say
+        pop bx
+.out:   ret
+
+; The 16-bit DMA channel of BLASTER's H reads the block to the card, once
+; (in words: its address halved, its page's low bit unused).
+dma16program:
+        mov bx, [sbhdma]
+        and bx, 3
+        mov al, bl
+        or al, 4
+        out 0xD4, al                ; masked
+        out 0xD8, al                ; the flip-flop cleared
+        mov al, bl
+        or al, 0x48                 ; single, to the card
+        out 0xD6, al
+        mov dx, bx
+        shl dx, 2
+        add dx, 0xC0                ; the address port
+        mov eax, [sbphys]
+        shr eax, 1
+        out dx, al
+        mov al, ah
+        out dx, al
+        add dx, 2                   ; the count port
+        mov ax, SB_LEN / 2 - 1
+        out dx, al
+        mov al, ah
+        out dx, al
+        mov dl, [pages16 + bx]
+        xor dh, dh
+        mov eax, [sbphys]
+        shr eax, 16
+        out dx, al
+        mov al, bl
+        out 0xD4, al                ; unmasked
         ret
 
 ; AX: the card's IRQ.  Its handler takes the line's vector (IRQ 2's is
@@ -280,7 +373,14 @@ sbisr:  push ax
         mov dx, [cs:sbport]
         add dx, 0xE
         in al, dx
-        mov byte [cs:irqcame], 1
+        inc dx                      ; a 16-bit block's end
+        in al, dx
+        cmp byte [cs:sb16on], 0
+        je .first
+        mov byte [cs:irq16came], 1
+        jmp .told
+.first: mov byte [cs:irqcame], 1
+.told:
         mov al, 0x20
         cmp byte [cs:sbirq], 8
         jb .eoi
@@ -303,7 +403,14 @@ irqsay: cmp byte [hooked], 0
         cmp byte [irqcame], 0
         je .say
         mov si, irq_came
-.say:   jmp say
+.say:   call say
+        cmp byte [sb16on], 0
+        je .out
+        mov si, irq16_none
+        cmp byte [irq16came], 0
+        je .say16
+        mov si, irq16_came
+.say16: jmp say
 .out:   ret
 
 ; ---- UltraSound --------------------------------------------------------
@@ -507,11 +614,87 @@ speaker:
         mov si, speaker_played
         jmp say
 
+; ---- MPU-401 -----------------------------------------------------------
+
+midi:   mov al, 0xFF                ; reset
+        call mpucmd
+        jc .none
+        mov al, 0x3F                ; UART mode
+        call mpucmd
+        jc .none
+        mov si, midinote
+        mov cx, midinote_end - midinote
+.out:   lodsb
+        call mpudata
+        loop .out
+        mov byte [midion], 1
+        mov si, midi_played
+        jmp say
+.none:  mov si, midi_none
+        jmp say
+
+; AL: a command for the MPU-401 at 330.  CF set when it takes none or
+; does not acknowledge it.
+mpucmd: mov ah, al
+        mov dx, 0x331
+        call mpuready
+        jc .out
+        mov al, ah
+        out dx, al
+        mov cx, 0x4000
+.ack:   in al, dx
+        test al, 0x80               ; clear: a byte to read
+        jz .read
+        loop .ack
+        stc
+        ret
+.read:  dec dx
+        in al, dx
+        cmp al, 0xFE
+        je .out                     ; CF clear
+        stc
+.out:   ret
+
+; AL: a byte of MIDI, once the MPU-401 takes one.
+mpudata:
+        push cx
+        mov ah, al
+        mov dx, 0x331
+        call mpuready
+        dec dx
+        mov al, ah
+        out dx, al
+        pop cx
+        ret
+
+; CF set when the MPU-401 (DX: its status port) takes nothing in a while.
+mpuready:
+        mov cx, 0x4000
+.wait:  in al, dx
+        test al, 0x40               ; clear: it takes a byte
+        jz .out
+        loop .wait
+        stc
+.out:   ret
+
+midinote:   db 0xC0, MIDI_OCARINA, 0xB0, 7, 127, 0x90, MIDI_NOTE, 0x7F
+midinote_end:
+midioff:    db 0x80, MIDI_NOTE, 0
+midioff_end:
+
 ; ---- the end -----------------------------------------------------------
 
 quiet:  in al, 0x61
         and al, 0xFC
         out 0x61, al
+        cmp byte [midion], 0
+        je .opl
+        mov si, midioff
+        mov cx, midioff_end - midioff
+.off:   lodsb
+        call mpudata
+        loop .off
+.opl:
         cmp byte [oplon], 0
         je .gus
         mov ax, 0xB000
@@ -523,6 +706,8 @@ quiet:  in al, 0x61
 .sb:    cmp byte [sbon], 0
         je .done
         mov al, 0xD0                ; DMA halted
+        call dspwrite
+        mov al, 0xD5                ; 16-bit DMA halted
         call dspwrite
         mov al, 0xD3                ; the speaker off
         call dspwrite
@@ -536,11 +721,22 @@ sb_nodsp:   db 'SB: no DSP', 0
 sb_wide:    db 'SB: D is no 8-bit DMA channel', 0
 irq_came:   db 'SB: IRQ came', 0
 irq_none:   db 'SB: no IRQ', 0
+sb16_played: db 'SB16: played', 0
+irq16_came: db 'SB16: IRQ came', 0
+irq16_none: db 'SB16: no IRQ', 0
+midi_played: db 'MIDI: played', 0
+midi_none:  db 'MIDI: none', 0
 gus_played: db 'GUS: played', 0
 opl_played: db 'OPL: played', 0
 opl_none:   db 'OPL: none', 0
 speaker_played: db 'SPEAKER: played', 0
 pages:      db 0x87, 0x83, 0x81, 0x82  ; the page registers of channels 0 to 3
+pages16:    db 0x8F, 0x8B, 0x89, 0x8A  ; and of channels 4 to 7
+sbhdma:     dw -1
+sbbufat:    dw 0
+sb16on:     db 0
+irq16came:  db 0
+midion:     db 0
 sbport:     dw 0
 sbdma:      dw 0
 sbphys:     dd 0

@@ -30,8 +30,10 @@ cleanup() {
       [ -e "$s" ] && { SCREENDIR=$GAME/.screen screen -S "${s##*/}" -X quit 2>/dev/null || true; }
     done
   fi
+  [ -z "$XPID" ] || kill "$XPID" 2>/dev/null || true
   rm -rf "$GAME" "$TMUX_TMPDIR"
 }
+XPID="" # an X server of this run's own (xvfb)
 trap cleanup EXIT
 
 fail() {
@@ -91,13 +93,63 @@ exit_status() {
 # The key name $1, $2 times over, for keys: keys $(rep Down 18) Enter
 rep() { for _ in $(seq 1 "$2"); do printf '%s ' "$1"; done; }
 
-# For the runs in the DOS emulator: skips (77) without dosbox or the DOS
-# stubs nasm builds, runs it headless and silent, and gives the game's
-# directory the DOS stand-ins named and a player's dosbox.conf.
+# For the runs in the DOS emulator.  The emulators they are made with are
+# GORX_TEST_ENGINES, commands as GORX_DOSBOX takes them separated by ':'
+# (names on the PATH or absolute paths: the setup starts them from the
+# game's directory; Debian's dosbox unless set): a script that calls
+# dos_game runs again once for each, with GORX_DOSBOX set to it, says which
+# it skips where one is not built, and fails where one fails.
 DOS=$(dirname "$BIN")/dos
+each_engine() {
+  local IFS=: engine status ran=0 bad=0
+  for engine in ${GORX_TEST_ENGINES:-dosbox}; do
+    if ! command -v "${engine%% *}" >/dev/null; then
+      echo "engine $engine: not built here: skipped"
+      continue
+    fi
+    echo "== engine $engine"
+    status=0
+    GORX_ENGINE=$engine bash "$0" "$BIN" "$SRC" || status=$?
+    case $status in
+      0) ran=$((ran + 1)) ;;
+      77) echo "engine $engine: skipped" ;;
+      *) echo "FAIL: engine $engine: status $status" >&2; bad=1 ;;
+    esac
+  done
+  [ "$bad" = 0 ] || exit 1
+  [ "$ran" -gt 0 ] || exit 77
+  exit 0
+}
+
+# An X server of this run's own (DISPLAY names it), for an emulator that
+# needs a display; it keeps its layout when its last client goes.  Skips
+# (77) where there is none.
+xvfb() {
+  [ -n "$XPID" ] && return 0
+  command -v Xvfb >/dev/null || { echo "skipped: no Xvfb"; exit 77; }
+  Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
+  XPID=$!
+  for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
+  [ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
+  export DISPLAY=:$(cat "$GAME/display")
+  unset SDL_VIDEODRIVER
+}
+
+# The run in one emulator (GORX_ENGINE): skips (77) without the DOS stubs
+# nasm builds, runs it headless and silent (on an X server of its own where
+# it cannot run without a display, as dosbox-staging), and gives the game's
+# directory the DOS stand-ins named and a player's dosbox.conf.  An engine
+# run through sandbox.sh is declared sandboxed, and each run's home ($HOMES
+# below its directory) is then that directory, as a sandbox sees only the
+# home.
+HOMES=/home
 dos_game() {
-  command -v dosbox >/dev/null && [ -f "$DOS/gorx2.exe" ] || { echo "dosbox or nasm missing: skipped"; exit 77; }
-  export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$GAME/home" XDG_RUNTIME_DIR="$GAME/run"
+  [ -f "$DOS/gorx2.exe" ] || { echo "nasm missing: skipped"; exit 77; }
+  [ -n "${GORX_ENGINE:-}" ] || each_engine
+  case ${GORX_ENGINE%% *} in */sandbox.sh) export GORX_DOSBOX_SANDBOX=1 HOMES="" ;; esac
+  export GORX_DOSBOX=$GORX_ENGINE SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME="$GAME$HOMES" XDG_RUNTIME_DIR="$GAME/run"
+  # shellcheck disable=SC2086
+  case $($GORX_ENGINE --version 2>&1 | head -n 3) in *[Ss]taging*) xvfb ;; esac
   mkdir -p "$HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
   for prog in "$@"; do cp "$DOS/$prog" "$GAME/$prog"; done
   printf '[mixer]\r\nnosound=true\r\n' > "$GAME/DOSBOX.CONF"

@@ -15,8 +15,9 @@ setup() {
   local dir=$1 name=$2 on=$3 env=$4
   shift 4
   : > "$dir/default.cfg"
+  mkdir -p "$dir$HOMES"
   $T -f /dev/null new-session -d -s "$name" -x 80 -y 25 \
-    "cd '$dir' && $on env $env '$BIN' $*; echo \"[exit \$?]\"; sleep 600"
+    "cd '$dir' && $on env HOME='$dir$HOMES' XDG_STATE_HOME='$dir/.state' $env '$BIN' $*; echo \"[exit \$?]\"; sleep 600"
   for _ in $(seq 1 100); do
     $T capture-pane -p -t "$name" | grep -qF "Menu Principal" && return 0
     sleep 0.05

@@ -61,7 +61,14 @@ expect "$GORX_DRIVE_C/STUB.TXT" "DRIVE=D"
 
 # Directories named with what the emulator's batch lines would expand or
 # end at, and longer than its own buffers: the game's, drive C:'s and the
-# player's dosbox.conf, each reached as it is named.
+# player's dosbox.conf, each reached as it is named.  Not in a sandbox: it
+# is handed the names, which its mount cannot take with a quote, nor as
+# long (test_sandbox has a directory named with %, and one with a quote).
+if [ -n "${GORX_DOSBOX_SANDBOX:-}" ]; then
+  echo "names with quotes and of 324 characters: not for a sandboxed emulator"
+  echo ok
+  exit 0
+fi
 TOP=$GAME
 trap 'GAME=$TOP cleanup' EXIT
 long=$(printf 'n%.0s' $(seq 1 200))

@@ -5,31 +5,29 @@
 # their symbol; the window's title names the game.  Skipped without Xvfb.
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 dos_game
-for tool in Xvfb xdotool setxkbmap; do
+for tool in Xvfb xdotool setxkbmap xwininfo; do
   command -v $tool >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 cp "$DOS/keys.exe" "$GAME/gorx2.exe"
 printf '[mixer]\r\nnosound=true\r\n[sdl]\r\nusescancodes=false\r\n' >"$GAME/DOSBOX.CONF"
 : >"$GAME/default.cfg"
 
-# The server keeps its layout when its last client goes (-noreset).
-XPID=""
-trap 'kill $XPID 2>/dev/null || true; cleanup' EXIT
-Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$GAME/display" 2>"$GAME/xvfb.log" &
-XPID=$!
-for _ in $(seq 1 100); do [ -s "$GAME/display" ] && break; sleep 0.05; done
-[ -s "$GAME/display" ] || { echo "skipped: Xvfb did not start: $(cat "$GAME/xvfb.log")"; exit 77; }
-export DISPLAY=:$(cat "$GAME/display")
-unset SDL_VIDEODRIVER
+xvfb
 setxkbmap fr
 
 start
 wait_for "Menu Principal"
 keys $(rep Down 4) Enter
 wait_file "$GAME/READY.TXT"
-WID=$(timeout 10 xdotool search --sync --name '^DOSBox' | head -n 1) || fail "no window of the emulator"
-title=$(xdotool getwindowname "$WID")
-[[ $title == *"Program: "*GORX2 ]] || fail "the title does not name the game: $title"
+# The emulator's window, its title naming the game (each engine words the
+# rest its own way; xwininfo reads a title of any encoding).
+WID=""
+for _ in $(seq 1 100); do
+  WID=$(xwininfo -root -children | awk '/"[^"]*GORX2/ { print $1; exit }')
+  [ -n "$WID" ] && break
+  sleep 0.1
+done
+[ -n "$WID" ] || fail "no window of the emulator named for the game: $(xwininfo -root -children | grep '^ *0x')"
 xdotool windowfocus --sync "$WID"
 xdotool key a # the key in the Q place on this layout
 wait_file "$GAME/KEY.TXT"

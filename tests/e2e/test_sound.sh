@@ -7,35 +7,58 @@
 . "$(dirname "$0")/lib.sh" "$1" "$2"
 dos_game
 [ -f "$DOS/tone.exe" ] || { echo "nasm missing: skipped"; exit 77; }
-# The tones tone.exe plays: the Sound Blaster's DMA block, the UltraSound's
-# voice, the FM chip, the PC speaker.
-TONES="sb=625 gus=1378 opl=1000 speaker=1999"
+# The tones tone.exe plays: the Sound Blaster's 8-bit DMA block and its
+# 16-bit one, the UltraSound's voice, the FM chip, the PC speaker, the
+# MPU-401's General MIDI note.
+TONES="sb=625 sb16=714 gus=1378 opl=1000 speaker=1999 midi=440"
+# The MIDI is heard where the engine has a synthesizer inside (dosbox-staging,
+# DOSBox-X) and a General MIDI SoundFont is installed; with dosbox 0.74 and
+# no synthesizer running it is silent, and the launch says how to get one.
+synth=""
+# shellcheck disable=SC2086
+case $($GORX_ENGINE --version 2>&1 | head -n 3) in
+  *[Ss]taging* | *DOSBox-X*)
+    for font in /usr/share/sounds/sf2/FluidR3_GM.sf2 /usr/share/sounds/sf2/default-GM.sf2; do
+      [ -f "$font" ] && synth=inside
+    done
+    ;;
+esac
 
 # A device: what it is | default.cfg's snd_musicdevice, snd_sfxdevice,
 # snd_sbport, snd_sbirq, snd_sbdma | the tones heard ("silence": none) |
 # a line the stand-in wrote, the variable it found.  The Sound Blaster
-# rows go through every port, IRQ and DMA channel the setup offers.
+# rows go through every port, IRQ and DMA channel the setup offers; "midi"
+# is heard only with a synthesizer.
 devices=(
-  "Sound Blaster 210 (stays at 220), IRQ 2, DMA 0|3 3 0x210 2 0|sb opl|BLASTER=A220 I2 D0 H5 T6"
-  "Sound Blaster 220, IRQ 5, DMA 1|3 3 0x220 5 1|sb opl|BLASTER=A220 I5 D1 H5 T6"
-  "Sound Blaster 230 (stays at 220), IRQ 7, DMA 3|3 3 0x230 7 3|sb opl|BLASTER=A220 I7 D3 H5 T6"
-  "Sound Blaster 240, IRQ 2, DMA 5|3 3 0x240 2 5|sb opl|BLASTER=A240 I2 D1 H5 T6"
-  "Sound Blaster 250 (stays at 220), IRQ 5, DMA 6|3 3 0x250 5 6|sb opl|BLASTER=A220 I5 D1 H6 T6"
-  "Sound Blaster 260, IRQ 7, DMA 7|3 3 0x260 7 7|sb opl|BLASTER=A260 I7 D1 H7 T6"
-  "Sound Blaster 280, IRQ 5, DMA 1|3 3 0x280 5 1|sb opl|BLASTER=A280 I5 D1 H5 T6"
-  "Sound Blaster for effects only|0 3 0x220 5 1|sb opl|BLASTER=A220 I5 D1 H5 T6"
+  "Sound Blaster 210 (stays at 220), IRQ 2, DMA 0|3 3 0x210 2 0|sb sb16 opl|BLASTER=A220 I2 D0 H5 T6"
+  "Sound Blaster 220, IRQ 5, DMA 1|3 3 0x220 5 1|sb sb16 opl|BLASTER=A220 I5 D1 H5 T6"
+  "Sound Blaster 230 (stays at 220), IRQ 7, DMA 3|3 3 0x230 7 3|sb sb16 opl|BLASTER=A220 I7 D3 H5 T6"
+  "Sound Blaster 240, IRQ 2, DMA 5|3 3 0x240 2 5|sb sb16 opl|BLASTER=A240 I2 D1 H5 T6"
+  "Sound Blaster 250 (stays at 220), IRQ 5, DMA 6|3 3 0x250 5 6|sb sb16 opl|BLASTER=A220 I5 D1 H6 T6"
+  "Sound Blaster 260, IRQ 7, DMA 7|3 3 0x260 7 7|sb sb16 opl|BLASTER=A260 I7 D1 H7 T6"
+  "Sound Blaster 280, IRQ 5, DMA 1|3 3 0x280 5 1|sb sb16 opl|BLASTER=A280 I5 D1 H5 T6"
+  "Sound Blaster for effects only|0 3 0x220 5 1|sb sb16 opl|BLASTER=A220 I5 D1 H5 T6"
   "Pro Audio Spectrum: SB Pro 2|4 4 0x220 7 3|sb opl|BLASTER=A220 I7 D3 T4"
   "Pro Audio Spectrum, DMA 5 (stays on 1)|4 4 0x240 5 5|sb opl|BLASTER=A240 I5 D1 T4"
-  "Sound Blaster AWE32: its SB16|9 0 0x220 5 1|sb opl|BLASTER=A220 I5 D1 H5 T6"
+  "Sound Blaster AWE32: its SB16|9 0 0x220 5 1|sb sb16 opl midi|BLASTER=A220 I5 D1 H5 T6"
   "Adlib|2 0 0x220 5 1|opl|BLASTER="
   "Gravis UltraSound 240|5 5 0x240 11 1|gus|ULTRASND=240,1,1,11,11"
   "Gravis UltraSound 260, DMA 5|5 5 0x260 7 5|gus|ULTRASND=260,5,5,7,7"
   "Haut-parleur PC|0 1 0x220 5 1|speaker|BLASTER="
-  "General MIDI|8 0 0x220 5 1|silence|BLASTER="
-  "Sound Canvas|7 0 0x220 5 1|silence|ULTRASND="
-  "WaveBlaster|6 0 0x220 5 1|silence|BLASTER="
+  "General MIDI|8 0 0x220 5 1|midi|BLASTER="
+  "Sound Canvas|7 0 0x220 5 1|midi|ULTRASND="
+  "WaveBlaster|6 0 0x220 5 1|midi|BLASTER="
   "AUCUNE|0 0 0x220 5 1|silence|ULTRASND="
 )
+# What device $1 is to be heard as: its tones, sorted, "midi" only with a
+# synthesizer, "silence" for none.
+wanted() {
+  local want
+  IFS='|' read -r _ _ want _ <<< "${devices[$1]}"
+  [ -n "$synth" ] || want=${want/midi/}
+  want=$(tr ' ' '\n' <<< "$want" | grep . | sort | tr '\n' ' ')
+  echo "${want:-silence }"
+}
 
 # Device $1 in a directory of its own: the game started from the main
 # menu, the emulator's sound in audio.raw, the tones found in heard.txt.
@@ -52,7 +75,7 @@ play() {
   # The player's dosbox.conf: the mixer the disk driver is paced for (a
   # block of 1024 frames every 23 ms keeps the emulator's time).
   printf '[mixer]\r\nrate=44100\r\nblocksize=1024\r\n' > "$GAME/dosbox.conf"
-  export HOME=$GAME/home SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$GAME/audio.raw SDL_DISKAUDIODELAY=23 \
+  export HOME=$GAME$HOMES XDG_STATE_HOME=$GAME/.state SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$GAME/audio.raw SDL_DISKAUDIODELAY=23 \
     GORX_SEQ_CLIENTS=$GAME/no-sequencer
   start
   wait_for "Menu Principal" 200
@@ -80,10 +103,8 @@ wait "${pids[@]}" || true
 
 # Whether device $1 was heard as it should be.
 heard_right() {
-  local want
-  IFS='|' read -r _ _ want _ <<< "${devices[$1]}"
   [ -s "$GAME/device$1/heard.txt" ] &&
-    [ "$(cut -d' ' -f1 "$GAME/device$1/heard.txt" | sort | tr '\n' ' ')" = "$(tr ' ' '\n' <<< "$want" | sort | tr '\n' ' ')" ]
+    [ "$(cut -d' ' -f1 "$GAME/device$1/heard.txt" | sort | tr '\n' ' ')" = "$(wanted "$1")" ]
 }
 # A machine too busy to feed the disk driver in time garbles what it
 # writes: a device not heard right is played once more, alone.
@@ -96,7 +117,8 @@ done
 
 bad=0
 for n in "${!devices[@]}"; do
-  IFS='|' read -r name _ want line <<< "${devices[n]}"
+  IFS='|' read -r name _ _ line <<< "${devices[n]}"
+  want=$(wanted "$n")
   dir=$GAME/device$n
   if [ ! -s "$dir/heard.txt" ]; then
     echo "FAIL: $name: nothing played: $(cat "$GAME/device$n.log")" >&2
@@ -106,7 +128,7 @@ for n in "${!devices[@]}"; do
   heard=$(cut -d' ' -f1 "$dir/heard.txt" | sort | tr '\n' ' ')
   found=$(tr '\n' ' ' < "$dir/heard.txt")
   printf '%-48s %s\n' "$name" "$found"
-  if [ "$heard" != "$(tr ' ' '\n' <<< "$want" | sort | tr '\n' ' ')" ]; then
+  if [ "$heard" != "$want" ]; then
     echo "FAIL: $name: heard \"$found\", not $want" >&2
     bad=1
   fi
@@ -114,15 +136,19 @@ for n in "${!devices[@]}"; do
   # on the IRQ that line names.
   lines=("$line")
   case " $want " in *" sb "*) lines+=("SB: IRQ came") ;; esac
+  case " $want " in *" sb16 "*) lines+=("SB16: IRQ came") ;; esac
+  # An engine may add the MPU-401's port to BLASTER (P330), as a real
+  # card's set-up does.
   for l in "${lines[@]}"; do
-    if ! grep -qxF -- "$l"$'\r' "$dir/TONE.TXT" 2>/dev/null; then
-      echo "FAIL: $name: no \"$l\" in $(cat "$dir/TONE.TXT" "$dir/device$n.log" 2>&1)" >&2
+    if ! sed 's/ P[0-9]* / /' "$dir/TONE.TXT" 2>/dev/null | grep -qxF -- "$l"$'\r'; then
+      echo "FAIL: $name: no \"$l\" in $(cat "$dir/TONE.TXT" "$GAME/device$n.log" 2>&1)" >&2
       bad=1
     fi
   done
 done
 # No synthesizer for the MIDI devices: the launch said how to get one.
 for n in "${!devices[@]}"; do
+  [ -z "$synth" ] || break
   case ${devices[n]} in "General MIDI"* | "Sound Canvas"* | WaveBlaster* | *AWE32*) ;; *) continue ;; esac
   grep -qF "gorxsetup: no software synthesizer runs for the MIDI music" "$GAME/device$n/pane.txt" ||
     { echo "FAIL: no word of a synthesizer in: $(cat "$GAME/device$n/pane.txt")" >&2; bad=1; }

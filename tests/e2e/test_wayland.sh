@@ -36,9 +36,11 @@ fail() {
   exit 1
 }
 # A compositor on socket $1 with the backend $2 (and options of its own);
-# skipped when it does not come.
+# skipped when it does not come.  It gets an address of a bus that is not
+# there: unset, weston's libraries would launch one on the X server, which
+# at times kept the title bar's clicks from the window.
 compositor() {
-  weston --backend="$2" --socket="$1" --width=1000 --height=700 --idle-time=0 "${@:3}" >"$GAME/weston-$1.log" 2>&1 &
+  DBUS_SESSION_BUS_ADDRESS=unix:path=/dev/null weston --backend="$2" --socket="$1" --width=1000 --height=700 --idle-time=0 "${@:3}" >"$GAME/weston-$1.log" 2>&1 &
   WPIDS="$WPIDS $!"
   for _ in $(seq 1 100); do [ -S "$XDG_RUNTIME_DIR/$1" ] && return 0; sleep 0.05; done
   echo "skipped: weston ($2) did not start: $(tail -n 3 "$GAME/weston-$1.log")"
@@ -54,20 +56,27 @@ shot() {
 # A click on the close button libdecor draws at the right of the title bar,
 # just above the page, once the pointer is seen on it: brought there in
 # steps (one that jumps onto the button in one move is sometimes not
-# taken), and clicked when the button shows it under the pointer.
+# taken), and clicked when the button shows it under the pointer; where it
+# does not within a second, the pointer leaves and comes again.
 close_button() {
   set -- $AT
   local x=$(($1 + 720 - 16)) y=$(($2 - 12)) d before
   xwd -root -silent >"$GAME/button.xwd"
   before=$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)
-  for d in 48 24 12 0; do
-    xdotool mousemove $((x - d)) $y
-    sleep 0.05
-  done
-  for _ in $(seq 1 30); do
-    xwd -root -silent >"$GAME/button.xwd"
-    [ "$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)" != "$before" ] && break
-    sleep 0.1
+  for _ in 1 2 3 4 5; do
+    xdotool mousemove 0 0
+    for d in 48 24 12 0; do
+      xdotool mousemove $((x - d)) $y
+      sleep 0.05
+    done
+    for _ in $(seq 1 10); do
+      xwd -root -silent >"$GAME/button.xwd"
+      if [ "$(python3 "$SRC/tests/e2e/window.py" pixel "$GAME/button.xwd" $((x + 5)) $y)" != "$before" ]; then
+        xdotool click 1 mousemove 0 0
+        return 0
+      fi
+      sleep 0.1
+    done
   done
   xdotool click 1 mousemove 0 0
 }

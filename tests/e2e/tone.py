@@ -1,5 +1,6 @@
-"""The tones in what the emulator played: SDL's disk audio (16-bit stereo at
-44100 a second), looked at near each pitch the DOS stand-in plays.
+"""The tones in what the emulator played: SDL's disk audio (stereo at 44100
+a second, 16-bit or 32-bit float), looked at near each pitch the DOS
+stand-in plays.
 
 python3 tone.py FILE NAME=HZ...  prints a line "NAME HZ" for each tone
 found, with the pitch measured; "silence" when nothing was played, "noise"
@@ -12,13 +13,21 @@ RATE = 44100
 WINDOW = 8192   # 0.19 s: pitches 5.4 Hz apart are told apart
 SPREAD = 0.03   # a tone is looked for within 3% of its pitch
 LOUD = 200      # peak amplitude (of 32767) that counts as sound
-HEARD = 0.02    # share of the window's power a tone must hold
+HEARD = 0.005   # share of the window's power a tone must hold (where no
+                # tone plays, a pitch holds some 0.001%)
 
 
 def samples(path):
+    """The file's frames, mono, on the 16-bit scale.  An emulator that asks
+    SDL for 32-bit floats (dosbox-staging) gets a file of them: 16-bit
+    samples read as floats are soon out of range or not numbers."""
     data = open(path, "rb").read()
-    frames = len(data) // 4
-    pairs = struct.unpack("<%dh" % (2 * frames), data[: 4 * frames])
+    floats = struct.unpack("<%df" % (len(data) // 4), data[: len(data) // 4 * 4])
+    if all(abs(x) <= 4.0 for x in floats):  # False for a NaN too
+        pairs = [x * 32767 for x in floats[: len(floats) // 2 * 2]]
+    else:
+        frames = len(data) // 4
+        pairs = struct.unpack("<%dh" % (2 * frames), data[: 4 * frames])
     return [(pairs[i] + pairs[i + 1]) / 2 for i in range(0, len(pairs), 2)]
 
 
@@ -57,10 +66,12 @@ def main():
     if not loud:
         print("silence")
         return
-    # Three windows across the sound: a tone is one that holds in two of
-    # them, so that a block the emulator dropped or repeated decides nothing.
+    # Five windows across the sound: a tone is one that holds in two of
+    # them, so that a block the emulator dropped or repeated decides nothing,
+    # and one that sounds in half of it only (the Sound Blaster's 8-bit block,
+    # then its 16-bit one) is found.
     span = loud[-1] - loud[0] - WINDOW
-    windows = [hann(wave, loud[0] + max(0, span * k // 4)) for k in (1, 2, 3)]
+    windows = [hann(wave, loud[0] + max(0, span * k // 6)) for k in range(1, 6)]
     found = False
     for arg in sys.argv[2:]:
         name, hz = arg.split("=")
