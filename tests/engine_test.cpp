@@ -167,6 +167,16 @@ TEST(DosboxSession, EachDialectGetsEachSoundSetUpInItsOwnKeys) {
        {{"usescancodes=true", "sbtype=none", "oplmode=none", "[gus]", "gus=false", "mpu401=intelligent", "mpubase=300",
          "mididevice=synth", "midiconfig=/sf/GM.sf2", "pcspeaker=false"},
         {}}},
+      {"Sound Blaster on IRQ 2, 0.74: as set",
+       {{C_KEY, {M_SB, 0x220, x, x, x}, {M_SB, 0x220, x, 2, 1}, 8}, DIALECT_074},
+       {{"usescancodes=true", "sbtype=sb16", "sbbase=220", "irq=2", "dma=1", "oplmode=auto", "[gus]", "gus=false",
+         "mpu401=none", "pcspeaker=false"},
+        {}}},
+      {"Sound Blaster on IRQ 2, staging and X: the AT's IRQ 9, which reaches IRQ 2's vector",
+       {{C_KEY, {M_SB, 0x220, x, x, x}, {M_SB, 0x220, x, 2, 1}, 8}, DIALECT_STAGING},
+       {{"sbtype=sb16", "sbbase=220", "irq=9", "dma=1", "oplmode=auto", "[gus]", "gus=false", "mpu401=none",
+         "pcspeaker=none"},
+        {}}},
       {"WaveBlaster at 300, staging: its MPU-401 stays",
        {{C_KEY, {M_WAVE, 0x220, 0x300, x, x}, kNone, 8}, DIALECT_STAGING},
        {{"sbtype=none", "oplmode=none", "[gus]", "gus=false", "mpu401=intelligent", "mididevice=fluidsynth",
@@ -212,6 +222,24 @@ TEST(DosboxSession, EachDialectGetsTheLinksInItsOwnWords) {
         for (const std::string &l : Picked(ipx.conf, {"ipx"}))
           lines.push_back(l);
         return lines;
+      });
+}
+
+// The side that waits for the other machine takes its call from another
+// host; DOSBox-X's takes localhost's alone unless told.
+TEST(DosboxSession, AListeningNullModemTakesACallFromAnotherMachine) {
+  Cases<dialect_t, std::vector<std::string>>{
+      {"0.74", DIALECT_074, {"serial1=nullmodem port:5000"}},
+      {"staging", DIALECT_STAGING, {"serial1=nullmodem port:5000"}},
+      {"X", DIALECT_X, {"serial1=nullmodem port:5000 nonlocal:1"}},
+  }
+      .Run([](dialect_t d) {
+        newc = {C_KEY, kNone, kNone, 8};
+        dossession_t s;
+        DosboxSession(Engine(d), DescribePC(newc, false, PC_CABLE, 1),
+                      {nullptr, "listen:5000", nullptr, nullptr, nullptr}, {"/games/gorx", "", nullptr}, "COMRIG.EXE",
+                      kNoArgs, s);
+        return Picked(s.conf, {"serial1"});
       });
 }
 

@@ -116,6 +116,10 @@ for n in "${!devices[@]}"; do
 done
 
 bad=0
+# An engine whose Sound Blaster has no IRQ 2 is given the AT's IRQ 9 for
+# it, which reaches IRQ 2's vector: BLASTER names 9.
+irq2=""
+case $($GORX_ENGINE --version 2>&1 | head -n 3) in *[Ss]taging* | *DOSBox-X*) irq2=9 ;; esac
 for n in "${!devices[@]}"; do
   IFS='|' read -r name _ _ line <<< "${devices[n]}"
   want=$(wanted "$n")
@@ -134,6 +138,7 @@ for n in "${!devices[@]}"; do
   fi
   # The line it found, and with a Sound Blaster the end of its block told
   # on the IRQ that line names.
+  [ -n "$irq2" ] && line=${line/ I2 / I$irq2 }
   lines=("$line")
   case " $want " in *" sb "*) lines+=("SB: IRQ came") ;; esac
   case " $want " in *" sb16 "*) lines+=("SB16: IRQ came") ;; esac

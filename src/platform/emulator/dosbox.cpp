@@ -140,6 +140,8 @@ bool SerialLine(const engine_t &engine, const dosmachine_t &pc, int n, const dos
     line = e.local ? "nullmodem" : "nullmodem server:" + e.host;
     if (e.port)
       line += Format(" port:%d", e.port);
+    if (e.local && engine.nullmodemListen)
+      line += engine.nullmodemListen;
   } else {
     error = Tr("GORX_SERIAL must be listen[:PORT], HOST[:PORT] or a device such as /dev/ttyS0");
     return false;
@@ -215,7 +217,7 @@ bool MakeConf(const engine_t &engine, const dosmachine_t &pc, const doslinks_t &
   conf.Key("sbtype", std::string(sbtypes[pc.sb.model]));
   if (pc.sb.model != SB_NONE) {
     Base(conf, engine, "sbbase", engine.sbPorts, pc.sb.port, "Sound Blaster", s.notes);
-    conf.Number("irq", pc.sb.irq);
+    conf.Number("irq", pc.sb.irq == 2 && engine.sbIrq2As9 ? 9 : pc.sb.irq);
     SbDma(conf, engine, pc.sb.model, pc.sb.dma, s.notes);
   }
   conf.Key("oplmode", std::string(pc.sb.model != SB_NONE ? "auto" : pc.opl ? "opl2" : "none"));

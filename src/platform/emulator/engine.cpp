@@ -65,6 +65,8 @@ const engine_t kEngines[DIALECT_COUNT] = {
         false,
         "dosbox",
         {"dosbox-staging.conf"},
+        nullptr,
+        true,
     },
     {
         // The BIOS logo and the welcome banner left out: the game starts
@@ -96,6 +98,8 @@ const engine_t kEngines[DIALECT_COUNT] = {
         false,
         "dosbox-x",
         {"dosbox-x.conf", "dosbox-x-%s.conf"},
+        " nonlocal:1",
+        true,
     },
 };
 

@@ -49,6 +49,12 @@ struct engine_t {
   bool userConfHome;
   const char *userConfDir;
   std::vector<const char *> userConfNames;
+  // What a nullmodem that waits for the other machine adds to take a call
+  // from another host than this one (DOSBox-X takes localhost's alone).
+  const char *nullmodemListen;
+  // Its Sound Blaster has no IRQ 2 (it would be put on 7): IRQ 9 is the
+  // AT's line for it, which the BIOS hands to IRQ 2's vector.
+  bool sbIrq2As9;
 };
 
 const engine_t &Engine(dialect_t dialect);

@@ -118,7 +118,7 @@ void RemoveStaleConfs(const std::string &dir) {
       if (conf > 0 && S_ISREG(st.st_mode))
         unlinkat(fd, e->d_name, 0);
       else if (mark > 0 && S_ISDIR(st.st_mode))
-          RemoveMarks(fd, e->d_name);
+        RemoveMarks(fd, e->d_name);
     }
   }
   closedir(d);
