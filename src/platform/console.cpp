@@ -11,6 +11,7 @@
 #include "platform/catalogue.h"
 #include "platform/fdio.h"
 #include "platform/platform.h"
+#include "platform/rowbreak.h"
 
 uint8_t textpage[kPageBytes];
 
@@ -307,7 +308,7 @@ void TellNotes() {
 
 void Backend::PrintError(const char *text, int len) {
   if (len > 0)
-    WriteAll(2, text, static_cast<size_t>(len));
+    WriteWrapped(2, text, static_cast<size_t>(len));
 }
 
 int DosPrintf(const char *fmt, ...) {

@@ -71,7 +71,7 @@ if [ "$(id -u)" = 0 ] && id nobody > /dev/null 2>&1 && command -v msgfmt > /dev/
 fi
 
 # In the terminal: the size message, then a note after the terminal is back
-# (a save refused: the file is not one of ours).
+# (a save refused: the file is not one of ours), its rows broken at blanks.
 export LANG=fr_FR.UTF-8 LC_ALL= LC_MESSAGES= LANGUAGE=
 printf 'hello world\r\n' > default.cfg
 COLS=70 start
@@ -82,7 +82,7 @@ keys Escape
 wait_for "avant de quitter?"
 keys Enter
 [ "$(exit_status)" = 0 ] || fail "exit status"
-$T capture-pane -p -J -t e2e | grep -qF "gorxsetup: \"default.cfg\" non enregistré${nb}: aucun réglage n'y a été trouvé, ce n'est donc pas un fichier de configuration${nb}: indiquez-en un autre avec -config" ||
+screen | tr '\n' ' ' | grep -qF "gorxsetup: \"default.cfg\" non enregistré${nb}: aucun réglage n'y a été trouvé, ce n'est donc pas un fichier de configuration${nb}: indiquez-en un autre avec -config" ||
   fail "the note after the terminal is back"
 printf 'hello world\r\n' | cmp -s - default.cfg || fail "the file was replaced"
 rm -f out.txt err.txt

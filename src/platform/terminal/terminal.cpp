@@ -20,6 +20,7 @@
 #include "platform/fdio.h"
 #include "platform/input/joystick.h"
 #include "platform/platform.h"
+#include "platform/rowbreak.h"
 #include "platform/terminal/tty.h"
 
 namespace {
@@ -415,5 +416,5 @@ void Terminal::Exit(int status) {
 
 void Terminal::Print(const char *text, int len) {
   if (len > 0)
-    WriteAll(1, text, static_cast<size_t>(len));
+    WriteWrapped(1, text, static_cast<size_t>(len));
 }

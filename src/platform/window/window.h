@@ -20,11 +20,6 @@
 struct SDL_Window;
 union SDL_Event;
 
-// How much of `line` a message's row of `room` cells takes: up to the last
-// blank that leaves the next word whole (blanks before it not counted), or
-// the whole row where one word is longer.
-int RowBreak(std::string_view line, int room);
-
 class Window : public Backend {
 public:
   // Opens the window; false with the reason when there is no display.  The

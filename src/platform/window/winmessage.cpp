@@ -9,8 +9,8 @@
 #include "platform/backend.h"
 #include "platform/catalogue.h"
 #include "platform/cp437.h"
-#include "platform/fdio.h"
 #include "platform/platform.h"
+#include "platform/rowbreak.h"
 #include "platform/window/window.h"
 
 void Window::WaitOnMessage() {
@@ -29,7 +29,7 @@ void Window::WaitOnMessage() {
 
 void Window::Print(const char *text, int len) {
   if (len > 0)
-    WriteAll(1, text, static_cast<size_t>(len));
+    WriteWrapped(1, text, static_cast<size_t>(len));
   // After the window was closed for a program that could not be started (or
   // a fatal error): a window shows what the terminal would.
   if (opened)
@@ -76,15 +76,4 @@ void Window::ShowMessage(const char *text, int len) {
     }
     text += n + (nl ? 1 : 0);
   }
-}
-
-int RowBreak(std::string_view line, int room) {
-  if (static_cast<int>(line.size()) <= room)
-    return static_cast<int>(line.size());
-  // The last blank that leaves the word after it whole; a word longer than
-  // the row is cut where the row ends.
-  const size_t blank = line.rfind(' ', static_cast<size_t>(room));
-  if (blank == std::string_view::npos || blank == 0)
-    return room;
-  return static_cast<int>(line.find_last_not_of(' ', blank) + 1);
 }
