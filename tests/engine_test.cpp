@@ -195,27 +195,6 @@ TEST(DosboxSession, NoSoundFontForASynthesizerInsideSaysHowToGetOne) {
   }
 }
 
-TEST(DosboxSession, EachDialectGetsTheLinksInItsOwnWords) {
-  Cases<dialect_t, std::vector<std::string>>{
-      {"0.74", DIALECT_074, {"joysticktype=none", "serial2=directserial realport:ttyS0", "[ipx]", "ipx=true"}},
-      {"staging", DIALECT_STAGING, {"joysticktype=disabled", "serial2=direct realport:ttyS0", "[ipx]", "ipx=true"}},
-      {"X", DIALECT_X, {"joysticktype=none", "serial2=directserial realport:ttyS0", "[ipx]", "ipx=true"}},
-  }
-      .Run([](dialect_t d) {
-        newc = {C_KEY, kNone, kNone, 8};
-        dossession_t cable, ipx;
-        DosboxSession(Engine(d), DescribePC(newc, false, PC_CABLE, 2),
-                      {nullptr, "/dev/ttyS0", nullptr, nullptr, nullptr}, {"/games/gorx", "", nullptr}, "COMRIG.EXE",
-                      kNoArgs, cable);
-        DosboxSession(Engine(d), DescribePC(newc, false, PC_IPX), {}, {"/games/gorx", "", nullptr}, "NETRIG.EXE",
-                      kNoArgs, ipx);
-        std::vector<std::string> lines = Picked(cable.conf, {"joysticktype", "serial2"});
-        for (const std::string &l : Picked(ipx.conf, {"ipx"}))
-          lines.push_back(l);
-        return lines;
-      });
-}
-
 // The phone book file of a modem game: named in [serial] where the engine
 // reads one, left out where it has none (there the driver is handed the
 // address itself).
@@ -236,6 +215,27 @@ TEST(DosboxSession, EachDialectNamesThePhoneBookInItsOwnKey) {
                                   {nullptr, nullptr, "2323", nullptr, nullptr, "/run/g/phonebook-7.txt"},
                                   {"/games/gorx", "", nullptr}, "COMRIG.EXE", kNoArgs, s));
         return Picked(s.conf, {"serial", "serial2", "phonebookfile"});
+      });
+}
+
+TEST(DosboxSession, EachDialectGetsTheLinksInItsOwnWords) {
+  Cases<dialect_t, std::vector<std::string>>{
+      {"0.74", DIALECT_074, {"joysticktype=none", "serial2=directserial realport:ttyS0", "[ipx]", "ipx=true"}},
+      {"staging", DIALECT_STAGING, {"joysticktype=disabled", "serial2=direct realport:ttyS0", "[ipx]", "ipx=true"}},
+      {"X", DIALECT_X, {"joysticktype=none", "serial2=directserial realport:ttyS0", "[ipx]", "ipx=true"}},
+  }
+      .Run([](dialect_t d) {
+        newc = {C_KEY, kNone, kNone, 8};
+        dossession_t cable, ipx;
+        DosboxSession(Engine(d), DescribePC(newc, false, PC_CABLE, 2),
+                      {nullptr, "/dev/ttyS0", nullptr, nullptr, nullptr}, {"/games/gorx", "", nullptr}, "COMRIG.EXE",
+                      kNoArgs, cable);
+        DosboxSession(Engine(d), DescribePC(newc, false, PC_IPX), {}, {"/games/gorx", "", nullptr}, "NETRIG.EXE",
+                      kNoArgs, ipx);
+        std::vector<std::string> lines = Picked(cable.conf, {"joysticktype", "serial2"});
+        for (const std::string &l : Picked(ipx.conf, {"ipx"}))
+          lines.push_back(l);
+        return lines;
       });
 }
 
