@@ -8,6 +8,7 @@
 #include "kit/harness.h"
 
 #include "state/dialbook.h"
+#include "state/launch.h"
 
 namespace {
 
@@ -105,6 +106,64 @@ TEST_F(Dialling, BookLinesOfEveryShape) {
       WriteFile("MODEM.ADR", book);
     return DialString("5550142", nullptr);
   });
+}
+
+// For an emulator with a phone book of its own: the number it is to dial
+// and the book, each number by its dialable characters (the emulator
+// matches what is dialled as it is, and takes no blank, dash or bracket in
+// its book), each address as the driver would be handed it.
+struct BookWant {
+  std::string number, book;
+  bool operator==(const BookWant &) const = default;
+};
+void PrintTo(const BookWant &w, std::ostream *os) { *os << "\"" << w.number << "\" book:\n" << w.book; }
+
+TEST_F(Dialling, TheEmulatorsPhoneBook) {
+  const std::string book = "5550142 10.0.0.1:2323\n"
+                           "5550107731 gorx.example.org:4000\n"
+                           "5550199 10.0.0.9:2323\n"
+                           "*70,5550100# 192.168.100.200:23456\n"
+                           "1234 10.1.0.77:80\n";
+  // The number typed or picked, with GORX_MODEM_PORT 2323.
+  const Cases<const char *, BookWant> cases = {
+      {"a number as on paper", "555-0142", {"5550142", book}},
+      {"the same, plain", "5550142", {"5550142", book}},
+      {"brackets and blanks", "(555) 010-7731", {"5550107731", book}},
+      {"the dialling marks kept", "*70,5550100#", {"*70,5550100#", book}},
+      {"a number the book lacks: nothing", "5550143", {"", ""}},
+      {"an address: nothing", "10.0.0.1", {"", ""}},
+      {"twelve digits: nothing", "127000000001", {"", ""}},
+      {"empty", "", {"", ""}},
+  };
+  WriteFile("MODEM.ADR", kBook);
+  cases.Run([](const char *number) {
+    const dosdial_t d = BookDial(number, "2323");
+    return BookWant{d.number, d.book};
+  });
+  std::filesystem::remove("MODEM.ADR");
+  EXPECT_EQ(BookDial("5550142", nullptr).book, "") << "no book, no phone book";
+}
+
+// The modem game's plan: the address for dosbox 0.74 in the driver's
+// arguments, and for an engine with a phone book the number in its place.
+TEST_F(Dialling, TheLaunchPlanCarriesTheNumberAndTheBook) {
+  WriteFile("MODEM.ADR", "555-0142 10.0.0.1\r\n");
+  serial_t game{.skillLevel = 1, .deathMatch = 0, .episode = 1, .comport = 2, .comtype = 2, .phonenum = "555-0142"};
+  std::vector<std::string> keep = {"gorxsetup", "-cdrom"};
+  std::vector<char *> argv = {keep[0].data(), keep[1].data(), nullptr};
+  settings_t settings{};
+  settings.links.modemport = "2323";
+  DMXINFO setup{};
+  setup.m = setup.d = DMXCARD{M_NONE, -1, -1, -1, -1};
+  const launchplan_t p = PlanComrig(setup, game, PC_MODEM, Warp(0), ReadCommandLine(2, argv.data()), settings);
+  EXPECT_EQ(p.argv, (std::vector<std::string>{"comrig.exe ", "-cdrom", "-skill", "2", "-com2", "-dial",
+                                               "10.0.0.1:2323", "-cdrom"}));
+  EXPECT_EQ(p.dial.arg, 6);
+  EXPECT_EQ(p.dial.number, "5550142");
+  EXPECT_EQ(p.dial.book, "5550142 10.0.0.1:2323\n");
+  game.comtype = 1;
+  EXPECT_EQ(PlanComrig(setup, game, PC_MODEM, Warp(0), ReadCommandLine(2, argv.data()), settings).dial.arg, 0)
+      << "answering dials nothing";
 }
 
 // Every line of the sample book is an entry, for a number of the sample

@@ -7,6 +7,7 @@
 #include <tuple>
 #include <sys/stat.h>
 
+#include "dialogs/modem.h"
 #include "kit/cases.h"
 #include "platform/emulator/dosbox.h"
 #include "platform/emulator/engine.h"
@@ -202,6 +203,29 @@ TEST(DosboxSession, NoSoundFontForASynthesizerInsideSaysHowToGetOne) {
     EXPECT_EQ(s.notes, std::vector<std::string>{kNoSoundFont}) << Engine(d).name;
     EXPECT_EQ(Picked(s.conf, {"mididevice", "midiconfig"}), std::vector<std::string>{}) << Engine(d).name;
   }
+}
+
+// The phone book file of a modem game: named in [serial] where the engine
+// reads one, left out where it has none (there the driver is handed the
+// address itself).
+TEST(DosboxSession, EachDialectNamesThePhoneBookInItsOwnKey) {
+  Cases<dialect_t, std::vector<std::string>>{
+      {"0.74", DIALECT_074, {"[serial]", "serial2=modem listenport:2323"}},
+      {"staging",
+       DIALECT_STAGING,
+       {"[serial]", "serial2=modem listenport:2323", "[serial]", "phonebookfile=/run/g/phonebook-7.txt"}},
+      {"X",
+       DIALECT_X,
+       {"[serial]", "serial2=modem listenport:2323", "[serial]", "phonebookfile=/run/g/phonebook-7.txt"}},
+  }
+      .Run([](dialect_t d) {
+        newc = {C_KEY, kNone, kNone, 8};
+        dossession_t s;
+        EXPECT_TRUE(DosboxSession(Engine(d), DescribePC(newc, false, PC_MODEM, 2),
+                                  {nullptr, nullptr, "2323", nullptr, nullptr, "/run/g/phonebook-7.txt"},
+                                  {"/games/gorx", "", nullptr}, "COMRIG.EXE", kNoArgs, s));
+        return Picked(s.conf, {"serial", "serial2", "phonebookfile"});
+      });
 }
 
 TEST(DosboxSession, EachDialectGetsTheLinksInItsOwnWords) {
@@ -476,3 +500,45 @@ TEST_F(Engines, ASandboxIsHandedPathsOfTheHomeItSees) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(hl.errors, "gorxsetup: the sandboxed DOS emulator sees only the home, and " + game + " is outside it\n");
 }
+
+namespace {
+
+// A modem game dialling a number of the address book: an engine with a
+// phone book dials the number, its book named in its configuration;
+// dosbox 0.74 dials the address.  Nothing stays of either.
+TEST_F(Engines, AModemGameDialsThroughTheEnginesPhoneBook) {
+  const std::string book = dir.string() + "/run/gorxsetup/phonebook-" + std::to_string(getpid()) + ".txt";
+  const struct {
+    const char *says;
+    const char *dialled;
+    bool named;
+  } cases[] = {
+      {"DOSBox version 0.74-3, copyright", "10.0.0.1:2323", false},
+      {"dosbox-staging, version 0.82.2\\n", "5550142", true},
+      {"DOSBox-X version 2025.12.01 SDL2, copyright", "5550142", true},
+  };
+  setenv("GORX_MODEM_PORT", "2323", 1);
+  for (const auto &c : cases) {
+    Emulator(c.says);
+    Fresh();
+    ResetProgram();
+    Args({});
+    SaveScreen();
+    WriteFile("comrig.exe", "MZ\x90");
+    WriteFile("MODEM.ADR", "555-0142  10.0.0.1\r\n");
+    using namespace key;
+    Press(Downs(12) + Keys{Enter} + Typing("555-0142") + Keys{Enter, F10});
+    EXPECT_EQ(Call([&] { Started(ModemConfig()); }), End::Exec) << c.says;
+    const auto tail = std::find_if(hl.execArgv.begin(), hl.execArgv.end(),
+                                   [](const std::string &a) { return a.rfind("comrig.exe", 0) == 0; });
+    ASSERT_NE(tail, hl.execArgv.end()) << c.says;
+    EXPECT_EQ(*tail, std::string("comrig.exe -skill 3 -com1 -dial ") + c.dialled) << c.says;
+    ASSERT_FALSE(hl.execConfs.empty());
+    EXPECT_EQ(hl.execConfs.back().find("\nphonebookfile=" + book + "\n") != std::string::npos, c.named)
+        << hl.execConfs.back();
+    EXPECT_TRUE(fs::is_empty(dir / "run/gorxsetup")) << "nothing of the launch stays: " << c.says;
+  }
+  unsetenv("GORX_MODEM_PORT");
+}
+
+} // namespace

@@ -139,6 +139,10 @@ TEST_F(Private, OnlyTheConfigurationsOfEndedEmulatorsAreRemoved) {
   } cases[] = {
       {"dosbox-" + ended + ".conf", File, true},
       {"dosbox-" + me + ".conf", File, false}, // still running
+      {"phonebook-" + ended + ".txt", File, true},
+      {"phonebook-" + me + ".txt", File, false},
+      {"phonebook-" + ended + ".conf", File, false},
+      {"dosbox-" + ended + ".txt", File, false},
       {"dosbox-" + ended + ".confidential", File, false},
       {"dosbox-" + ended + ".conf.bak", File, false},
       {"dosbox-" + ended + ".con", File, false},

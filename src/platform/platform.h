@@ -134,11 +134,12 @@ void DosNotSaved(const char *name, const char *why);
 // Runs `prog` from the current directory in place of this program with the
 // argument vector `argv` (entry 0 included, null-terminated).  The terminal
 // is given back first.  A DOS program runs in the DOS emulator, on the
-// machine `pc` linked as `links` say, with argv[1] on as its command tail.
+// machine `pc` linked as `links` say, with argv[1] on as its command tail
+// (where the emulator has a phone book, `dial` says what it dials).
 // Returns only when the program could not be started; DosExit then says
 // why, if a line can.
 void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
-             const settings_t &settings);
+             const dosdial_t &dial, const settings_t &settings);
 // Formatted text to the standard output (on the given-back terminal).
 int DosPrintf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void DosExit(int status);

@@ -116,7 +116,7 @@ void RunPlan(const launchplan_t &plan, const settings_t &settings) {
   for (const std::string &a : plan.argv)
     argv.push_back(a.c_str());
   argv.push_back(nullptr);
-  DosExec(plan.program, argv.data(), plan.pc, plan.links, settings);
+  DosExec(plan.program, argv.data(), plan.pc, plan.links, plan.dial, settings);
   DosPrintf("%s", plan.failure);
   DosExit(plan.status);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -163,32 +164,65 @@ bool ReadLine(DosFile *f, char (&line)[kLineMax]) {
   return true;
 }
 
-// The address of the first line of the book whose number has the dialable
-// characters `digits`: a line is a phone number, blanks, and an address.
-bool Lookup(const char *digits, dial_t &d) {
+// Each line of the book that is a phone number, blanks and an address, in
+// order: the number's dialable characters and what is dialled for it.
+struct entry_t {
+  std::string digits, address;
+};
+std::vector<entry_t> Book(long answer) {
+  std::vector<entry_t> book;
   DosFile *f = DosOpenRead("MODEM.ADR");
   if (!f)
-    return false;
-  char line[kLineMax], theirs[kLineMax];
-  bool found = false;
-  while (!found && ReadLine(f, line)) {
+    return book;
+  char line[kLineMax], digits[kLineMax];
+  while (ReadLine(f, line)) {
     char *address = line + std::strlen(line);
     while (address > line && !IsBlank(address[-1]))
       address--;
     if (address == line)
       continue;
     address[-1] = 0;
-    found = PhoneDigits(line, theirs) && std::strcmp(theirs, digits) == 0 && Address(address, d);
+    dial_t d{answer, {}};
+    if (PhoneDigits(line, digits) && Address(address, d))
+      book.push_back({digits, d.out});
   }
   DosClose(f);
-  return found;
+  return book;
 }
+
+// The address of the first line of the book whose number has the dialable
+// characters `digits`.
+bool Lookup(const char *digits, dial_t &d) {
+  for (const entry_t &e : Book(d.answer))
+    if (e.digits == digits) {
+      std::snprintf(d.out, sizeof d.out, "%s", e.address.c_str());
+      return true;
+    }
+  return false;
+}
+
+long AnswerPort(const char *answerport) { return answerport ? Port(answerport, std::strlen(answerport)) : 0; }
 
 } // namespace
 
 std::string DialString(const char *number, const char *answerport) {
-  dial_t d{answerport ? Port(answerport, std::strlen(answerport)) : 0, {}};
+  dial_t d{AnswerPort(answerport), {}};
   char digits[kLineMax];
   const bool dialled = PhoneDigits(number, digits) ? Lookup(digits, d) || TwelveDigits(digits, d) : Address(number, d);
   return dialled ? d.out : number;
+}
+
+dosdial_t BookDial(const char *number, const char *answerport) {
+  dosdial_t dial;
+  char digits[kLineMax];
+  if (!PhoneDigits(number, digits))
+    return dial;
+  const std::vector<entry_t> book = Book(AnswerPort(answerport));
+  for (const entry_t &e : book)
+    if (e.digits == digits)
+      dial.number = digits;
+  if (!dial.number.empty())
+    for (const entry_t &e : book)
+      dial.book += e.digits + " " + e.address + "\n";
+  return dial;
 }

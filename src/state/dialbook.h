@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/platform.h"
+
 // The longest address the emulated modem takes in one dial command.
 inline constexpr size_t kDialMax = 100;
 
@@ -18,3 +20,12 @@ inline constexpr size_t kDialMax = 100;
 // octal eight), and an address without a port gets the port this machine
 // answers on, `answerport` (GORX_MODEM_PORT), when it names one.
 std::string DialString(const char *number, const char *answerport);
+
+// The dial for an emulator that looks numbers up in a phone book of its
+// own, where the address book holds `number`: the number's dialable
+// characters (what the emulator matches the book against: it takes a
+// number as it is dialled, and keeps blanks, dashes and brackets out of
+// its book), and the book as it reads it, a line "NUMBER ADDRESS" for each
+// entry, the address as DialString writes it.  Empty for a number the book
+// has no address for.  `arg` is the caller's.
+dosdial_t BookDial(const char *number, const char *answerport);

@@ -17,7 +17,7 @@ std::string Number(int n) { return std::to_string(n); }
 // arguments, however many there are.
 launchplan_t Plan(const char *program, const char *arg0, std::vector<std::string> options, const commandline_t &line,
                   const dosmachine_t &pc, const settings_t &settings, const char *failure, int16_t status) {
-  launchplan_t p{program, {arg0}, pc, settings.links, failure, status};
+  launchplan_t p{program, {arg0}, pc, settings.links, failure, status, {}};
   p.argv.insert(p.argv.end(), options.begin(), options.end());
   p.argv.insert(p.argv.end(), line.args.begin(), line.args.end());
   return p;
@@ -105,9 +105,15 @@ launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use,
   o.push_back("-com" + Number(game.comport));
   if (use == PC_MODEM && game.comtype == 1)
     o.push_back("-answer");
-  else if (use == PC_MODEM && game.comtype == 2)
+  dosdial_t dial;
+  if (use == PC_MODEM && game.comtype == 2) {
+    dial = BookDial(game.phonenum, settings.links.modemport);
     o.insert(o.end(), {"-dial", DialString(game.phonenum, settings.links.modemport)});
+    dial.arg = static_cast<int>(o.size()); // after entry 0
+  }
   // COMRIG has always been handed its own name with a trailing blank.
-  return Plan("comrig.exe", "comrig.exe ", o, line, DescribePC(setup, line.cdrom, use, game.comport), settings,
-              "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1);
+  launchplan_t p = Plan("comrig.exe", "comrig.exe ", o, line, DescribePC(setup, line.cdrom, use, game.comport),
+                        settings, "Problem EXECing COMRIG for netplay. Need to be in same directory!", 1);
+  p.dial = dial;
+  return p;
 }

@@ -65,6 +65,7 @@ struct launchplan_t {
   doslinks_t links;              // where its network and serial links go
   const char *failure;           // printed when it could not be started
   int16_t status;                // and the exit status then
+  dosdial_t dial;                // a modem game's dial where the emulator has a phone book
 };
 
 // The game, gorx2.exe where `gorx2` says it is there, else gorx.exe.
@@ -75,6 +76,7 @@ launchplan_t PlanNet(const DMXINFO &setup, const net_t &game, const warp_t &warp
                      const settings_t &settings);
 // COMRIG with a serial game's options (`use` PC_CABLE) or a modem game's
 // (PC_MODEM: answering or dialling as its comtype says, what DialString
-// makes of its number).
+// makes of its number; and, for an emulator with a phone book, the number
+// and the book in `dial`).
 launchplan_t PlanComrig(const DMXINFO &setup, const serial_t &game, pcuse_t use, const warp_t &warp,
                         const commandline_t &line, const settings_t &settings);

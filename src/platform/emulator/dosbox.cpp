@@ -242,6 +242,12 @@ bool MakeConf(const engine_t &engine, const dosmachine_t &pc, const doslinks_t &
     conf.Section("serial");
     conf.Key(Format("serial%d", n + 1).c_str(), line);
   }
+  // The engine's own phone book maps the number the driver dials to its
+  // address.
+  if (engine.phonebook && links.phonebook && *links.phonebook) {
+    conf.Section("serial");
+    conf.Key(engine.phonebook, std::string(links.phonebook));
+  }
   if (pc.ipx) {
     conf.Section("ipx");
     conf.Key("ipx", true);

@@ -111,7 +111,8 @@ void RemoveStaleConfs(const std::string &dir) {
     return;
   }
   while (const dirent *e = readdir(d)) {
-    const pid_t conf = NamedPid(e->d_name, "dosbox-", ".conf"), mark = NamedPid(e->d_name, "run-", "");
+    const pid_t conf = NamedPid(e->d_name, "dosbox-", ".conf") + NamedPid(e->d_name, "phonebook-", ".txt"),
+                mark = NamedPid(e->d_name, "run-", "");
     struct stat st;
     if ((conf > 0 || mark > 0) && fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == getuid() &&
         kill(conf + mark, 0) != 0 && errno == ESRCH) {

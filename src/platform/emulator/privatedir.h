@@ -12,8 +12,8 @@
 bool PrivateDir(const char *runtime, const char *shared, std::string *dir, std::string *why);
 
 // Removes what launches whose emulator has ended left in `dir`: only the
-// user's own regular files named dosbox-PID.conf and directories named
-// run-PID, as a launch names them.
+// user's own regular files named dosbox-PID.conf and phonebook-PID.txt and
+// directories named run-PID, as a launch names them.
 void RemoveStaleConfs(const std::string &dir);
 
 // Removes the directory `name` in `dirFd` where a session leaves its mark,

@@ -214,7 +214,7 @@ std::string SandboxDir(const settings_t &settings) {
 // session marks its start in and, where the engine needs it kept, our
 // configuration.  Removed when the launch is over.
 struct launchfiles_t {
-  std::string dir, mark, conf;
+  std::string dir, mark, conf, book;
   ~launchfiles_t() { Remove(); }
   // Whether the session left its mark (in DOS's own case).
   bool Started() const {
@@ -225,9 +225,11 @@ struct launchfiles_t {
     return false;
   }
   void Remove() {
-    if (!conf.empty())
-      unlink(conf.c_str());
-    conf.clear();
+    for (std::string *file : {&conf, &book}) {
+      if (!file->empty())
+        unlink(file->c_str());
+      file->clear();
+    }
     const int fd = mark.empty() ? -1 : open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
       RemoveMarks(fd, mark.c_str());
@@ -237,6 +239,13 @@ struct launchfiles_t {
   }
 };
 
+size_t ArgCount(const char *const argv[]) {
+  size_t n = 0;
+  while (argv[n])
+    n++;
+  return n;
+}
+
 // The status the emulator ended with: its own, or the signal's as a shell
 // gives it.
 int StatusOf(int wait) { return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + (WIFSIGNALED(wait) ? WTERMSIG(wait) : 0); }
@@ -244,8 +253,8 @@ int StatusOf(int wait) { return WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + (WIF
 // Runs the DOS program at `path` in the emulator, beside us, and ends with
 // its status when the program ran.  Returns when it could not, with the
 // line that says why for after the caller's message.
-void StartInEmulator(const char *path, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
-                     const settings_t &settings) {
+void StartInEmulator(const char *path, const char *const givenArgv[], const dosmachine_t &pc,
+                     const doslinks_t &links, const dosdial_t &dial, const settings_t &settings) {
   emulator_t emu;
   if (!FindEmulator(settings, emu.words)) {
     DosLateNote("the DOS emulator is needed to start %s: install the dosbox package, or name one in GORX_DOSBOX", path);
@@ -294,7 +303,7 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
     return;
   }
   RemoveStaleConfs(dir);
-  launchfiles_t files{dir, "run-" + std::to_string(getpid()), ""};
+  launchfiles_t files{dir, "run-" + std::to_string(getpid()), "", ""};
   const std::string marks = dir + "/" + files.mark;
   if (mkdir(marks.c_str(), 0700) != 0) {
     DosLateNote("could not make %s: %s", Shown(marks.c_str()).text, std::strerror(errno));
@@ -309,9 +318,25 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
   doslinks_t found = links;
   found.synth = synth.c_str();
   found.soundfont = soundfont.c_str();
+  // An engine with a phone book of its own looks the number up there: the
+  // driver dials the number, as on DOS, and the address book is that
+  // phone book, written beside the configuration.
+  std::vector<const char *> argv(givenArgv, givenArgv + ArgCount(givenArgv) + 1);
+  const bool booked = engine.phonebook && dial.arg > 0 && dial.arg < static_cast<int>(argv.size()) - 1 &&
+                      !dial.number.empty() && !dial.book.empty();
+  const std::string book = dir + "/phonebook-" + std::to_string(getpid()) + ".txt";
+  if (booked) {
+    argv[static_cast<size_t>(dial.arg)] = dial.number.c_str();
+    files.book = book;
+    if (!WriteConf(book, dial.book)) {
+      DosLateNote("could not write %s: %s", Shown(book.c_str()).text, std::strerror(errno));
+      return;
+    }
+    found.phonebook = book.c_str();
+  }
   dossession_t session;
   if (!DosboxSession(engine, pc, found, dosdrives_t{gameName.c_str(), driveCName.c_str(), marksName.c_str()}, path,
-                     argv, session)) {
+                     argv.data(), session)) {
     DosLateNote("%s", session.error.c_str());
     return;
   }
@@ -385,13 +410,13 @@ void StartInEmulator(const char *path, const char *const argv[], const dosmachin
 } // namespace
 
 void DosExec(const char *prog, const char *const argv[], const dosmachine_t &pc, const doslinks_t &links,
-             const settings_t &settings) {
+             const dosdial_t &dial, const settings_t &settings) {
   char path[PATH_MAX];
   // The current directory only: no search path.
   if (std::strchr(prog, '/') || !FindHostFile(prog, path, sizeof path))
     return;
   if (ProgramKind(path) == PROG_DOS) {
-    StartInEmulator(path, argv, pc, links, settings);
+    StartInEmulator(path, argv, pc, links, dial, settings);
     return;
   }
   char local[PATH_MAX + 2];
