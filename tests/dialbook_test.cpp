@@ -151,18 +151,18 @@ TEST_F(Dialling, TheLaunchPlanCarriesTheNumberAndTheBook) {
   serial_t game{.skillLevel = 1, .deathMatch = 0, .episode = 1, .comport = 2, .comtype = 2, .phonenum = "555-0142"};
   std::vector<std::string> keep = {"gorxsetup", "-cdrom"};
   std::vector<char *> argv = {keep[0].data(), keep[1].data(), nullptr};
-  settings_t settings{};
-  settings.links.modemport = "2323";
+  settings_t env{};
+  env.links.modemport = "2323";
   DMXINFO setup{};
   setup.m = setup.d = DMXCARD{M_NONE, -1, -1, -1, -1};
-  const launchplan_t p = PlanComrig(setup, game, PC_MODEM, Warp(0), ReadCommandLine(2, argv.data()), settings);
+  const launchplan_t p = PlanComrig(setup, game, PC_MODEM, Warp(0), ReadCommandLine(2, argv.data()), env);
   EXPECT_EQ(p.argv, (std::vector<std::string>{"comrig.exe ", "-cdrom", "-skill", "2", "-com2", "-dial",
                                                "10.0.0.1:2323", "-cdrom"}));
   EXPECT_EQ(p.dial.arg, 6);
   EXPECT_EQ(p.dial.number, "5550142");
   EXPECT_EQ(p.dial.book, "5550142 10.0.0.1:2323\n");
   game.comtype = 1;
-  EXPECT_EQ(PlanComrig(setup, game, PC_MODEM, Warp(0), ReadCommandLine(2, argv.data()), settings).dial.arg, 0)
+  EXPECT_EQ(PlanComrig(setup, game, PC_MODEM, Warp(0), ReadCommandLine(2, argv.data()), env).dial.arg, 0)
       << "answering dials nothing";
 }
 
