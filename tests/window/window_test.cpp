@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/display.h"
@@ -198,12 +200,25 @@ TEST_F(WindowTest, NoAudioDeviceIsNoBeepAndNoError) {
 
 TEST_F(WindowTest, TheSystemsSoundDriversSayNothingOnTheStandardError) {
   // Wherever the machine has no sound card (a build machine, CI), ALSA is
-  // what SDL finds, and it must not write about it.
+  // what SDL finds, and it must not write about it.  The user has a home,
+  // as a player does (a package build's may be missing, of which the sound
+  // server's library writes a line).
   unsetenv("SDL_AUDIODRIVER");
+  const char *home = std::getenv("HOME");
+  const std::string kept = home ? home : "";
+  char made[] = "/tmp/gorxhome.XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  setenv("HOME", made, 1);
   ::testing::internal::CaptureStderr();
   Beep();
   window.Pump(300);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  if (home)
+    setenv("HOME", kept.c_str(), 1);
+  else
+    unsetenv("HOME");
+  std::filesystem::remove_all(made);
+  EXPECT_EQ(said, "");
 }
 
 TEST_F(WindowTest, ThePictureIsDrawnOnlyWhenThePageChanged) {
