@@ -125,14 +125,20 @@ cmp -s "$GAME/default.cfg" "$GAME/before.cfg" || fail "two closes saved"
 compositor hidpi x11-backend.so --width=900 --height=600 --scale=2
 (cd "$GAME" && exec env WAYLAND_DISPLAY=hidpi "$BIN" </dev/null >"$GAME/out.txt" 2>"$GAME/err.txt") &
 PID=$!
+# Found while the compositor still shows an earlier frame, it is looked at
+# again until it is drawn whole.
+exact=""
 for _ in $(seq 1 100); do
   xwd -root -silent >"$GAME/shot.xwd"
-  AT=$(python3 "$SRC/tests/e2e/window.py" find "$GAME/ref" "$GAME/shot.xwd" --scale 2) && break
+  if AT=$(python3 "$SRC/tests/e2e/window.py" find "$GAME/ref" "$GAME/shot.xwd" --scale 2) &&
+    python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --find --scale 2 >"$GAME/compare.txt"; then
+    exact=1
+    break
+  fi
   sleep 0.2
 done
 [ -n "$AT" ] || fail "on a screen scaled by two the page is nowhere at twice its size"
-python3 "$SRC/tests/e2e/window.py" compare "$GAME/ref" "$GAME/shot.xwd" --find --scale 2 ||
-  fail "on a screen scaled by two the page is not drawn pixel for pixel"
+[ -n "$exact" ] || { cat "$GAME/compare.txt" >&2; fail "on a screen scaled by two the page is not drawn pixel for pixel"; }
 # Its X window, the one of the compositors' opened last (named by
 # _NET_WM_NAME alone, which xdotool's search does not read).
 WESTON=$(for w in $(xdotool search --name '.*'); do
