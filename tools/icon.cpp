@@ -3,7 +3,7 @@
 // window shows as its own icon.
 // Usage: icon OUT_DIR WINDOW_ICON.cpp
 //   writes OUT_DIR/gorxsetup.svg, OUT_DIR/NxN/gorxsetup.png and WINDOW_ICON.cpp
-#include <zlib.h>
+#include "png.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,45 +124,13 @@ std::vector<uint32_t> Draw(int side) {
 
 // ---- the files --------------------------------------------------------------
 
-void Be32(std::string &s, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    s += static_cast<char>(v >> shift & 0xFF);
-}
-
-void Chunk(std::string &png, const char *type, const std::string &data) {
-  Be32(png, static_cast<uint32_t>(data.size()));
-  const std::string body = type + data;
-  png += body;
-  Be32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef *>(body.data()), body.size())));
-}
-
-// 0xAARRGGBB pixels as a PNG of 8-bit RGBA.
-std::string Png(const std::vector<uint32_t> &argb, int side) {
-  std::string raw;
-  for (int y = 0; y < side; y++) {
-    raw += '\0'; // no filter
-    for (int x = 0; x < side; x++) {
-      const uint32_t p = argb[static_cast<size_t>(y * side + x)];
-      for (int shift : {16, 8, 0, 24})
-        raw += static_cast<char>(p >> shift & 0xFF);
-    }
-  }
-  uLongf n = compressBound(raw.size());
-  std::string z(n, '\0');
-  if (compress2(reinterpret_cast<Bytef *>(z.data()), &n, reinterpret_cast<const Bytef *>(raw.data()), raw.size(), 9) !=
-      Z_OK) {
+// The icon at `side` pixels as a PNG.
+std::string IconPng(int side) {
+  const std::string png = Png(Draw(side), side, side);
+  if (png.empty()) {
     std::fprintf(stderr, "icon: compress2 failed\n");
     std::exit(1);
   }
-  z.resize(n);
-  std::string ihdr;
-  Be32(ihdr, static_cast<uint32_t>(side));
-  Be32(ihdr, static_cast<uint32_t>(side));
-  ihdr += std::string("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, no interlace
-  std::string png = "\x89PNG\r\n\x1a\n";
-  Chunk(png, "IHDR", ihdr);
-  Chunk(png, "IDAT", z);
-  Chunk(png, "IEND", "");
   return png;
 }
 
@@ -218,7 +186,7 @@ int main(int argc, char **argv) {
   const fs::path out = fs::absolute(argv[1]);
   Write(out / "gorxsetup.svg", Svg());
   for (int side : kSizes)
-    Write(out / (std::to_string(side) + "x" + std::to_string(side)) / "gorxsetup.png", Png(Draw(side), side));
+    Write(out / (std::to_string(side) + "x" + std::to_string(side)) / "gorxsetup.png", IconPng(side));
   Write(fs::absolute(argv[2]), WindowIcon());
   return 0;
 }
