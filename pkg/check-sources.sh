@@ -1,6 +1,6 @@
 #!/bin/sh
 # The packaging agrees with itself: debian/changelog, the AppStream releases
-# and the manual page's footer are what CHANGELOG.md makes, the RPM spec and
+# and the manual page's footer are what CHANGELOG.md makes, the RPM recipe and
 # the PKGBUILD carry its version (one version
 # everywhere; CMake reads it there too), debian/copyright carries LICENSE and
 # names source-tree paths only, the description says 80x23, HACKING's install
@@ -20,9 +20,9 @@ sh pkg/debchangelog.sh CHANGELOG.md gorxsetup "$maint" | cmp -s - debian/changel
   bad "debian/changelog is not what CHANGELOG.md makes (make changelog)"
 version=$(sed -n 's/^## \[\([0-9][^]]*\)\].*/\1/p' CHANGELOG.md | head -n 1)
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] || bad "debian/changelog's version is not $version"
-[ "$(sed -n 's/^Version: *//p' pkg/gorxsetup.spec)" = "$version" ] || bad "pkg/gorxsetup.spec's Version is not $version"
+[ "$(sed -n 's/^Version: *//p' pkg/gorxsetup.rpmbuild)" = "$version" ] || bad "pkg/gorxsetup.rpmbuild's Version is not $version"
 [ "$(sed -n 's/^pkgver=//p' pkg/PKGBUILD)" = "$version" ] || bad "pkg/PKGBUILD's pkgver is not $version"
-grep -q "^\* .* - $version-1\$" pkg/gorxsetup.spec || bad "pkg/gorxsetup.spec's %changelog has no entry for $version"
+grep -q "^\* .* - $version-1\$" pkg/gorxsetup.rpmbuild || bad "pkg/gorxsetup.rpmbuild's %changelog has no entry for $version"
 tmp=$(mktemp -d)
 cp data/org.example.gorxsetup.metainfo.xml doc/gorxsetup.6 "$tmp"
 sh pkg/releases.sh CHANGELOG.md "$tmp/org.example.gorxsetup.metainfo.xml" "$tmp/gorxsetup.6"
