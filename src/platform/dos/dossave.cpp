@@ -227,23 +227,6 @@ const char *OpenInPlace(DosFile *f, const struct stat &old) {
   return nullptr;
 }
 
-bool WriteAllAt(int fd, const unsigned char *p, size_t n, off_t at) {
-  while (n > 0) {
-    const ssize_t w = pwrite(fd, p, n, at);
-    if (w < 0 && errno == EINTR)
-      continue;
-    if (w <= 0) {
-      if (w == 0)
-        errno = EIO;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-    at += w;
-  }
-  return true;
-}
-
 // The new contents over the old ones in one write, Ctrl-Z after them up to
 // the old length where they are shorter: a save killed before the file is
 // cut to the new length leaves a file that reads as the new one (a DOS
@@ -283,7 +266,7 @@ bool WritePadded(int fd, const unsigned char *p, size_t n, size_t oldLen) {
 
 // The old bytes back where they were.
 void PutBack(int fd) {
-  WriteAllAt(fd, kept, keptLen, 0);
+  WritePadded(fd, kept, keptLen, 0);
   (void)!ftruncate(fd, static_cast<off_t>(keptLen));
   fsync(fd);
 }
@@ -395,7 +378,7 @@ bool CloseSave(DosFile *f) {
   bool ok = !f->failed;
   if (!f->inPlace) {
     errno = 0;
-    ok = ok && step(!SaveStepFails() && WriteAllAt(f->fd, f->buf, f->len, 0));
+    ok = ok && step(!SaveStepFails() && WritePadded(f->fd, f->buf, f->len, 0));
     ok = ok && step(!SaveStepFails() && fsync(f->fd) == 0);
     ok = step(close(f->fd) == 0 && !SaveStepFails()) && ok;
     ok = ok && step(!SaveStepFails() && RenameOver(f));
