@@ -1,7 +1,7 @@
 // DOS programs in the emulator: what a file is, the machine the setup
 // describes and the emulator's keys for it, the session's commands, and
 // the launches that cannot start.
-#include "kit/harness.h"
+#include "kit/emulated_fixture.h"
 
 #include <fcntl.h>
 #include <regex>
@@ -60,14 +60,6 @@ dossession_t Session(const dosmachine_t &pc, const doslinks_t &links = {}, const
   dossession_t s;
   DosboxSession(Engine(DIALECT_074), pc, links, kDrives, "GORX2.EXE", argv, s);
   return s;
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    lines.push_back(l);
-  return lines;
 }
 
 // Each of `want` is a line of the configuration; none of `absent` begins one.
@@ -399,38 +391,6 @@ TEST(DosboxSession, ADirectoryByItsOwnNameIsMountedAsNamedOrRefused) {
 }
 
 // ---- launches through the emulator ------------------------------------------------
-
-// The game and its drivers as DOS programs, started through a stand-in for
-// the emulator that the headless backend does not run.
-class Emulated : public Scenario {
-protected:
-  void SetUp() override {
-    Scenario::SetUp();
-    mkdir((dir / "run").c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    MakeProgram("emu");
-    setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
-    setenv("GORX_DOSBOX_DIALECT", "0.74", 1); // the stand-in says nothing of itself
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1); // none unless a test writes it
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "GORX_IPX", "GORX_SERIAL", "GORX_MODEM_PORT"})
-      unsetenv(name);
-    WriteFile("gorx2.exe", "MZ\x90");
-  }
-  void TearDown() override {
-    for (const char *name : {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SERIAL",
-                             "GORX_SEQ_CLIENTS"})
-      unsetenv(name);
-    Scenario::TearDown();
-  }
-  // Accepts "Sauver les parametres et lancer GORX II".
-  End Play(std::vector<std::string> args = {}) {
-    hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
-    return Run(std::move(args));
-  }
-  // The configuration the emulator was handed last: the setup's.
-  std::string Conf() const { return hl.execConfs.empty() ? "" : hl.execConfs.back(); }
-};
 
 TEST_F(Emulated, TheGameStartsInTheEmulatorOnTheSetupsMachine) {
   WriteFile("default.cfg", "snd_musicdevice 3\nsnd_sfxdevice 3\nsnd_sbport 0x240\nsnd_sbirq 7\nsnd_sbdma 3\n");

@@ -1,7 +1,7 @@
 // The emulators by their dialects: which engine a --version names, the
 // keys each gets for each sound set-up, the command each is started with,
 // what a sandboxed one needs, and the dialect asked once per program.
-#include "kit/harness.h"
+#include "kit/emulated_fixture.h"
 
 #include <regex>
 #include <tuple>
@@ -66,14 +66,6 @@ TEST(DialectNamed, TheSettingsWords) {
 }
 
 // ---- each dialect's keys for each sound set-up ------------------------------------
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);)
-    lines.push_back(l);
-  return lines;
-}
 
 // The lines of `conf` that set one of `keys` or open a section of that
 // name, in order.

@@ -1,7 +1,7 @@
 // What a downloaded game's directory hands the DOS emulator: its dosbox.conf
 // cut down to the emulator's look and speed, the emulator locked after the
 // setup's mounts, and no start where a link leads out of a drive.
-#include "kit/harness.h"
+#include "kit/emulated_fixture.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,33 +158,13 @@ TEST_F(LinksOutOf, TheWalkStopsAtTheMostAsked) {
 
 // ---- the launch ---------------------------------------------------------------------
 
-// The game as a DOS program, started through a stand-in for the emulator
-// that the headless backend does not run.
-class Shipped : public Scenario {
+// The launch in the emulator, from a game directory with a configuration.
+class Shipped : public Emulated {
 protected:
   void SetUp() override {
-    Scenario::SetUp();
-    mkdir((dir / "run").c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    MakeProgram("emu");
-    setenv("GORX_DOSBOX", (dir / "emu").c_str(), 1);
-    setenv("GORX_DOSBOX_DIALECT", "0.74", 1); // the stand-in says nothing of itself
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("GORX_SEQ_CLIENTS", (dir / "clients").c_str(), 1);
-    WriteFile("gorx2.exe", "MZ\x90");
+    Emulated::SetUp();
     WriteFile("default.cfg", "");
   }
-  void TearDown() override {
-    for (const char *name :
-         {"XDG_RUNTIME_DIR", "GORX_DOSBOX", "GORX_DOSBOX_DIALECT", "SDL_VIDEODRIVER", "GORX_SEQ_CLIENTS"})
-      unsetenv(name);
-    Scenario::TearDown();
-  }
-  End Play(std::vector<std::string> args = {}) {
-    hl.Keys({key::Down, key::Down, key::Down, key::Down, key::Enter});
-    return Run(std::move(args));
-  }
-  std::string Conf() const { return hl.execConfs.empty() ? "" : hl.execConfs.back(); }
 };
 
 TEST_F(Shipped, TheEmulatorIsLockedAfterTheMountsOnEveryDriveAndEngine) {
