@@ -9,6 +9,28 @@ OTHER=$(mktemp -d /tmp/gorxe2e.XXXXXX)
 trap 'cleanup; rm -rf "$OTHER"' EXIT
 cp "$GAME"/*.exe "$GAME/DOSBOX.CONF" "$OTHER/"
 
+# The network namespaces this run made (the machines), in NETNS.  What runs
+# in one is this script's, started under its name: netns_down ends it and
+# removes them.
+NETNS=""
+netns_down() {
+  for ns in $NETNS; do
+    ip netns pids "$ns" 2>/dev/null | xargs -r kill 2>/dev/null || true
+    ip netns del "$ns" 2>/dev/null || true
+  done
+}
+# Namespace $1; the run is skipped (77) where none can be made.
+netns_add() {
+  command -v ip >/dev/null || { echo "no ip command (iproute2): skipped"; exit 77; }
+  local why
+  if ! why=$(ip netns add "$1" 2>&1); then
+    [ -n "$NETNS" ] && fail "namespace $1: $why"
+    echo "network namespaces cannot be made here (root or CAP_NET_ADMIN needed): $why: skipped"
+    exit 77
+  fi
+  NETNS="$NETNS $1"
+}
+
 # A setup in directory $1 in session $2 on machine $3 with the environment
 # $4, its arguments after.
 setup() {

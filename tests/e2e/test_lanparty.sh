@@ -10,25 +10,14 @@ MACHINES=(gorx$$a gorx$$b gorx$$c gorx$$d)
 NAMES=(alpha beta gamma delta)
 DIRS=("$GAME" "$OTHER" "$(mktemp -d /tmp/gorxe2e.XXXXXX)" "$(mktemp -d /tmp/gorxe2e.XXXXXX)")
 for dir in "${DIRS[@]:2}"; do cp "$GAME"/*.exe "$GAME/DOSBOX.CONF" "$dir/"; done
-# What runs in a namespace is this script's, started under its name.
-down() {
-  for ns in "${MACHINES[@]}" $HUB; do
-    ip netns pids "$ns" 2>/dev/null | xargs -r kill 2>/dev/null || true
-    ip netns del "$ns" 2>/dev/null || true
-  done
-}
-trap 'down; cleanup; rm -rf "${DIRS[@]:1}"' EXIT
+trap 'netns_down; cleanup; rm -rf "${DIRS[@]:1}"' EXIT
 trap 'exit 1' INT TERM HUP
-command -v ip >/dev/null || { echo "no ip command (iproute2): skipped"; exit 77; }
-if ! why=$(ip netns add $HUB 2>&1); then
-  echo "network namespaces cannot be made here (root or CAP_NET_ADMIN needed): $why: skipped"
-  exit 77
-fi
+netns_add $HUB
 ip -n $HUB link add hub type bridge
 ip -n $HUB link set hub up
 for n in 0 1 2 3; do
   ns=${MACHINES[n]}
-  ip netns add "$ns"
+  netns_add "$ns"
   ip link add "$ns" type veth peer name "${ns}p"
   ip link set "$ns" netns "$ns"
   ip link set "${ns}p" netns $HUB

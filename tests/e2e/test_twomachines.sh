@@ -8,21 +8,10 @@
 . "$(dirname "$0")/netlib.sh" "$1" "$2"
 A=gorx$$a
 B=gorx$$b
-# What runs in a namespace is this script's, started under its name.
-down() {
-  for ns in $A $B; do
-    ip netns pids $ns 2>/dev/null | xargs -r kill 2>/dev/null || true
-    ip netns del $ns 2>/dev/null || true
-  done
-}
-trap 'down; cleanup; rm -rf "$OTHER"' EXIT
+trap 'netns_down; cleanup; rm -rf "$OTHER"' EXIT
 trap 'exit 1' INT TERM HUP
-command -v ip >/dev/null || { echo "no ip command (iproute2): skipped"; exit 77; }
-if ! why=$(ip netns add $A 2>&1); then
-  echo "network namespaces cannot be made here (root or CAP_NET_ADMIN needed): $why: skipped"
-  exit 77
-fi
-ip netns add $B
+netns_add $A
+netns_add $B
 ip link add $A type veth peer name $B
 ip link set $A netns $A
 ip link set $B netns $B
