@@ -31,13 +31,15 @@ bool WriteAll(int fd, const void *data, size_t n) {
   return true;
 }
 
-// A pipe's inode is stamped when it is made, as a file is.
+// A pipe's inode is stamped when it is made, as a file is.  Read by
+// fstatat, as every file's age is: a clock run offset that shifts the
+// times some calls report shifts both alike.
 time_t FileClock() {
   int p[2];
   struct stat st;
   if (pipe2(p, O_CLOEXEC) != 0)
     return time(nullptr);
-  const bool known = fstat(p[0], &st) == 0;
+  const bool known = fstatat(p[0], "", &st, AT_EMPTY_PATH) == 0;
   close(p[0]);
   close(p[1]);
   return known ? st.st_mtime : time(nullptr);

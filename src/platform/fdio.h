@@ -13,5 +13,6 @@ bool WriteAll(int fd, const void *data, size_t n);
 // Now, by the clock the kernel stamps files with: the age of a file left
 // behind is measured against it, not against the process's own clock, which
 // may run offset (a build under faketime, say) and would make a file just
-// made look a year old, or one of a year ago new.
+// made look a year old, or one of a year ago new.  Compare it with times
+// read by fstatat, as it is.
 time_t FileClock();

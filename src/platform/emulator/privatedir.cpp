@@ -20,7 +20,7 @@ namespace {
 
 // The user's own, a directory (not a link to one) and closed to others.
 bool Ours(const std::string &dir, struct stat *st) {
-  return lstat(dir.c_str(), st) == 0 && S_ISDIR(st->st_mode) && st->st_uid == getuid() && !(st->st_mode & 077);
+  return fstatat(AT_FDCWD, dir.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st->st_mode) && st->st_uid == getuid() && !(st->st_mode & 077);
 }
 
 bool Ours(const std::string &dir) {
